@@ -1,0 +1,101 @@
+#pragma once
+// One frame as the renderer sees it: a camera, the light, the meshes of the world and the UI
+// items drawn over it. Plain data, filled each frame by whoever knows the scene; the renderer
+// keeps nothing of it between frames.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace fd::render {
+
+// The primitive shapes, each generated in code around the origin:
+//   Box       1 x 1 x 1 cube
+//   Sphere    diameter 1
+//   Capsule   radius 0.5, total height 2, along +Y
+//   Cylinder  radius 0.5, height 2, along +Y
+//   Plane     1 x 1 in the XZ plane, facing +Y
+//   Cone      base radius 0.5 at y = -0.5, tip at y = +0.5
+//   Arrow     a flat arrow lying in the XZ plane, 1 wide and 1 long, from z = -0.5 pointing to +Z,
+//             0.1 thick (the guide paths on the ground)
+enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Cone, Arrow };
+inline constexpr int kPrimitiveCount = 7;
+
+// The camera looks along rotation * (0, 0, -1) with rotation * (0, 1, 0) as up (OpenGL's
+// right-handed convention; callers with another convention convert before filling this).
+struct Camera {
+  glm::vec3 position{0.0f, 1.6f, 5.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float fov_deg = 60.0f;  // vertical
+  float near_clip = 0.1f;
+  float far_clip = 500.0f;
+};
+
+struct Lighting {
+  glm::vec3 sun_direction{-0.4f, -1.0f, -0.3f};  // the way the light travels
+  glm::vec3 sun_colour{1.0f, 0.96f, 0.88f};
+  glm::vec3 ambient{0.35f, 0.38f, 0.45f};
+  glm::vec3 sky_colour{0.52f, 0.72f, 0.93f};      // at the top of the screen
+  glm::vec3 horizon_colour{0.82f, 0.89f, 0.96f};  // at the bottom of the screen
+  // Half the side of the square the shadow map covers, centred in front of the camera.
+  float shadow_extent = 30.0f;
+};
+
+struct MeshItem {
+  Primitive kind = Primitive::Box;
+  glm::mat4 model{1.0f};
+  glm::vec4 colour{1.0f};  // alpha below 1 draws the mesh blended, after the opaque ones
+  bool casts_shadow = true;
+  bool lit = true;  // false: flat colour (markers, glowing guide paths)
+};
+
+// UI coordinates are window pixels with the origin at the top-left corner.
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
+
+struct UiRect {
+  Rect rect;
+  glm::vec4 colour{1.0f};
+  glm::vec4 border_colour{0.0f, 0.0f, 0.0f, 1.0f};
+  float border_width = 0.0f;  // drawn inside the rect; 0 draws none
+};
+
+// Text inside a box. The string may hold <size=N>...</size> (font size N for the span),
+// <b>...</b> and <color=#rrggbb[aa]>...</color>; sizes are in the same units as font_px and
+// are multiplied by `scale` (reference pixels to window pixels). Lines wrap at spaces to fit
+// the box width when `wrap` is set; '\n' always breaks.
+struct UiText {
+  std::string text;
+  Rect box;
+  float font_px = 24.0f;
+  float scale = 1.0f;
+  glm::vec4 colour{1.0f};
+  HAlign align = HAlign::Center;
+  VAlign valign = VAlign::Center;
+  bool bold = false;
+  bool wrap = true;
+};
+
+// A horizontal bar filled from the left by `value` (0 to 1, clamped).
+struct UiBar {
+  Rect rect;
+  float value = 0.0f;
+  glm::vec4 back_colour{0.1f, 0.1f, 0.1f, 0.8f};
+  glm::vec4 fill_colour{0.3f, 0.8f, 0.3f, 1.0f};
+};
+
+using UiItem = std::variant<UiRect, UiText, UiBar>;
+
+struct DrawList {
+  Camera camera;
+  Lighting light;
+  std::vector<MeshItem> meshes;
+  std::vector<UiItem> ui;  // drawn in order, later items on top
+};
+
+}  // namespace fd::render

@@ -1,0 +1,688 @@
+#include "render/renderer.hpp"
+
+#include <epoxy/gl.h>
+// The stb_image_write implementation lives in the system's libstb; only the declarations here.
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <vector>
+
+#include "render/primitive_mesh.hpp"
+
+namespace fd::render {
+namespace {
+
+// GLSL 3.30 on the desktop; a browser build would put "#version 300 es" and precisions here.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kShaderHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+#else
+constexpr const char* kShaderHeader = "#version 330 core\n";
+#endif
+
+// Per-instance attributes shared by the shadow and the lit pass.
+constexpr const char* kInstanceAttribs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_model0;
+layout(location = 3) in vec4 a_model1;
+layout(location = 4) in vec4 a_model2;
+layout(location = 5) in vec4 a_model3;
+layout(location = 6) in vec4 a_normal0;
+layout(location = 7) in vec4 a_normal1;
+layout(location = 8) in vec4 a_normal2;  // w: 1 lit, 0 flat colour
+layout(location = 9) in vec4 a_colour;
+)";
+
+constexpr const char* kShadowVs = R"(
+uniform mat4 u_light_vp;
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  gl_Position = u_light_vp * model * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kShadowFs = R"(
+out vec4 o_colour;
+void main() { o_colour = vec4(1.0); }
+)";
+
+constexpr const char* kLitVs = R"(
+uniform mat4 u_view_proj;
+uniform mat4 u_light_vp;
+out vec3 v_normal;
+out vec3 v_world;
+out vec4 v_light;
+out vec4 v_colour;
+out float v_lit;
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  mat3 nm = mat3(a_normal0.xyz, a_normal1.xyz, a_normal2.xyz);
+  v_normal = nm * a_normal;
+  v_world = world.xyz;
+  v_light = u_light_vp * world;
+  v_colour = a_colour;
+  v_lit = a_normal2.w;
+  gl_Position = u_view_proj * world;
+}
+)";
+
+constexpr const char* kLitFs = R"(
+uniform vec3 u_sun_dir;   // towards the sun
+uniform vec3 u_sun_colour;
+uniform vec3 u_ambient;
+uniform vec3 u_fog_colour;
+uniform vec3 u_camera;
+uniform float u_fog_far;
+uniform float u_shadow_texel;
+uniform sampler2DShadow u_shadow;
+in vec3 v_normal;
+in vec3 v_world;
+in vec4 v_light;
+in vec4 v_colour;
+in float v_lit;
+out vec4 o_colour;
+
+float sun_visibility(float ndl) {
+  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = max(0.0025 * (1.0 - ndl), 0.0007);
+  float z = p.z - bias;
+  float d = 0.5 * u_shadow_texel;
+  // Four bilinear compares: a soft 4x4 texel edge.
+  float s = texture(u_shadow, vec3(p.xy + vec2(-d, -d), z));
+  s += texture(u_shadow, vec3(p.xy + vec2(d, -d), z));
+  s += texture(u_shadow, vec3(p.xy + vec2(-d, d), z));
+  s += texture(u_shadow, vec3(p.xy + vec2(d, d), z));
+  return s * 0.25;
+}
+
+void main() {
+  vec3 colour = v_colour.rgb;
+  if (v_lit > 0.5) {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, u_sun_dir), 0.0);
+    float vis = ndl > 0.0 ? sun_visibility(ndl) : 0.0;
+    // Sky light from above is a little stronger than the light bounced from the ground.
+    vec3 ambient = u_ambient * (0.8 + 0.2 * n.y);
+    colour *= ambient + u_sun_colour * ndl * vis;
+  }
+  float dist = length(v_world - u_camera);
+  float fog = clamp((dist - 0.55 * u_fog_far) / (0.45 * u_fog_far), 0.0, 1.0);
+  colour = mix(colour, u_fog_colour, fog * fog);
+  o_colour = vec4(colour, v_colour.a);
+}
+)";
+
+constexpr const char* kSkyVs = R"(
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFs = R"(
+uniform mat4 u_inv_view_proj;
+uniform vec3 u_sky;
+uniform vec3 u_horizon;
+in vec2 v_ndc;
+out vec4 o_colour;
+void main() {
+  vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
+  vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float up = dir.y;
+  vec3 c = up >= 0.0 ? mix(u_horizon, u_sky, pow(min(up / 0.6, 1.0), 0.7)) : u_horizon * 0.85;
+  o_colour = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kUiVs = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_colour;
+void main() {
+  v_uv = a_uv;
+  v_colour = a_colour;
+  gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFs = R"(
+uniform sampler2D u_font;
+in vec2 v_uv;
+in vec4 v_colour;
+out vec4 o_colour;
+void main() {
+  float coverage = v_uv.x < 0.0 ? 1.0 : texture(u_font, v_uv).r;
+  o_colour = vec4(v_colour.rgb, v_colour.a * coverage);
+}
+)";
+
+struct Instance {
+  glm::vec4 model[4];
+  glm::vec4 normal[3];
+  glm::vec4 colour;
+};
+static_assert(sizeof(Instance) == 32 * sizeof(float));
+
+struct UiVertex {
+  glm::vec2 position;
+  glm::vec2 uv;  // u < 0: solid colour
+  glm::vec4 colour;
+};
+
+constexpr int kShadowSize = 2048;
+
+GLuint compile(GLenum type, const std::string& src, std::string* error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const std::string& vs, const std::string& fs, std::string* error) {
+  GLuint v = compile(GL_VERTEX_SHADER, kShaderHeader + vs, error);
+  if (!v) return 0;
+  GLuint f = compile(GL_FRAGMENT_SHADER, kShaderHeader + fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = std::string("shaders do not link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+// A range of the frame's instance buffer drawn with one primitive mesh.
+struct Batch {
+  int mesh;
+  size_t first;
+  size_t count;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  struct Mesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei index_count = 0;
+  };
+  std::array<Mesh, kPrimitiveCount> meshes;
+  GLuint instance_vbo = 0;
+  size_t instance_capacity = 0;
+  GLuint shadow_prog = 0, lit_prog = 0, sky_prog = 0, ui_prog = 0;
+  GLuint shadow_fbo = 0, shadow_tex = 0;
+  GLuint sky_vao = 0;
+  GLuint ui_vao = 0, ui_vbo = 0;
+  size_t ui_capacity = 0;
+  GLuint font_tex = 0;
+  FontAtlas font;
+  RenderStats stats;
+  int fb_w = 0, fb_h = 0;
+  bool ready = false;
+
+  std::vector<Instance> instances;
+  std::vector<UiVertex> ui_vertices;
+
+  GLint uniform(GLuint prog, const char* name) const { return glGetUniformLocation(prog, name); }
+
+  void set_instance_pointers(size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+    for (int k = 0; k < 8; ++k) {
+      const size_t offset = first * sizeof(Instance) + static_cast<size_t>(k) * sizeof(glm::vec4);
+      glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    }
+  }
+
+  void draw_batch(const Batch& b) {
+    const Mesh& m = meshes[b.mesh];
+    glBindVertexArray(m.vao);
+    set_instance_pointers(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+    ++stats.draw_calls;
+  }
+
+  void build_meshes() {
+    glGenBuffers(1, &instance_vbo);
+    for (int k = 0; k < kPrimitiveCount; ++k) {
+      const MeshData data = make_primitive_mesh(static_cast<Primitive>(k));
+      Mesh& m = meshes[k];
+      glGenVertexArrays(1, &m.vao);
+      glGenBuffers(1, &m.vbo);
+      glGenBuffers(1, &m.ibo);
+      glBindVertexArray(m.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                   data.vertices.data(), GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
+                   GL_STATIC_DRAW);
+      m.index_count = static_cast<GLsizei>(data.indices.size());
+      glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+      for (int a = 2; a < 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
+      set_instance_pointers(0);
+    }
+    glBindVertexArray(0);
+  }
+
+  void build_shadow_map() {
+    glGenTextures(1, &shadow_tex);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadow_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void upload_font() {
+    glGenTextures(1, &font_tex);
+    glBindTexture(GL_TEXTURE_2D, font_tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (font.loaded()) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.width(), font.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   font.pixels().data());
+    } else {
+      const std::uint8_t blank = 0;
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  void build_ui() {
+    glGenVertexArrays(1, &ui_vao);
+    glGenBuffers(1, &ui_vbo);
+    glBindVertexArray(ui_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, colour)));
+    glBindVertexArray(0);
+    glGenVertexArrays(1, &sky_vao);
+  }
+
+  // ---- frame ----
+
+  static Instance make_instance(const MeshItem& m) {
+    Instance in;
+    for (int c = 0; c < 4; ++c) in.model[c] = m.model[c];
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m.model)));
+    for (int c = 0; c < 3; ++c) in.normal[c] = glm::vec4(nm[c], 0.0f);
+    in.normal[2].w = m.lit ? 1.0f : 0.0f;
+    in.colour = m.colour;
+    return in;
+  }
+
+  // Fills `instances` grouped by primitive: the shadow casters first, then the other opaque
+  // meshes; the blended ones last, far to near.
+  void sort_meshes(const DrawList& list, std::vector<Batch>& casters, std::vector<Batch>& opaque,
+                   std::vector<Batch>& blended) {
+    instances.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int k = 0; k < kPrimitiveCount; ++k) {
+        const size_t first = instances.size();
+        for (const MeshItem& m : list.meshes) {
+          if (static_cast<int>(m.kind) != k || m.colour.a < 0.999f) continue;
+          if (m.casts_shadow != (pass == 0)) continue;
+          instances.push_back(make_instance(m));
+        }
+        if (instances.size() > first) {
+          const Batch b{k, first, instances.size() - first};
+          opaque.push_back(b);
+          if (pass == 0) casters.push_back(b);
+        }
+      }
+    }
+    std::vector<std::pair<float, const MeshItem*>> far_first;
+    for (const MeshItem& m : list.meshes) {
+      if (m.colour.a >= 0.999f || m.colour.a <= 0.0f) continue;
+      const glm::vec3 d = glm::vec3(m.model[3]) - list.camera.position;
+      far_first.push_back({glm::dot(d, d), &m});
+    }
+    std::stable_sort(far_first.begin(), far_first.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [dist, m] : far_first) {
+      blended.push_back({static_cast<int>(m->kind), instances.size(), 1});
+      instances.push_back(make_instance(*m));
+    }
+    stats.meshes = static_cast<int>(instances.size());
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+    const size_t bytes = instances.size() * sizeof(Instance);
+    if (instances.size() > instance_capacity) {
+      instance_capacity = instances.size() * 3 / 2 + 16;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity * sizeof(Instance)), nullptr,
+                   GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+  }
+
+  glm::mat4 light_view_proj(const DrawList& list) const {
+    const Camera& cam = list.camera;
+    const float extent = std::max(list.light.shadow_extent, 1.0f);
+    glm::vec3 dir = list.light.sun_direction;
+    if (glm::dot(dir, dir) < 1e-8f) dir = {0, -1, 0};
+    dir = glm::normalize(dir);
+    // Centre the map a little in front of the camera, on its ground-level footprint.
+    glm::vec3 forward = cam.rotation * glm::vec3(0, 0, -1);
+    forward.y = 0.0f;
+    if (glm::dot(forward, forward) > 1e-6f) forward = glm::normalize(forward);
+    glm::vec3 centre = cam.position + forward * (extent * 0.5f);
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAt(centre - dir * (extent * 3.0f), centre, up);
+    // Snap the centre to whole shadow texels so the edges do not crawl as the camera moves.
+    const float texel = 2.0f * extent / kShadowSize;
+    glm::vec4 origin = view * glm::vec4(centre, 1.0f);
+    const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+    view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * view;
+    const glm::mat4 proj = glm::ortho(-extent, extent, -extent, extent, 0.1f, extent * 6.0f);
+    return proj * view;
+  }
+
+  void push_quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                 const glm::vec4& c) {
+    const UiVertex a{{x0, y0}, {u0, v0}, c}, b{{x1, y0}, {u1, v0}, c};
+    const UiVertex d{{x1, y1}, {u1, v1}, c}, e{{x0, y1}, {u0, v1}, c};
+    ui_vertices.insert(ui_vertices.end(), {a, b, d, a, d, e});
+  }
+  void push_solid(const Rect& r, const glm::vec4& c) {
+    if (r.w <= 0.0f || r.h <= 0.0f || c.a <= 0.0f) return;
+    push_quad(r.x, r.y, r.x + r.w, r.y + r.h, -1, -1, -1, -1, c);
+  }
+
+  void build_ui_vertices(const DrawList& list) {
+    ui_vertices.clear();
+    for (const UiItem& item : list.ui) {
+      if (const auto* r = std::get_if<UiRect>(&item)) {
+        push_solid(r->rect, r->colour);
+        const float b = std::min({r->border_width, r->rect.w * 0.5f, r->rect.h * 0.5f});
+        if (b > 0.0f && r->border_colour.a > 0.0f) {
+          const Rect& o = r->rect;
+          push_solid({o.x, o.y, o.w, b}, r->border_colour);
+          push_solid({o.x, o.y + o.h - b, o.w, b}, r->border_colour);
+          push_solid({o.x, o.y + b, b, o.h - 2 * b}, r->border_colour);
+          push_solid({o.x + o.w - b, o.y + b, b, o.h - 2 * b}, r->border_colour);
+        }
+      } else if (const auto* bar = std::get_if<UiBar>(&item)) {
+        push_solid(bar->rect, bar->back_colour);
+        const float v = std::clamp(bar->value, 0.0f, 1.0f);
+        push_solid({bar->rect.x, bar->rect.y, bar->rect.w * v, bar->rect.h}, bar->fill_colour);
+      } else if (const auto* t = std::get_if<UiText>(&item)) {
+        if (t->text.empty() || !font.loaded()) continue;
+        for (const GlyphQuad& q : font.layout(*t).quads) {
+          push_quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, q.colour);
+        }
+      }
+    }
+    stats.ui_quads = static_cast<int>(ui_vertices.size() / 6);
+  }
+
+  void draw(const DrawList& list, int w, int h) {
+    stats = RenderStats{};
+    fb_w = w;
+    fb_h = h;
+    if (!ready || w <= 0 || h <= 0) return;
+
+    std::vector<Batch> casters, opaque, blended;
+    sort_meshes(list, casters, opaque, blended);
+
+    const Camera& cam = list.camera;
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    const float near_clip = std::max(cam.near_clip, 0.001f);
+    const float far_clip = std::max(cam.far_clip, near_clip + 0.01f);
+    const glm::mat4 proj =
+        glm::perspective(glm::radians(std::clamp(cam.fov_deg, 1.0f, 179.0f)), aspect, near_clip, far_clip);
+    const glm::mat4 view =
+        glm::inverse(glm::translate(glm::mat4(1.0f), cam.position) * glm::mat4_cast(cam.rotation));
+    const glm::mat4 view_proj = proj * view;
+    const glm::mat4 light_vp = light_view_proj(list);
+
+    // Shadow map.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    // Both faces cast, so the thin planes and arrows shadow too.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(shadow_prog);
+    glUniformMatrix4fv(uniform(shadow_prog, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
+    for (const Batch& b : casters) draw_batch(b);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // Sky.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(list.light.sky_colour.r, list.light.sky_colour.g, list.light.sky_colour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_prog);
+    const glm::mat4 inv_vp = glm::inverse(view_proj);
+    glUniformMatrix4fv(uniform(sky_prog, "u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(inv_vp));
+    glUniform3fv(uniform(sky_prog, "u_sky"), 1, glm::value_ptr(list.light.sky_colour));
+    glUniform3fv(uniform(sky_prog, "u_horizon"), 1, glm::value_ptr(list.light.horizon_colour));
+    glBindVertexArray(sky_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+
+    // World.
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUseProgram(lit_prog);
+    glUniformMatrix4fv(uniform(lit_prog, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniformMatrix4fv(uniform(lit_prog, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
+    glm::vec3 to_sun = -list.light.sun_direction;
+    to_sun = glm::dot(to_sun, to_sun) > 1e-8f ? glm::normalize(to_sun) : glm::vec3(0, 1, 0);
+    glUniform3fv(uniform(lit_prog, "u_sun_dir"), 1, glm::value_ptr(to_sun));
+    glUniform3fv(uniform(lit_prog, "u_sun_colour"), 1, glm::value_ptr(list.light.sun_colour));
+    glUniform3fv(uniform(lit_prog, "u_ambient"), 1, glm::value_ptr(list.light.ambient));
+    glUniform3fv(uniform(lit_prog, "u_fog_colour"), 1, glm::value_ptr(list.light.horizon_colour));
+    glUniform3fv(uniform(lit_prog, "u_camera"), 1, glm::value_ptr(cam.position));
+    glUniform1f(uniform(lit_prog, "u_fog_far"), far_clip);
+    glUniform1f(uniform(lit_prog, "u_shadow_texel"), 1.0f / kShadowSize);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex);
+    glUniform1i(uniform(lit_prog, "u_shadow"), 0);
+    for (const Batch& b : opaque) draw_batch(b);
+    if (!blended.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      for (const Batch& b : blended) draw_batch(b);
+      glDepthMask(GL_TRUE);
+    }
+
+    // UI.
+    build_ui_vertices(list);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (!ui_vertices.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glUseProgram(ui_prog);
+      glUniform2f(uniform(ui_prog, "u_screen"), static_cast<float>(w), static_cast<float>(h));
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, font_tex);
+      glUniform1i(uniform(ui_prog, "u_font"), 0);
+      glBindVertexArray(ui_vao);
+      glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+      if (ui_vertices.size() > ui_capacity) {
+        ui_capacity = ui_vertices.size() * 3 / 2 + 64;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_capacity * sizeof(UiVertex)), nullptr,
+                     GL_DYNAMIC_DRAW);
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ui_vertices.size() * sizeof(UiVertex)),
+                      ui_vertices.data());
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui_vertices.size()));
+      ++stats.draw_calls;
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() { shutdown(); }
+
+bool Renderer::init(std::string* error) {
+  shutdown();
+  Impl& m = *impl_;
+  m.shadow_prog = link(std::string(kInstanceAttribs) + kShadowVs, kShadowFs, error);
+  m.lit_prog = m.shadow_prog ? link(std::string(kInstanceAttribs) + kLitVs, kLitFs, error) : 0;
+  m.sky_prog = m.lit_prog ? link(kSkyVs, kSkyFs, error) : 0;
+  m.ui_prog = m.sky_prog ? link(kUiVs, kUiFs, error) : 0;
+  if (!m.ui_prog) {
+    shutdown();
+    return false;
+  }
+  m.build_meshes();
+  m.build_shadow_map();
+  m.build_ui();
+  std::string font_error;
+  const bool font_ok = m.font.load(kDefaultRegularFont, kDefaultBoldFont, &font_error);
+  m.upload_font();
+  m.ready = true;
+  if (!font_ok && error) *error = font_error;
+  return true;
+}
+
+void Renderer::shutdown() {
+  Impl& m = *impl_;
+  if (!m.shadow_prog && !m.ready) return;
+  for (auto& mesh : m.meshes) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ibo);
+    mesh = {};
+  }
+  for (GLuint* p : {&m.shadow_prog, &m.lit_prog, &m.sky_prog, &m.ui_prog}) {
+    if (*p) glDeleteProgram(*p);
+    *p = 0;
+  }
+  glDeleteBuffers(1, &m.instance_vbo);
+  glDeleteBuffers(1, &m.ui_vbo);
+  glDeleteVertexArrays(1, &m.ui_vao);
+  glDeleteVertexArrays(1, &m.sky_vao);
+  glDeleteFramebuffers(1, &m.shadow_fbo);
+  glDeleteTextures(1, &m.shadow_tex);
+  glDeleteTextures(1, &m.font_tex);
+  m.instance_vbo = m.ui_vbo = m.ui_vao = m.sky_vao = m.shadow_fbo = m.shadow_tex = m.font_tex = 0;
+  m.instance_capacity = m.ui_capacity = 0;
+  m.ready = false;
+}
+
+void Renderer::draw(const DrawList& list, int fb_w, int fb_h) { impl_->draw(list, fb_w, fb_h); }
+
+const FontAtlas& Renderer::font() const { return impl_->font; }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+bool Renderer::screenshot(const std::string& path, std::string* error) const {
+  const int w = impl_->fb_w, h = impl_->fb_h;
+  if (!impl_->ready || w <= 0 || h <= 0) {
+    if (error) *error = "nothing drawn yet";
+    return false;
+  }
+  std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL rows run bottom-up; PNG rows top-down. Drop alpha so blended UI does not punch holes.
+  std::vector<std::uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = &rgba[static_cast<size_t>(h - 1 - y) * w * 4];
+    std::uint8_t* dst = &rgb[static_cast<size_t>(y) * w * 3];
+    for (int x = 0; x < w; ++x) {
+      dst[x * 3 + 0] = src[x * 4 + 0];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  const std::string tmp = path + ".tmp";
+  if (!stbi_write_png(tmp.c_str(), w, h, 3, rgb.data(), w * 3)) {
+    std::remove(tmp.c_str());
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::remove(tmp.c_str());
+    if (error) *error = "cannot write " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fd::render

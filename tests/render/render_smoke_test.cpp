@@ -1,0 +1,180 @@
+// Draws a small scene in a real (hidden) window and checks the screenshot: the shapes, the text,
+// the shadow and the PNG itself. Needs a display: run under xvfb-run; skipped without one.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <set>
+
+#include "render/renderer.hpp"
+#include "render/window.hpp"
+
+namespace fd::render {
+namespace {
+
+constexpr int kW = 640, kH = 360;
+
+struct Image {
+  int w = 0, h = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> data{nullptr, stbi_image_free};
+  glm::ivec3 at(int x, int y) const {
+    const unsigned char* p = data.get() + (static_cast<size_t>(y) * w + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Image load_png(const std::string& path) {
+  Image img;
+  int comp = 0;
+  img.data.reset(stbi_load(path.c_str(), &img.w, &img.h, &comp, 3));
+  return img;
+}
+
+glm::mat4 at(glm::vec3 p, glm::vec3 scale = glm::vec3(1.0f)) {
+  return glm::scale(glm::translate(glm::mat4(1.0f), p), scale);
+}
+
+class RenderSmokeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
+    std::string error;
+    ASSERT_TRUE(window_.open(kW, kH, "render smoke test", false, &error)) << error;
+    ASSERT_TRUE(renderer_.init(&error)) << error;
+    ASSERT_TRUE(renderer_.font().loaded()) << error;
+  }
+
+  // Camera at (0, 3, 6) looking at the origin.
+  static DrawList scene() {
+    DrawList list;
+    list.camera.position = {0.0f, 3.0f, 6.0f};
+    const glm::mat4 look = glm::lookAt(list.camera.position, glm::vec3(0.0f), glm::vec3(0, 1, 0));
+    list.camera.rotation = glm::quat_cast(glm::inverse(look));
+    list.camera.fov_deg = 50.0f;
+    list.light.sun_direction = {0.5f, -1.0f, 0.0f};  // shadows fall towards +x
+    list.meshes.push_back({Primitive::Plane, at({0, 0, 0}, {20, 1, 20}), {0.6f, 0.6f, 0.6f, 1.0f}});
+    list.meshes.push_back({Primitive::Box, at({-1.5f, 0.5f, 0}), {0.9f, 0.1f, 0.1f, 1.0f}});
+    list.meshes.push_back({Primitive::Sphere, at({1.5f, 0.5f, 0}), {0.1f, 0.2f, 0.9f, 1.0f}});
+    list.ui.push_back(UiRect{{20, 20, 600, 80}, {0.05f, 0.05f, 0.1f, 0.85f}, {1, 1, 1, 1}, 2.0f});
+    UiText text;
+    text.text = "Hello <size=30>World</size>";
+    text.box = {20, 20, 600, 80};
+    text.font_px = 20.0f;
+    text.colour = {1.0f, 1.0f, 0.0f, 1.0f};
+    list.ui.push_back(text);
+    list.ui.push_back(UiBar{{20, 320, 600, 16}, 0.5f, {0.1f, 0.1f, 0.1f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}});
+    return list;
+  }
+
+  static glm::ivec2 project(const DrawList& list, glm::vec3 world) {
+    const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), list.camera.position) *
+                                        glm::mat4_cast(list.camera.rotation));
+    const glm::mat4 proj = glm::perspective(glm::radians(list.camera.fov_deg), float(kW) / kH,
+                                            list.camera.near_clip, list.camera.far_clip);
+    const glm::vec4 c = proj * view * glm::vec4(world, 1.0f);
+    const glm::vec2 ndc = glm::vec2(c) / c.w;
+    return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kW), static_cast<int>((0.5f - ndc.y * 0.5f) * kH)};
+  }
+
+  Window window_;
+  Renderer renderer_;
+};
+
+int count_in(const Image& img, int x0, int y0, int x1, int y1, bool (*pred)(glm::ivec3)) {
+  int n = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, img.h); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, img.w); ++x) n += pred(img.at(x, y)) ? 1 : 0;
+  return n;
+}
+
+bool is_red(glm::ivec3 c) { return c.r > 60 && c.r > 3 * c.g && c.r > 3 * c.b; }
+bool is_blue(glm::ivec3 c) { return c.b > 60 && c.b > 2 * c.r && c.b > 2 * c.g; }
+bool is_yellow(glm::ivec3 c) { return c.r > 180 && c.g > 180 && c.b < 90; }
+bool is_green(glm::ivec3 c) { return c.g > 200 && c.r < 40 && c.b < 40; }
+int luminance(glm::ivec3 c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
+
+TEST_F(RenderSmokeTest, ScreenshotShowsShapesTextShadowAndBar) {
+  const DrawList list = scene();
+  window_.poll();
+  renderer_.draw(list, window_.framebuffer_width(), window_.framebuffer_height());
+  ASSERT_EQ(window_.framebuffer_width(), kW);
+  ASSERT_EQ(window_.framebuffer_height(), kH);
+  const std::string path = ::testing::TempDir() + "fd_render_smoke.png";
+  std::string error;
+  ASSERT_TRUE(renderer_.screenshot(path, &error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  window_.swap_buffers();
+
+  const Image img = load_png(path);
+  ASSERT_TRUE(img.data) << "not a PNG: " << path;
+  ASSERT_EQ(img.w, kW);
+  ASSERT_EQ(img.h, kH);
+
+  // A real picture, not one flat colour.
+  std::set<int> colours;
+  for (int y = 0; y < img.h; y += 2)
+    for (int x = 0; x < img.w; x += 2) {
+      const glm::ivec3 c = img.at(x, y);
+      colours.insert((c.r << 16) | (c.g << 8) | c.b);
+    }
+  EXPECT_GT(colours.size(), 100u);
+
+  // The box on the left half, the sphere on the right half, each around where it should project.
+  const glm::ivec2 box = project(list, {-1.5f, 0.5f, 0.0f});
+  const glm::ivec2 ball = project(list, {1.5f, 0.5f, 0.0f});
+  EXPECT_GT(count_in(img, box.x - 30, box.y - 30, box.x + 30, box.y + 30, is_red), 600);
+  EXPECT_GT(count_in(img, ball.x - 30, ball.y - 30, ball.x + 30, ball.y + 30, is_blue), 600);
+  EXPECT_EQ(count_in(img, kW / 2, 0, kW, kH, is_red), 0);
+  EXPECT_EQ(count_in(img, 0, 0, kW / 2, kH, is_blue), 0);
+
+  // Text pixels inside the panel, and none outside it.
+  const int text_px = count_in(img, 20, 20, 620, 100, is_yellow);
+  EXPECT_GT(text_px, 300);
+  EXPECT_EQ(count_in(img, 0, 110, kW, kH, is_yellow), 0);
+
+  // The bar is filled halfway from the left.
+  EXPECT_GT(count_in(img, 22, 322, 318, 334, is_green), 290 * 10);
+  EXPECT_EQ(count_in(img, 322, 322, 618, 334, is_green), 0);
+
+  // The box's shadow falls on the ground to its +x side; further out in front it is sunlit.
+  const int shadowed =
+      luminance(img.at(project(list, {-0.75f, 0.0f, 0.0f}).x, project(list, {-0.75f, 0.0f, 0.0f}).y));
+  const int sunlit =
+      luminance(img.at(project(list, {-0.75f, 0.0f, 1.5f}).x, project(list, {-0.75f, 0.0f, 1.5f}).y));
+  EXPECT_LT(shadowed + 40, sunlit) << "shadow " << shadowed << " vs sunlit " << sunlit;
+}
+
+TEST_F(RenderSmokeTest, SizeMarkupMakesItsSpanTaller) {
+  // Same string at one size and with a larger span: the larger span reaches higher on screen.
+  auto yellow_top = [&](const std::string& text) {
+    DrawList list = scene();
+    list.meshes.clear();
+    std::get<UiText>(list.ui[1]).text = text;
+    renderer_.draw(list, kW, kH);
+    const std::string path = ::testing::TempDir() + "fd_render_markup.png";
+    std::string error;
+    EXPECT_TRUE(renderer_.screenshot(path, &error)) << error;
+    const Image img = load_png(path);
+    for (int y = 0; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x)
+        if (is_yellow(img.at(x, y))) return y;
+    return img.h;
+  };
+  const int plain = yellow_top("Hello World");
+  const int marked = yellow_top("Hello <size=40>World</size>");
+  EXPECT_LT(marked + 5, plain);
+}
+
+TEST_F(RenderSmokeTest, ScreenshotToUnwritablePathFailsAndLeavesNoFile) {
+  renderer_.draw(scene(), kW, kH);
+  std::string error;
+  EXPECT_FALSE(renderer_.screenshot("/nonexistent-dir/shot.png", &error));
+  EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fd::render
