@@ -4,6 +4,10 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -13,7 +17,37 @@
 namespace fd::render {
 namespace {
 constexpr int kVoices = 32;
-}
+
+// The sound libraries below OpenAL print pages of errors on a machine without a sound card;
+// while the device opens, stderr goes nowhere and the game prints its own single line.
+class QuietStderr {
+ public:
+  QuietStderr() {
+#if defined(__unix__)
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) ::close(null);
+#endif
+  }
+  ~QuietStderr() {
+#if defined(__unix__)
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      ::close(saved_);
+    }
+#endif
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
 
 struct AudioDevice::Impl {
   struct Voice {
@@ -86,12 +120,15 @@ AudioDevice::~AudioDevice() { close(); }
 bool AudioDevice::open() {
   close();
   Impl& m = *impl_;
-  m.device = alcOpenDevice(nullptr);
+  {
+    QuietStderr quiet;
+    m.device = alcOpenDevice(nullptr);
+    if (m.device) m.context = alcCreateContext(m.device, nullptr);
+  }
   if (!m.device) {
     std::fprintf(stderr, "[info] no audio device; the game runs without sound\n");
     return false;
   }
-  m.context = alcCreateContext(m.device, nullptr);
   if (!m.context || !alcMakeContextCurrent(m.context)) {
     std::fprintf(stderr, "[info] the audio device does not start; the game runs without sound\n");
     close();

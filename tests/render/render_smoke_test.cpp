@@ -37,15 +37,29 @@ glm::mat4 at(glm::vec3 p, glm::vec3 scale = glm::vec3(1.0f)) {
   return glm::scale(glm::translate(glm::mat4(1.0f), p), scale);
 }
 
+// One window for the whole suite: Xvfb resets itself when its last client goes, and a test that
+// reconnects during the reset finds no display.
 class RenderSmokeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run)";
-    std::string error;
-    ASSERT_TRUE(window_.open(kW, kH, "render smoke test", false, &error)) << error;
-    ASSERT_TRUE(renderer_.init(&error)) << error;
-    ASSERT_TRUE(renderer_.font().loaded()) << error;
+    if (!display || !*display) return;
+    window_ = new Window();
+    renderer_ = new Renderer();
+    if (!window_->open(kW, kH, "render smoke test", false, &setup_error_) ||
+        !renderer_->init(&setup_error_) || !renderer_->font().loaded()) {
+      failed_ = true;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete renderer_;  // needs the window's context
+    delete window_;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    if (!window_) GTEST_SKIP() << "no display (run under xvfb-run)";
+    ASSERT_FALSE(failed_) << setup_error_;
   }
 
   // Camera at (0, 3, 6) looking at the origin.
@@ -80,9 +94,15 @@ class RenderSmokeTest : public ::testing::Test {
     return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kW), static_cast<int>((0.5f - ndc.y * 0.5f) * kH)};
   }
 
-  Window window_;
-  Renderer renderer_;
+  static Window* window_;
+  static Renderer* renderer_;
+  static bool failed_;
+  static std::string setup_error_;
 };
+Window* RenderSmokeTest::window_ = nullptr;
+Renderer* RenderSmokeTest::renderer_ = nullptr;
+bool RenderSmokeTest::failed_ = false;
+std::string RenderSmokeTest::setup_error_;
 
 int count_in(const Image& img, int x0, int y0, int x1, int y1, bool (*pred)(glm::ivec3)) {
   int n = 0;
@@ -99,15 +119,15 @@ int luminance(glm::ivec3 c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
 
 TEST_F(RenderSmokeTest, ScreenshotShowsShapesTextShadowAndBar) {
   const DrawList list = scene();
-  window_.poll();
-  renderer_.draw(list, window_.framebuffer_width(), window_.framebuffer_height());
-  ASSERT_EQ(window_.framebuffer_width(), kW);
-  ASSERT_EQ(window_.framebuffer_height(), kH);
+  window_->poll();
+  renderer_->draw(list, window_->framebuffer_width(), window_->framebuffer_height());
+  ASSERT_EQ(window_->framebuffer_width(), kW);
+  ASSERT_EQ(window_->framebuffer_height(), kH);
   const std::string path = ::testing::TempDir() + "fd_render_smoke.png";
   std::string error;
-  ASSERT_TRUE(renderer_.screenshot(path, &error)) << error;
+  ASSERT_TRUE(renderer_->screenshot(path, &error)) << error;
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-  window_.swap_buffers();
+  window_->swap_buffers();
 
   const Image img = load_png(path);
   ASSERT_TRUE(img.data) << "not a PNG: " << path;
@@ -154,10 +174,10 @@ TEST_F(RenderSmokeTest, SizeMarkupMakesItsSpanTaller) {
     DrawList list = scene();
     list.meshes.clear();
     std::get<UiText>(list.ui[1]).text = text;
-    renderer_.draw(list, kW, kH);
+    renderer_->draw(list, kW, kH);
     const std::string path = ::testing::TempDir() + "fd_render_markup.png";
     std::string error;
-    EXPECT_TRUE(renderer_.screenshot(path, &error)) << error;
+    EXPECT_TRUE(renderer_->screenshot(path, &error)) << error;
     const Image img = load_png(path);
     for (int y = 0; y < img.h; ++y)
       for (int x = 0; x < img.w; ++x)
@@ -170,9 +190,9 @@ TEST_F(RenderSmokeTest, SizeMarkupMakesItsSpanTaller) {
 }
 
 TEST_F(RenderSmokeTest, ScreenshotToUnwritablePathFailsAndLeavesNoFile) {
-  renderer_.draw(scene(), kW, kH);
+  renderer_->draw(scene(), kW, kH);
   std::string error;
-  EXPECT_FALSE(renderer_.screenshot("/nonexistent-dir/shot.png", &error));
+  EXPECT_FALSE(renderer_->screenshot("/nonexistent-dir/shot.png", &error));
   EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
 }
 
