@@ -1,0 +1,121 @@
+#include "app/options.hpp"
+
+#include <charconv>
+
+namespace fd::app {
+
+namespace {
+bool to_int(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+bool to_double(const std::string& s, double& out) {
+  try {
+    std::size_t n = 0;
+    out = std::stod(s, &n);
+    return n == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+std::string usage() {
+  return R"(familyday: a mother's family day in ten levels
+
+usage: familyday [options]
+  --help                 this text
+  --version              the version
+  --headless             no window: fixed 1/60 s steps, as fast as the CPU allows
+  --frames N             stop after N frames
+  --data-dir DIR         where the settings store lives (default: $XDG_DATA_HOME/familyday)
+  --memory-store         keep settings in memory only
+  --trace FILE           write a JSON Lines trace of the run
+  --scene NAME           start in scene NAME instead of the splash
+  --scenes DIR           read scene files from DIR
+  --validate             check every scene of the build and exit
+  --autoplay             a program plays the whole day through a player's inputs
+  --autoplay-level N     the autopilot plays level N only
+  --ads PROFILE          ad stand-ins: fill, nofill, flaky, init-fail, offline (default fill)
+  --seed N               seed for the ad stand-ins' randomness
+  --screenshot FILE.png  write the frame at --at SECONDS (or at the end of --frames)
+  --at SECONDS           when to take the screenshot (game start = 0, real time)
+  --stats                print frame-time median and 99th percentile at exit
+  --size WxH             window size (default 1280x720)
+  --quiet                fewer log lines on stderr
+)";
+}
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    auto int_value = [&](int& out, int min) {
+      std::string v;
+      if (!value(v)) return false;
+      if (!to_int(v, out) || out < min) {
+        error = a + " needs a whole number" + (min > 0 ? " from " + std::to_string(min) : "") + ", not '" + v + "'";
+        return false;
+      }
+      return true;
+    };
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--frames") { if (!int_value(o.frames, 0)) return std::nullopt; }
+    else if (a == "--data-dir") { if (!value(o.data_dir)) return std::nullopt; }
+    else if (a == "--memory-store") o.memory_store = true;
+    else if (a == "--trace") { if (!value(o.trace_file)) return std::nullopt; }
+    else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
+    else if (a == "--scenes") { if (!value(o.scenes_dir)) return std::nullopt; }
+    else if (a == "--validate") o.validate = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--autoplay-level") {
+      if (!int_value(o.autoplay_level, 0)) return std::nullopt;
+      if (o.autoplay_level > 9) { error = "--autoplay-level takes a level from 0 to 9"; return std::nullopt; }
+      o.autoplay = true;
+    }
+    else if (a == "--ads") {
+      if (!value(o.ads_profile)) return std::nullopt;
+      const std::string& p = o.ads_profile;
+      if (p != "fill" && p != "nofill" && p != "flaky" && p != "init-fail" && p != "offline") {
+        error = "--ads takes fill, nofill, flaky, init-fail or offline, not '" + p + "'";
+        return std::nullopt;
+      }
+    }
+    else if (a == "--seed") { int s; if (!int_value(s, 0)) return std::nullopt; o.seed = static_cast<unsigned>(s); }
+    else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
+    else if (a == "--at") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      if (!to_double(v, o.screenshot_at) || o.screenshot_at < 0) { error = "--at needs seconds, not '" + v + "'"; return std::nullopt; }
+    }
+    else if (a == "--stats") o.stats = true;
+    else if (a == "--quiet") o.quiet = true;
+    else if (a == "--size") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      if (x == std::string::npos || !to_int(v.substr(0, x), o.width) || !to_int(v.substr(x + 1), o.height) ||
+          o.width < 64 || o.height < 64) {
+        error = "--size takes WIDTHxHEIGHT, not '" + v + "'";
+        return std::nullopt;
+      }
+    }
+    else {
+      error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace fd::app

@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the familyday executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fd::app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  int frames = -1;  // stop after N frames (-1: until quit or the autoplay ends)
+  std::string data_dir;
+  bool memory_store = false;
+  std::string trace_file;
+  std::string scene;  // start in this scene instead of the first of the build
+  std::string scenes_dir;
+  bool validate = false;
+  bool autoplay = false;
+  int autoplay_level = -1;
+  std::string ads_profile = "fill";
+  unsigned seed = 1;
+  std::string screenshot;
+  double screenshot_at = -1.0;
+  bool stats = false;
+  int width = 1280;
+  int height = 720;
+  bool quiet = false;
+};
+
+// Parses argv; on a bad flag returns nullopt with a message in `error`.
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+}  // namespace fd::app

@@ -1,0 +1,38 @@
+#pragma once
+// The trace: one JSON object a line for what a tester wants to see. Each line carries
+// the frame, the game time `t`, the real time `rt` and the event kind `ev`.
+#include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fd {
+
+class Trace {
+ public:
+  ~Trace();
+  // Writes to `path` (truncated). Returns false with a reason when it cannot be opened.
+  bool open(const std::string& path, std::string* error);
+  void close();
+  // Keeps events in memory too (tests).
+  void set_capture(bool keep) { capture_ = keep; }
+  bool enabled() const { return file_ != nullptr || capture_ || !listeners_.empty(); }
+  void emit(std::string_view ev, nlohmann::json fields = nlohmann::json::object());
+  const std::vector<nlohmann::json>& events() const { return events_; }
+  std::vector<nlohmann::json> events_of(std::string_view ev) const;
+  void clear() { events_.clear(); }
+  void add_listener(std::function<void(const nlohmann::json&)> l) { listeners_.push_back(std::move(l)); }
+
+  // Set by the engine: where frame and times come from.
+  std::function<void(nlohmann::json&)> stamp;
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool capture_ = false;
+  std::vector<nlohmann::json> events_;
+  std::vector<std::function<void(const nlohmann::json&)>> listeners_;
+};
+
+}  // namespace fd

@@ -1,0 +1,36 @@
+#include "engine/scene/visual.hpp"
+
+#include "engine/core/engine.hpp"
+
+namespace fd {
+
+void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& c) {
+  c.field("mesh", &MeshRenderer::mesh)
+      .field("size", &MeshRenderer::size)
+      .field("offset", &MeshRenderer::offset)
+      .field("color", &MeshRenderer::color)
+      .field("cast_shadows", &MeshRenderer::cast_shadows);
+}
+
+void Camera::reflect(ClassBuilder<Camera>& c) {
+  c.field("fov", &Camera::fov).field("near_clip", &Camera::near_clip).field("far_clip", &Camera::far_clip).field("depth", &Camera::depth);
+}
+
+void Light::reflect(ClassBuilder<Light>& c) {
+  c.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient).field("sky", &Light::sky);
+}
+
+Camera* active_camera(Engine& e) {
+  Camera* best = nullptr;
+  for (Object* o : e.all_objects()) {
+    if (!o->active_in_hierarchy() || o->destroying()) continue;
+    if (auto* c = o->get_component<Camera>(); c && (!best || c->depth >= best->depth)) best = c;
+  }
+  return best;
+}
+
+}  // namespace fd
+
+FD_REGISTER_COMPONENT_AS(fd::MeshRenderer, "MeshRenderer")
+FD_REGISTER_COMPONENT_AS(fd::Camera, "Camera")
+FD_REGISTER_COMPONENT_AS(fd::Light, "Light")

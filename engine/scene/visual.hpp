@@ -1,0 +1,52 @@
+#pragma once
+// What the renderer draws: primitive meshes with colours, cameras, the sun.
+#include <glm/glm.hpp>
+#include <span>
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/core/registry.hpp"
+
+namespace fd {
+
+enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Cone, Arrow };
+inline std::span<const char* const> fd_enum_names(Primitive) {
+  static const char* const n[] = {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Cone", "Arrow"};
+  return n;
+}
+
+// A primitive of unit size (box 1x1x1, sphere diameter 1, capsule 1 wide 2 high,
+// cylinder 1 wide 1 high, plane 1x1 on XZ) scaled by `size` and the object's scale.
+class MeshRenderer : public Component {
+ public:
+  Primitive mesh = Primitive::Box;
+  glm::vec3 size{1.0f};
+  glm::vec3 offset{0.0f};
+  glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
+  bool cast_shadows = true;
+  static void reflect(ClassBuilder<MeshRenderer>& c);
+};
+
+// The shown camera with the highest depth draws the view.
+class Camera : public Component {
+ public:
+  float fov = 60.0f;  // vertical, degrees
+  float near_clip = 0.1f;
+  float far_clip = 500.0f;
+  int depth = 0;
+  static void reflect(ClassBuilder<Camera>& c);
+};
+
+class Light : public Component {
+ public:
+  glm::vec4 color{1.0f, 0.97f, 0.9f, 1.0f};
+  float intensity = 1.0f;
+  glm::vec4 ambient{0.35f, 0.38f, 0.45f, 1.0f};
+  glm::vec4 sky{0.55f, 0.75f, 0.95f, 1.0f};
+  static void reflect(ClassBuilder<Light>& c);
+};
+
+// The highest-depth shown camera, or nullptr.
+Camera* active_camera(Engine& e);
+
+}  // namespace fd
