@@ -405,6 +405,7 @@ void Engine::run_late_updates() {
 void Engine::frame() {
   double real_dt = clock_->next_frame_seconds();
   time_.advance(real_dt);
+  run_frame_hooks();                          //    platform callbacks (ads SDKs)
   scenes_->tick_async(real_dt);
   scenes_->apply_pending();                  // 1. pending scene switch
   run_starts();                              // 2. start of new behaviours
@@ -417,6 +418,26 @@ void Engine::frame() {
   flush_destroyed();                         // 9. destroyed objects go away
   scenes_->apply_pending();                  //    a synchronous load asked this frame
   input_.end_frame();
+}
+
+int Engine::add_frame_hook(std::function<void()> fn) {
+  frame_hooks_.emplace_back(next_hook_, std::move(fn));
+  return next_hook_++;
+}
+
+void Engine::remove_frame_hook(int id) {
+  std::erase_if(frame_hooks_, [id](auto& h) { return h.first == id; });
+}
+
+void Engine::run_frame_hooks() {
+  auto hooks = frame_hooks_;  // a hook may add or remove hooks
+  for (auto& [id, fn] : hooks) {
+    try {
+      fn();
+    } catch (const std::exception& ex) {
+      log_.error(std::string("frame hook failed: ") + ex.what());
+    }
+  }
 }
 
 void Engine::run_frames(int n) {

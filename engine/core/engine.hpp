@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -88,6 +90,23 @@ class Engine {
   std::function<void()> on_draw;  // step 8, windowed only
   void set_clock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
 
+  // ---- extra services (kits add theirs: the ads stand-ins, the vehicle input) ----
+  template <class T>
+  T* find_service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  T& add_service(std::unique_ptr<T> s) {
+    T& ref = *s;
+    services_[std::type_index(typeid(T))] = std::shared_ptr<void>(std::move(s));
+    return ref;
+  }
+  // Runs every frame right after the clock advanced, before the scene switch (SDK
+  // callbacks are delivered here, on the main thread).
+  int add_frame_hook(std::function<void()> fn);
+  void remove_frame_hook(int id);
+
   // ---- services ----
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -144,6 +163,7 @@ class Engine {
   };
   void attach(Object& o, std::unique_ptr<Component> c, const ClassInfo& cls);
   void wake(Component& c);
+  void run_frame_hooks();
   void run_starts();
   void run_updates();
   void run_late_updates();
@@ -183,6 +203,9 @@ class Engine {
   uint32_t scene_serial_ = 0;
   std::vector<std::string> tags_;
   std::unordered_set<std::string> tag_set_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::pair<int, std::function<void()>>> frame_hooks_;
+  int next_hook_ = 1;
 };
 
 // Shorthand used by game code: the object's engine.
