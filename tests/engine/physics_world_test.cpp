@@ -77,6 +77,7 @@ struct PairCase {
   bool still_reports;  // the still body is a trigger: (still, mover) events
   bool mover_reports;  // the mover is a trigger: (mover, still) events
 };
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerPairs : public PhysicsWorldTest, public ::testing::WithParamInterface<PairCase> {};
 
@@ -167,6 +168,7 @@ struct ShapeCase {
   BodyDesc mover;
   bool overlaps;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class ExactShapes : public PhysicsWorldTest, public ::testing::WithParamInterface<ShapeCase> {};
 
@@ -236,6 +238,7 @@ struct DropCase {
   bool drop_trigger;  // else the other body
   bool remove;        // else disable
 };
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class DroppingPairs : public PhysicsWorldTest, public ::testing::WithParamInterface<DropCase> {};
 
@@ -372,6 +375,7 @@ struct QueryCase {
   bool sweep;        // else a ray
   bool ignore_wall;  // the wall is the ignored body
 };
+void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
 
 class Queries : public PhysicsWorldTest, public ::testing::WithParamInterface<QueryCase> {};
 
