@@ -400,8 +400,9 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& dir, std::string* er
   run(db, "ROLLBACK");
   if (!sound) return nullptr;
 
-  std::string mode;
-  rc = run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = column_text(st, 0); });
+  // The mode stays "delete" where the file system cannot share memory between processes;
+  // the rollback journal is just as crash-safe there, only readers then wait for writers.
+  rc = run(db, "PRAGMA journal_mode=WAL");
   if (rc == SQLITE_OK) rc = run(db, "PRAGMA synchronous=FULL");
   if (rc == SQLITE_OK && needs_table)
     rc = run(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
@@ -409,9 +410,6 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& dir, std::string* er
     *why = "cannot set up " + path + ": " + db_text(db, rc);
     return nullptr;
   }
-  // mode is "wal" unless the file system cannot share memory; the rollback journal that
-  // SQLite then keeps is just as crash-safe, only readers wait for writers.
-  (void)mode;
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (!store->prepare(why)) return nullptr;
   if (state == FileState::Missing) sync_dir(dir);  // the new file's name survives a power cut

@@ -444,11 +444,31 @@ TEST_F(SqliteStoreTest, FolderThatCannotBeCreatedIsRefused) {
 
 // The permission cases, as a plain function so it can also run in an unprivileged child.
 // Returns an empty string when the store was refused and the file kept, else what went wrong.
-enum class Lock { FileNoAccess, FileReadOnly, FolderReadOnly };
+enum class Lock { FileNoAccess, FileReadOnly, FolderReadOnly, ParentReadOnly };
+const char* lock_name(Lock l) {
+  switch (l) {
+    case Lock::FileNoAccess: return "file_no_access";
+    case Lock::FileReadOnly: return "file_read_only";
+    case Lock::FolderReadOnly: return "folder_read_only";
+    case Lock::ParentReadOnly: return "parent_read_only";
+  }
+  return "unknown";
+}
+void PrintTo(Lock l, std::ostream* os) { *os << lock_name(l); }
 
 std::string check_permission_case(Lock lock) {
   TempDir tmp;
   if (tmp.path().empty()) return "no temp folder";
+  if (lock == Lock::ParentReadOnly) {  // the folder does not exist yet and cannot be made
+    const std::string parent = tmp.sub("locked");
+    if (mkdir(parent.c_str(), 0500) != 0) return "mkdir failed";
+    std::string err;
+    auto s = open_sqlite_store(parent + "/data", &err);
+    if (s) return "store opened in a folder that cannot exist";
+    if (err.empty() || err.find('\n') != std::string::npos) return "bad reason: '" + err + "'";
+    if (fs::exists(parent + "/data")) return "folder appeared";
+    return "";
+  }
   const std::string dir = tmp.sub("data");
   const std::string file = dir + "/settings.db";
   {
@@ -464,6 +484,7 @@ std::string check_permission_case(Lock lock) {
     case Lock::FileNoAccess: rc = chmod(file.c_str(), 0000); break;
     case Lock::FileReadOnly: rc = chmod(file.c_str(), 0400); break;
     case Lock::FolderReadOnly: rc = chmod(dir.c_str(), 0500); break;
+    case Lock::ParentReadOnly: break;
   }
   if (rc != 0) return "chmod failed";
   std::string err;
@@ -502,15 +523,9 @@ TEST_P(SqlitePermission, IsRefusedAndFileKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqlitePermission,
-                         ::testing::Values(Lock::FileNoAccess, Lock::FileReadOnly, Lock::FolderReadOnly),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case Lock::FileNoAccess: return std::string("file_no_access");
-                             case Lock::FileReadOnly: return std::string("file_read_only");
-                             case Lock::FolderReadOnly: return std::string("folder_read_only");
-                           }
-                           return std::string("unknown");
-                         });
+                         ::testing::Values(Lock::FileNoAccess, Lock::FileReadOnly, Lock::FolderReadOnly,
+                                           Lock::ParentReadOnly),
+                         [](const auto& info) { return std::string(lock_name(info.param)); });
 
 // ---------------------------------------------------------------------------------------------
 
