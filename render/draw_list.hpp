@@ -14,7 +14,7 @@ namespace fd::render {
 //   Box       1 x 1 x 1 cube
 //   Sphere    diameter 1
 //   Capsule   radius 0.5, total height 2, along +Y
-//   Cylinder  radius 0.5, height 2, along +Y
+//   Cylinder  radius 0.5, height 1, along +Y
 //   Plane     1 x 1 in the XZ plane, facing +Y
 //   Cone      base radius 0.5 at y = -0.5, tip at y = +0.5
 //   Arrow     a flat arrow lying in the XZ plane, 1 wide and 1 long, from z = -0.5 pointing to +Z,
@@ -22,14 +22,18 @@ namespace fd::render {
 enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane, Cone, Arrow };
 inline constexpr int kPrimitiveCount = 7;
 
-// The camera looks along rotation * (0, 0, -1) with rotation * (0, 1, 0) as up (OpenGL's
-// right-handed convention; callers with another convention convert before filling this).
+// By default the camera looks along rotation * (0, 0, -1) with rotation * (1, 0, 0) to the right
+// of the screen and rotation * (0, 1, 0) up (OpenGL's convention). With plus_z_forward it looks
+// along rotation * (0, 0, +1) instead, keeping +X on the right: the convention of a world whose
+// +X lies to the right of +Z (the engine's). That view is a mirror image of OpenGL's, which the
+// renderer allows for (winding, shadows); the world data stays as it is.
 struct Camera {
   glm::vec3 position{0.0f, 1.6f, 5.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   float fov_deg = 60.0f;  // vertical
   float near_clip = 0.1f;
   float far_clip = 500.0f;
+  bool plus_z_forward = false;
 };
 
 struct Lighting {

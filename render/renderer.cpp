@@ -429,7 +429,7 @@ struct Renderer::Impl {
     if (glm::dot(dir, dir) < 1e-8f) dir = {0, -1, 0};
     dir = glm::normalize(dir);
     // Centre the map a little in front of the camera, on its ground-level footprint.
-    glm::vec3 forward = cam.rotation * glm::vec3(0, 0, -1);
+    glm::vec3 forward = cam.rotation * glm::vec3(0, 0, cam.plus_z_forward ? 1.0f : -1.0f);
     forward.y = 0.0f;
     if (glm::dot(forward, forward) > 1e-6f) forward = glm::normalize(forward);
     glm::vec3 centre = cam.position + forward * (extent * 0.5f);
@@ -497,8 +497,10 @@ struct Renderer::Impl {
     const float far_clip = std::max(cam.far_clip, near_clip + 0.01f);
     const glm::mat4 proj =
         glm::perspective(glm::radians(std::clamp(cam.fov_deg, 1.0f, 179.0f)), aspect, near_clip, far_clip);
-    const glm::mat4 view =
+    glm::mat4 view =
         glm::inverse(glm::translate(glm::mat4(1.0f), cam.position) * glm::mat4_cast(cam.rotation));
+    // Looking along +Z with +X kept on the right mirrors the image, and with it the winding.
+    if (cam.plus_z_forward) view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * view;
     const glm::mat4 view_proj = proj * view;
     const glm::mat4 light_vp = light_view_proj(list);
 
@@ -540,6 +542,7 @@ struct Renderer::Impl {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    glFrontFace(cam.plus_z_forward ? GL_CW : GL_CCW);
     glUseProgram(lit_prog);
     glUniformMatrix4fv(uniform(lit_prog, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniformMatrix4fv(uniform(lit_prog, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
@@ -568,6 +571,7 @@ struct Renderer::Impl {
     build_ui_vertices(list);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     if (!ui_vertices.empty()) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

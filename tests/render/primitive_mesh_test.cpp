@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {-0.5f, -1, -0.5f},
                   {0.5f, 1, 0.5f},
                   kPi * 0.25f * (1.0f + 2.0f / 3.0f)},
-        ShapeCase{"Cylinder", Primitive::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, kPi * 0.5f},
+        ShapeCase{"Cylinder", Primitive::Cylinder, glm::vec3(-0.5f), glm::vec3(0.5f), kPi * 0.25f},
         ShapeCase{"Plane", Primitive::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, 0.0f},
         ShapeCase{"Cone", Primitive::Cone, glm::vec3(-0.5f), glm::vec3(0.5f), kPi * 0.25f / 3.0f},
         ShapeCase{"Arrow",

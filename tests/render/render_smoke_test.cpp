@@ -168,6 +168,27 @@ TEST_F(RenderSmokeTest, ScreenshotShowsShapesTextShadowAndBar) {
   EXPECT_LT(shadowed + 40, sunlit) << "shadow " << shadowed << " vs sunlit " << sunlit;
 }
 
+TEST_F(RenderSmokeTest, PlusZForwardCameraKeepsPlusXOnTheRightAndFacesVisible) {
+  // The engine's convention: the camera looks along its +Z and +X is to the right. From behind
+  // (z = -6) looking at the origin, the box at x = -1.5 is still on the left, the sphere on the
+  // right, and the mirrored view must not cull the faces turned towards the camera.
+  DrawList list = scene();
+  list.camera.position = {0.0f, 3.0f, -6.0f};
+  list.camera.rotation = glm::quatLookAtLH(glm::normalize(-list.camera.position), glm::vec3(0, 1, 0));
+  list.camera.plus_z_forward = true;
+  list.ui.clear();
+  renderer_->draw(list, kW, kH);
+  const std::string path = ::testing::TempDir() + "fd_render_plus_z.png";
+  std::string error;
+  ASSERT_TRUE(renderer_->screenshot(path, &error)) << error;
+  const Image img = load_png(path);
+  ASSERT_TRUE(img.data);
+  EXPECT_GT(count_in(img, 0, 0, kW / 2, kH, is_red), 1500);
+  EXPECT_EQ(count_in(img, kW / 2, 0, kW, kH, is_red), 0);
+  EXPECT_GT(count_in(img, kW / 2, 0, kW, kH, is_blue), 1500);
+  EXPECT_EQ(count_in(img, 0, 0, kW / 2, kH, is_blue), 0);
+}
+
 TEST_F(RenderSmokeTest, SizeMarkupMakesItsSpanTaller) {
   // Same string at one size and with a larger span: the larger span reaches higher on screen.
   auto yellow_top = [&](const std::string& text) {

@@ -1,0 +1,206 @@
+#include "render/scene_view.hpp"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.hpp"
+#include "engine/scene/visual.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace fd::render {
+namespace {
+
+constexpr float kRefW = 1280.0f;
+constexpr float kRefH = 720.0f;
+
+Primitive to_primitive(fd::Primitive p) {
+  switch (p) {
+    case fd::Primitive::Box:
+      return Primitive::Box;
+    case fd::Primitive::Sphere:
+      return Primitive::Sphere;
+    case fd::Primitive::Capsule:
+      return Primitive::Capsule;
+    case fd::Primitive::Cylinder:
+      return Primitive::Cylinder;
+    case fd::Primitive::Plane:
+      return Primitive::Plane;
+    case fd::Primitive::Cone:
+      return Primitive::Cone;
+    case fd::Primitive::Arrow:
+      return Primitive::Arrow;
+  }
+  return Primitive::Box;
+}
+
+bool shown(const Object& o) { return o.active_in_hierarchy() && !o.destroying(); }
+
+// The engine's placement rule (UiElement): span the anchors of the parent, grow by size, put
+// the pivot at pos from the anchors' centre. In reference pixels.
+Rect place(const UiElement& el, const Rect& parent) {
+  const float ax0 = parent.x + parent.w * el.anchor_min.x, ay0 = parent.y + parent.h * el.anchor_min.y;
+  const float ax1 = parent.x + parent.w * el.anchor_max.x, ay1 = parent.y + parent.h * el.anchor_max.y;
+  const float w = (ax1 - ax0) + el.size.x, h = (ay1 - ay0) + el.size.y;
+  const float cx = (ax0 + ax1) * 0.5f + el.pos.x, cy = (ay0 + ay1) * 0.5f + el.pos.y;
+  return {cx - w * el.pivot.x, cy - h * el.pivot.y, w, h};
+}
+
+glm::vec4 tint(const glm::vec4& c, float k, float alpha = 1.0f) {
+  return {c.r * k, c.g * k, c.b * k, c.a * alpha};
+}
+
+HAlign to_align(TextAlign a) {
+  switch (a) {
+    case TextAlign::Left:
+      return HAlign::Left;
+    case TextAlign::Right:
+      return HAlign::Right;
+    case TextAlign::Center:
+      break;
+  }
+  return HAlign::Center;
+}
+
+}  // namespace
+
+void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& pointer, DrawList& out) {
+  out = DrawList{};
+  placed_.clear();
+  const float w = static_cast<float>(std::max(fb_w, 1)), h = static_cast<float>(std::max(fb_h, 1));
+  scale_ = std::min(w / kRefW, h / kRefH);
+  ref_size_ = {w / scale_, h / scale_};
+
+  // Camera: the shown one of highest depth; without one the sky and the UI still draw.
+  if (fd::Camera* cam = active_camera(engine)) {
+    const Object& o = cam->object();
+    out.camera.position = o.position();
+    out.camera.rotation = o.rotation();
+    out.camera.fov_deg = cam->fov;
+    out.camera.near_clip = cam->near_clip;
+    out.camera.far_clip = cam->far_clip;
+  }
+  out.camera.plus_z_forward = true;
+
+  bool have_light = false;
+  for (Object* o : engine.all_objects()) {
+    if (!shown(*o)) continue;
+    if (!have_light) {
+      if (const fd::Light* l = o->get_component<fd::Light>()) {
+        have_light = true;
+        out.light.sun_direction = o->forward();
+        out.light.sun_colour = glm::vec3(l->color) * l->intensity;
+        out.light.ambient = glm::vec3(l->ambient);
+        out.light.sky_colour = glm::vec3(l->sky);
+        out.light.horizon_colour = glm::mix(glm::vec3(l->sky), glm::vec3(1.0f), 0.55f);
+      }
+    }
+    for (const auto& c : o->components()) {
+      const auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
+      if (!mr || mr->color.a <= 0.0f) continue;
+      MeshItem m;
+      m.kind = to_primitive(mr->mesh);
+      m.model = o->world_matrix() * glm::translate(glm::mat4(1.0f), mr->offset) *
+                glm::scale(glm::mat4(1.0f), mr->size);
+      m.colour = mr->color;
+      m.casts_shadow = mr->cast_shadows;
+      out.meshes.push_back(m);
+    }
+  }
+
+  const Rect root{0.0f, 0.0f, ref_size_.x, ref_size_.y};
+  for (Canvas* canvas : engine.ui().canvases()) {
+    if (!shown(canvas->object())) continue;
+    add_ui(canvas->object(), root, root, pointer, true, out);
+  }
+}
+
+void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root_ref,
+                       const PointerState& pointer, bool is_canvas_root, DrawList& out) {
+  if (!o.active_self() || o.destroying()) return;
+  if (!is_canvas_root && o.get_component<Canvas>()) return;  // drawn in its own turn
+  const UiElement* el = o.get_component<UiElement>();
+  const Rect ref = el ? place(*el, parent_ref) : parent_ref;
+  const float s = scale_;
+  const Rect px{ref.x * s, ref.y * s, ref.w * s, ref.h * s};
+  const bool hovered = pointer.position.x >= 0.0f && pointer.position.x >= px.x &&
+                       pointer.position.y >= px.y && pointer.position.x < px.x + px.w &&
+                       pointer.position.y < px.y + px.h;
+
+  const fd::Text* text = nullptr;
+  for (const auto& c : o.components()) {
+    if (const auto* img = dynamic_cast<const Image*>(c.get())) {
+      const float fill = std::clamp(img->fill, 0.0f, 1.0f);
+      out.ui.push_back(UiRect{{px.x, px.y, px.w * fill, px.h}, img->color});
+    } else if (const auto* b = dynamic_cast<const Button*>(c.get())) {
+      // Normal, hover, pressed and greyed-out looks.
+      glm::vec4 colour = b->color;
+      if (!b->interactable) {
+        colour = tint(colour, 0.78f, 0.5f);
+      } else if (hovered && pointer.down) {
+        colour = tint(colour, 0.78f);
+      } else if (hovered) {
+        colour = tint(colour, 0.92f);
+      }
+      out.ui.push_back(UiRect{px, colour, {0.0f, 0.0f, 0.0f, 0.35f * colour.a}, std::max(1.0f, 2.0f * s)});
+    } else if (const auto* sl = dynamic_cast<const Slider*>(c.get())) {
+      out.ui.push_back(UiBar{px, sl->normalized(), sl->back_color, sl->fill_color});
+    } else if (const auto* t = dynamic_cast<const Toggle*>(c.get())) {
+      const float side = std::min(px.w, px.h);
+      const Rect box{px.x, px.y + (px.h - side) * 0.5f, side, side};
+      out.ui.push_back(UiRect{box, {1, 1, 1, 1}, {0.2f, 0.2f, 0.2f, 1.0f}, std::max(1.0f, 2.0f * s)});
+      if (t->isOn) {
+        const float inset = side * 0.25f;
+        out.ui.push_back(UiRect{{box.x + inset, box.y + inset, side - 2 * inset, side - 2 * inset},
+                                {0.15f, 0.6f, 0.25f, 1.0f}});
+      }
+    } else if (const auto* tx = dynamic_cast<const fd::Text*>(c.get())) {
+      text = tx;  // drawn after the object's own backgrounds
+    }
+  }
+  if (text && !text->text.empty() && text->color.a > 0.0f) {
+    UiText t;
+    t.text = text->text;
+    t.box = px;
+    t.font_px = text->font_size;
+    t.scale = s;
+    t.colour = text->color;
+    t.align = to_align(text->align);
+    t.valign = VAlign::Center;
+    t.bold = text->bold;
+    out.ui.push_back(t);
+  }
+  if (el) placed_.push_back({&o, px, el->raycast_target});
+
+  // Children of an element are placed in its rectangle; children of anything else in the
+  // reference screen, as the engine's own layout does.
+  const Rect& child_parent = el ? ref : root_ref;
+  for (std::size_t i = 0; i < o.child_count(); ++i) {
+    if (const Object* c = o.child(i)) add_ui(*c, child_parent, root_ref, pointer, false, out);
+  }
+}
+
+Button* SceneView::button_at(glm::vec2 p) const {
+  for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
+    const Rect& r = it->rect;
+    if (!it->catches_pointer || p.x < r.x || p.y < r.y || p.x >= r.x + r.w || p.y >= r.y + r.h) continue;
+    // The topmost catcher decides: its own button or a parent's, else it blocks.
+    for (const Object* o = it->object; o; o = o->parent()) {
+      if (auto* b = o->get_component<Button>()) return b->interactable && shown(*o) ? b : nullptr;
+      if (o->get_component<Canvas>()) break;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool SceneView::rect_of(const Object& o, Rect& out) const {
+  for (const Placed& p : placed_) {
+    if (p.object == &o) {
+      out = p.rect;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace fd::render

@@ -1,0 +1,59 @@
+#pragma once
+// Turns the engine's current state into a DrawList: the active camera, the sun, every shown
+// mesh, and the UI of the shown canvases laid out for the window. The UI is designed on a
+// 1280 x 720 reference screen; it is scaled uniformly by the smaller of the two ratios, and the
+// reference screen grows along the other axis so that edge-anchored elements reach the edges.
+// Hit testing uses the same layout, so what is clicked is what is drawn.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "render/draw_list.hpp"
+
+namespace fd {
+class Engine;
+class Object;
+class Button;
+class UiElement;
+}  // namespace fd
+
+namespace fd::render {
+
+struct PointerState {
+  glm::vec2 position{-1.0f};  // window pixels, origin top-left; negative: no pointer
+  bool down = false;
+};
+
+class SceneView {
+ public:
+  // Fills `out` (cleared first) for a framebuffer of fb_w x fb_h pixels. The pointer gives the
+  // buttons their hover and pressed looks.
+  void build(Engine& engine, int fb_w, int fb_h, const PointerState& pointer, DrawList& out);
+
+  // The button a press at `px` (window pixels) reaches in the last built frame: the topmost
+  // element under the point that catches the pointer decides, and a button is found on it or
+  // on one of its parents. nullptr when that button is not interactable or nothing is there;
+  // a panel over a button blocks it.
+  Button* button_at(glm::vec2 px) const;
+
+  // Window pixels per reference pixel, and the reference screen's size, of the last build.
+  float ui_scale() const { return scale_; }
+  glm::vec2 reference_size() const { return ref_size_; }
+
+  // The rectangle of a UI element in window pixels, as last laid out; false if not drawn.
+  bool rect_of(const Object& o, Rect& out) const;
+
+ private:
+  struct Placed {
+    const Object* object;
+    Rect rect;  // window pixels
+    bool catches_pointer;
+  };
+  void add_ui(const Object& o, const Rect& parent_ref, const Rect& root_ref, const PointerState& pointer,
+              bool is_canvas_root, DrawList& out);
+
+  float scale_ = 1.0f;
+  glm::vec2 ref_size_{1280.0f, 720.0f};
+  std::vector<Placed> placed_;  // drawing order
+};
+
+}  // namespace fd::render

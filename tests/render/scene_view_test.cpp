@@ -1,0 +1,259 @@
+// What the window shows of the engine's state: meshes of shown objects, the active camera, the
+// sun, and the UI laid out on the reference screen for any window size, with hit testing that
+// matches the drawing.
+#include "render/scene_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/visual.hpp"
+#include "engine/ui/ui.hpp"
+#include "support/engine_fixture.hpp"
+
+namespace fd::render {
+namespace {
+
+class SceneViewTest : public test::EngineTest {
+ protected:
+  Object& mesh_object(const std::string& name, fd::Primitive p, glm::vec3 pos, Object* parent = nullptr) {
+    Object& o = e().create_object(name, parent);
+    o.set_local_position(pos);
+    auto& mr = o.add_component<MeshRenderer>();
+    mr.mesh = p;
+    return o;
+  }
+  Object& canvas(int sort_order = 0) {
+    Object& o = e().create_object("canvas");
+    o.add_component<Canvas>().sort_order = sort_order;
+    return o;
+  }
+  template <class T>
+  T& element(Object& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos,
+             glm::vec2 size) {
+    Object& o = e().create_object(name, &parent);
+    T& el = o.add_component<T>();
+    el.anchor_min = el.anchor_max = anchor;
+    el.pivot = pivot;
+    el.pos = pos;
+    el.size = size;
+    return el;
+  }
+  DrawList build(int w = 1280, int h = 720, PointerState pointer = {}) {
+    DrawList list;
+    view.build(e(), w, h, pointer, list);
+    return list;
+  }
+  template <class T>
+  static std::vector<T> items(const DrawList& l) {
+    std::vector<T> out;
+    for (const auto& i : l.ui)
+      if (const T* t = std::get_if<T>(&i)) out.push_back(*t);
+    return out;
+  }
+  static void expect_rect(const Rect& r, float x, float y, float w, float h) {
+    EXPECT_NEAR(r.x, x, 0.01f);
+    EXPECT_NEAR(r.y, y, 0.01f);
+    EXPECT_NEAR(r.w, w, 0.01f);
+    EXPECT_NEAR(r.h, h, 0.01f);
+  }
+
+  SceneView view;
+};
+
+TEST_F(SceneViewTest, DrawsShownMeshesWithTheirTransformSizeAndOffset) {
+  Object& parent = mesh_object("car", fd::Primitive::Box, {10, 0, 0});
+  parent.set_local_scale({2, 2, 2});
+  Object& wheel = mesh_object("wheel", fd::Primitive::Cylinder, {1, 0, 0}, &parent);
+  auto* mr = wheel.get_component<MeshRenderer>();
+  mr->size = {0.5f, 0.2f, 0.5f};
+  mr->offset = {0, 1, 0};
+  mr->color = {0.1f, 0.2f, 0.3f, 1.0f};
+  mr->cast_shadows = false;
+  mesh_object("hidden", fd::Primitive::Sphere, {0, 0, 0}).set_active(false);
+  Object& hidden_parent = e().create_object("room");
+  hidden_parent.set_active(false);
+  mesh_object("in hidden room", fd::Primitive::Sphere, {0, 0, 0}, &hidden_parent);
+
+  const DrawList list = build();
+  ASSERT_EQ(list.meshes.size(), 2u);
+  const MeshItem& m = list.meshes[1];
+  EXPECT_EQ(m.kind, Primitive::Cylinder);
+  EXPECT_EQ(m.colour, mr->color);
+  EXPECT_FALSE(m.casts_shadow);
+  // The wheel's top: local (0, 0.5, 0) of the unit mesh -> size -> offset -> parent's scale.
+  const glm::vec3 top = glm::vec3(m.model * glm::vec4(0, 0.5f, 0, 1));
+  EXPECT_NEAR(top.x, 10 + 2 * 1, 1e-4f);
+  EXPECT_NEAR(top.y, 2 * (1 + 0.5f * 0.2f), 1e-4f);
+}
+
+TEST_F(SceneViewTest, UsesTheShownCameraOfHighestDepthLookingAlongItsForward) {
+  Object& low = e().create_object("low");
+  low.add_component<fd::Camera>().depth = 0;
+  Object& high = e().create_object("high");
+  high.set_position({1, 2, 3});
+  high.set_euler_angles({0, 90, 0});
+  auto& cam = high.add_component<fd::Camera>();
+  cam.depth = 5;
+  cam.fov = 45.0f;
+  Object& hidden = e().create_object("hidden");
+  hidden.add_component<fd::Camera>().depth = 9;
+  hidden.set_active(false);
+
+  const DrawList list = build();
+  EXPECT_EQ(list.camera.position, glm::vec3(1, 2, 3));
+  EXPECT_EQ(list.camera.fov_deg, 45.0f);
+  EXPECT_TRUE(list.camera.plus_z_forward);
+  const glm::vec3 f = list.camera.rotation * glm::vec3(0, 0, 1);
+  EXPECT_NEAR(glm::dot(f, high.forward()), 1.0f, 1e-5f);
+}
+
+TEST_F(SceneViewTest, WithoutCameraOrLightTheDefaultsDraw) {
+  const DrawList list = build();
+  EXPECT_TRUE(list.meshes.empty());
+  EXPECT_GT(list.camera.far_clip, list.camera.near_clip);
+  EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(SceneViewTest, SunShinesAlongTheLightsForward) {
+  Object& sun = e().create_object("sun");
+  sun.set_euler_angles({50, 30, 0});
+  auto& l = sun.add_component<fd::Light>();
+  l.intensity = 0.5f;
+  l.color = {1, 1, 1, 1};
+  const DrawList list = build();
+  EXPECT_NEAR(glm::dot(glm::normalize(list.light.sun_direction), sun.forward()), 1.0f, 1e-5f);
+  EXPECT_NEAR(list.light.sun_colour.r, 0.5f, 1e-6f);
+}
+
+struct LayoutCase {
+  const char* name;
+  int w, h;
+  float scale;
+  Rect centre;  // a 200 x 100 element in the middle
+  Rect right;   // a 100 x 50 element anchored to the middle of the right edge
+};
+
+class UiLayoutTest : public SceneViewTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(UiLayoutTest, ScalesTheReferenceScreenToTheWindow) {
+  const LayoutCase& c = GetParam();
+  Object& cv = canvas();
+  auto& mid = element<Image>(cv, "mid", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+  mid.color = {1, 0, 0, 1};
+  element<Image>(cv, "right", {1.0f, 0.5f}, {1.0f, 0.5f}, {0, 0}, {100, 50});
+  const DrawList list = build(c.w, c.h);
+  EXPECT_NEAR(view.ui_scale(), c.scale, 1e-4f);
+  const auto rects = items<UiRect>(list);
+  ASSERT_EQ(rects.size(), 2u);
+  expect_rect(rects[0].rect, c.centre.x, c.centre.y, c.centre.w, c.centre.h);
+  expect_rect(rects[1].rect, c.right.x, c.right.y, c.right.w, c.right.h);
+  EXPECT_EQ(rects[0].colour, glm::vec4(1, 0, 0, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, UiLayoutTest,
+    ::testing::Values(LayoutCase{"Reference", 1280, 720, 1.0f, {540, 310, 200, 100}, {1180, 335, 100, 50}},
+                      LayoutCase{"Double", 2560, 1440, 2.0f, {1080, 620, 400, 200}, {2360, 670, 200, 100}},
+                      // Wider than 16:9: same scale as the height allows, edges still reached.
+                      LayoutCase{"Wide", 2560, 720, 1.0f, {1180, 310, 200, 100}, {2460, 335, 100, 50}},
+                      // Taller: the width sets the scale.
+                      LayoutCase{"Tall", 640, 720, 0.5f, {270, 335, 100, 50}, {590, 347.5f, 50, 25}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneViewTest, NestedElementsPlaceInTheirParentAndTextScalesWithTheScreen) {
+  Object& cv = canvas();
+  auto& panel = element<Image>(cv, "panel", {0, 0}, {0, 0}, {100, 50}, {400, 200});
+  auto& label = element<fd::Text>(panel.object(), "label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 60});
+  label.text = "Mother Go to Brush Her Teeth <size=40>now</size>";
+  label.font_size = 28.0f;
+  label.align = TextAlign::Left;
+  label.bold = true;
+  label.color = {1, 1, 0, 1};
+  const DrawList list = build(2560, 1440);
+  const auto texts = items<UiText>(list);
+  ASSERT_EQ(texts.size(), 1u);
+  const UiText& t = texts[0];
+  expect_rect(t.box, (100 + 50) * 2.0f, (50 + 70) * 2.0f, 600, 120);
+  EXPECT_EQ(t.text, label.text);  // mark-up kept for the renderer
+  EXPECT_EQ(t.font_px, 28.0f);
+  EXPECT_EQ(t.scale, 2.0f);
+  EXPECT_EQ(t.align, HAlign::Left);
+  EXPECT_TRUE(t.bold);
+}
+
+TEST_F(SceneViewTest, HiddenElementsAndCanvasesAreNotDrawnAndCanvasesDrawBySortOrder) {
+  Object& top = canvas(10);
+  element<Image>(top, "top", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}).color = {0, 0, 1, 1};
+  Object& bottom = canvas(0);
+  element<Image>(bottom, "bottom", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}).color = {0, 1, 0, 1};
+  auto& hidden_panel = element<Image>(bottom, "hidden", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+  element<Image>(hidden_panel.object(), "child of hidden", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {5, 5});
+  hidden_panel.object().set_active(false);
+  Object& off = canvas(5);
+  element<Image>(off, "off", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+  off.set_active(false);
+
+  const auto rects = items<UiRect>(build());
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_EQ(rects[0].colour, glm::vec4(0, 1, 0, 1));
+  EXPECT_EQ(rects[1].colour, glm::vec4(0, 0, 1, 1));
+}
+
+TEST_F(SceneViewTest, SlidersBecomeBarsAndImagesFillFromTheLeft) {
+  Object& cv = canvas();
+  auto& bar = element<Slider>(cv, "loading", {0, 0}, {0, 0}, {0, 0}, {400, 20});
+  bar.minValue = 0;
+  bar.maxValue = 1;
+  bar.set_value(0.9f);
+  element<Image>(cv, "fill", {0, 0}, {0, 0}, {0, 100}, {400, 20}).fill = 0.25f;
+  const DrawList list = build();
+  const auto bars = items<UiBar>(list);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_NEAR(bars[0].value, 0.9f, 1e-6f);
+  const auto rects = items<UiRect>(list);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_NEAR(rects[0].rect.w, 100.0f, 1e-4f);
+}
+
+TEST_F(SceneViewTest, ButtonLooksFollowHoverPressAndInteractable) {
+  Object& cv = canvas();
+  auto& play = element<Button>(cv, "play", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80});
+  play.color = {1, 1, 1, 1};
+  const glm::vec2 inside{640, 360}, outside{10, 10};
+  auto colour = [&](glm::vec2 p, bool down) { return items<UiRect>(build(1280, 720, {p, down}))[0].colour; };
+  const glm::vec4 normal = colour(outside, false);
+  const glm::vec4 hover = colour(inside, false);
+  const glm::vec4 pressed = colour(inside, true);
+  EXPECT_EQ(normal, glm::vec4(1, 1, 1, 1));
+  EXPECT_LT(hover.r, normal.r);
+  EXPECT_LT(pressed.r, hover.r);
+  play.interactable = false;
+  EXPECT_LT(colour(outside, false).a, 1.0f);
+}
+
+TEST_F(SceneViewTest, ClicksReachTheButtonUnderTheirTextButNotUnderAPanel) {
+  Object& cv = canvas();
+  auto& play = element<Button>(cv, "play", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80});
+  element<fd::Text>(play.object(), "label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {180, 60}).text = "Play";
+  auto& quit = element<Button>(cv, "quit", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {200, 80});
+  build(2560, 1440);
+  EXPECT_EQ(view.button_at({1280, 720}), &play);        // on its label
+  EXPECT_EQ(view.button_at({1280 - 190, 720}), &play);  // on its edge, beside the label
+  EXPECT_EQ(view.button_at({1280, 720 + 400}), &quit);
+  EXPECT_EQ(view.button_at({10, 10}), nullptr);
+  quit.interactable = false;
+  EXPECT_EQ(view.button_at({1280, 720 + 400}), nullptr);
+
+  // A modal panel drawn over everything swallows clicks meant for the buttons below it.
+  Object& modal = canvas(100);
+  element<Image>(modal, "form", {0, 0}, {0, 0}, {0, 0}, {1280, 720}).color = {0, 0, 0, 0.5f};
+  build(2560, 1440);
+  EXPECT_EQ(view.button_at({1280, 720}), nullptr);
+  Rect r;
+  ASSERT_TRUE(view.rect_of(play.object(), r));
+  expect_rect(r, 1080, 640, 400, 160);
+}
+
+}  // namespace
+}  // namespace fd::render
