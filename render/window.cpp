@@ -5,7 +5,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace fd::render {
 namespace {
@@ -27,9 +29,18 @@ Window::~Window() { close(); }
 bool Window::open(int width, int height, const std::string& title, bool visible, std::string* error) {
   close();
   glfwSetErrorCallback(error_cb);
-  if (g_glfw_users == 0 && !glfwInit()) {
-    if (error) *error = "cannot start GLFW: " + g_glfw_error;
-    return false;
+  if (g_glfw_users == 0) {
+    // An X server that has just lost its last client resets and refuses connections for a
+    // moment (Xvfb between test programs); try a few times before giving up.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      started = glfwInit() == GLFW_TRUE;
+    }
+    if (!started) {
+      if (error) *error = "cannot start GLFW: " + g_glfw_error;
+      return false;
+    }
   }
   ++g_glfw_users;
   glfwDefaultWindowHints();

@@ -46,8 +46,18 @@ class RenderSmokeTest : public ::testing::Test {
     if (!display || !*display) return;
     window_ = new Window();
     renderer_ = new Renderer();
-    if (!window_->open(kW, kH, "render smoke test", false, &setup_error_) ||
-        !renderer_->init(&setup_error_) || !renderer_->font().loaded()) {
+    if (!window_->open(kW, kH, "render smoke test", false, &setup_error_)) {
+      // DISPLAY names no reachable X server: as good as no display. A server without a
+      // GL 3.3 core context is a failure.
+      if (setup_error_.starts_with("cannot start GLFW")) {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+      } else {
+        failed_ = true;
+      }
+    } else if (!renderer_->init(&setup_error_) || !renderer_->font().loaded()) {
       failed_ = true;
     }
   }
