@@ -1,5 +1,7 @@
 #include "engine/physics/colliders.hpp"
 
+#include <algorithm>
+
 #include "engine/core/engine.hpp"
 
 namespace fd {
@@ -114,7 +116,11 @@ phys::Motion PhysicsSystem::motion_for(const Collider& c) const {
 }
 
 void PhysicsSystem::add(Collider& c) {
-  if (c.body_) return;
+  // The body is made at the next step, so fields set right after add_component count.
+  if (std::find(colliders_.begin(), colliders_.end(), c.id()) == colliders_.end()) colliders_.push_back(c.id());
+}
+
+void PhysicsSystem::create_body(Collider& c) {
   phys::BodyDesc d;
   d.shape = c.shape();
   d.scale = c.object().lossy_scale();
@@ -127,7 +133,6 @@ void PhysicsSystem::add(Collider& c) {
   d.user = pack(c.id());
   c.body_ = world_->add(d);
   c.synced_version_ = c.object().transform_version();
-  colliders_.push_back(c.id());
 }
 
 void PhysicsSystem::remove(Collider& c) {
@@ -159,6 +164,7 @@ void PhysicsSystem::step(float dt) {
   // Poses in: anything moved by code since the last step.
   for (auto id : colliders_) {
     auto* c = static_cast<Collider*>(engine_.component(id));
+    if (c && !c->body_ && !c->destroying()) create_body(*c);
     if (!c || !c->body_ || !c->object().active_in_hierarchy()) continue;
     uint64_t v = c->object().transform_version();
     phys::Motion m = world_->motion(c->body_);

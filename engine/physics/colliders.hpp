@@ -101,6 +101,7 @@ class PhysicsSystem {
 
  private:
   phys::Motion motion_for(const Collider& c) const;
+  void create_body(Collider& c);
   Engine& engine_;
   std::unique_ptr<phys::PhysicsWorld> world_;
   std::vector<ComponentId> colliders_;

@@ -246,6 +246,17 @@ void PhysicsWorld::Impl::drop_pairs(BodyId id) {
   std::erase_if(overlaps, [key](const Pair& p) { return p.trigger == key || p.other == key; });
 }
 
+// One event per touching pair, even when both are triggers (each side hears of it from the
+// one event). Then the static one counts as the trigger, as zones are static and the thing
+// walking in is the visitor; between two moving triggers, the lower id.
+static bool trigger_side_is_other(const PhysicsWorld::Impl::Body& self, const PhysicsWorld::Impl::Body& other,
+                           uint64_t self_key, uint64_t other_key) {
+  if (!other.trigger) return false;
+  if (!self.trigger) return true;
+  if (other.motion == Motion::Static) return true;
+  return other_key < self_key;
+}
+
 // Every reportable pair has a moving side, so only the moving bodies (few) query the trees;
 // the static triggers (many) are never walked one by one.
 void PhysicsWorld::Impl::update_overlaps() {
@@ -268,8 +279,8 @@ void PhysicsWorld::Impl::update_overlaps() {
       dynamics->contactPairTest(b.body.get(), o.body.get(), touch);
       if (!touch.touching) continue;
       const uint64_t self = pack(id_of(mi)), them = pack(other);
-      if (b.trigger) scratch_pairs.push_back({self, them});
-      if (o.trigger) scratch_pairs.push_back({them, self});
+      scratch_pairs.push_back(b.trigger && !trigger_side_is_other(b, o, self, them) ? Pair{self, them}
+                                                                                     : Pair{them, self});
     }
   }
   // Two moving bodies find each other from both sides.

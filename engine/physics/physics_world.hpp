@@ -46,6 +46,8 @@ struct BodyId {
   bool operator==(const BodyId&) const = default;
 };
 
+// One event per touching pair. When both bodies are triggers, a static one is `trigger`
+// (the zone), else the lower id; the listener tells both sides.
 struct TriggerEvent {
   BodyId trigger;
   BodyId other;

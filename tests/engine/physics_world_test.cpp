@@ -73,9 +73,8 @@ class PhysicsWorldTest : public ::testing::Test {
 struct PairCase {
   std::string name;
   BodyDesc still;   // stays at the origin
-  BodyDesc mover;   // walks in from x = -6 and out to x = +6
-  bool still_reports;  // the still body is a trigger: (still, mover) events
-  bool mover_reports;  // the mover is a trigger: (mover, still) events
+  BodyDesc mover;      // walks in from x = -6 and out to x = +6
+  bool still_is_trigger_side;  // events are (still, mover), else (mover, still)
 };
 void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
@@ -88,12 +87,9 @@ TEST_P(TriggerPairs, EnterOnceStaySilentLeaveOnce) {
   md.position = {-6, 0, 0};
   const BodyId mover = world.add(md);
 
+  // One event per pair, also when both are triggers: the collider layer tells both sides.
   auto expected = [&](bool entered) {
-    std::vector<Ev> out;
-    // Sorted by trigger id, and `still` was added first.
-    if (c.still_reports) out.push_back({still, mover, entered});
-    if (c.mover_reports) out.push_back({mover, still, entered});
-    return out;
+    return std::vector<Ev>{c.still_is_trigger_side ? Ev{still, mover, entered} : Ev{mover, still, entered}};
   };
 
   EXPECT_TRUE(step().empty());
@@ -111,13 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, TriggerPairs,
     ::testing::Values(
         PairCase{"KinematicCapsuleIntoStaticTrigger", box({0, 0, 0}, glm::vec3(1), Motion::Static, true),
-                 capsule({}, 0.4f, 1.8f), true, false},
+                 capsule({}, 0.4f, 1.8f), true},
         PairCase{"KinematicTriggerIntoStaticWall", box({0, 0, 0}, glm::vec3(1)),
-                 sphere({}, 0.5f, Motion::Kinematic, true), false, true},
+                 sphere({}, 0.5f, Motion::Kinematic, true), false},
+        // Both triggers: the static zone is the trigger side.
         PairCase{"KinematicTriggerIntoStaticTrigger", box({0, 0, 0}, glm::vec3(1), Motion::Static, true),
-                 sphere({}, 0.5f, Motion::Kinematic, true), true, true},
+                 sphere({}, 0.5f, Motion::Kinematic, true), true},
         PairCase{"KinematicBoxIntoKinematicTrigger", sphere({0, 0, 0}, 1.0f, Motion::Kinematic, true),
-                 box({}, glm::vec3(0.5f), Motion::Kinematic), true, false}),
+                 box({}, glm::vec3(0.5f), Motion::Kinematic), true},
+        PairCase{"DynamicSphereIntoKinematicTrigger", box({0, 0, 0}, glm::vec3(1), Motion::Kinematic, true),
+                 sphere({}, 0.5f, Motion::Dynamic), true},
+        // Both moving triggers: the lower id, found from both sides, reported once.
+        PairCase{"KinematicTriggerIntoKinematicTrigger", sphere({0, 0, 0}, 1.0f, Motion::Kinematic, true),
+                 sphere({}, 0.5f, Motion::Kinematic, true), true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PhysicsWorldTest, NonTriggerPairsAndStaticPairsNeverReport) {
