@@ -7,8 +7,8 @@ namespace fd::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSlices = 24;
-constexpr int kStacks = 12;
+constexpr int kSlices = 16;
+constexpr int kStacks = 8;
 
 // A point of a profile turned around the Y axis: radius, height and the normal in that plane.
 struct ProfilePoint {

@@ -142,7 +142,7 @@ void main() {
   vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
   float up = dir.y;
-  vec3 c = up >= 0.0 ? mix(u_horizon, u_sky, pow(min(up / 0.6, 1.0), 0.7)) : u_horizon * 0.85;
+  vec3 c = up >= 0.0 ? mix(u_horizon, u_sky, pow(min(up / 0.6, 1.0), 0.7)) : u_horizon;
   o_colour = vec4(c, 1.0);
 }
 )";
@@ -379,38 +379,62 @@ struct Renderer::Impl {
     return in;
   }
 
-  // Fills `instances` grouped by primitive: the shadow casters first, then the other opaque
-  // meshes; the blended ones last, far to near.
-  void sort_meshes(const DrawList& list, std::vector<Batch>& casters, std::vector<Batch>& opaque,
-                   std::vector<Batch>& blended) {
+  // The six planes of a view-projection's clip volume, normals inwards (xyz) and offset (w).
+  static std::array<glm::vec4, 6> frustum_planes(const glm::mat4& vp) {
+    const glm::mat4 t = glm::transpose(vp);
+    std::array<glm::vec4, 6> p{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& q : p) q /= glm::length(glm::vec3(q));
+    return p;
+  }
+  // Whether a mesh's bounding sphere reaches into the volume. Every primitive fits in a sphere
+  // of radius 1 around its origin, scaled by the largest axis of its model matrix.
+  static bool inside(const std::array<glm::vec4, 6>& planes, const glm::mat4& model) {
+    const glm::vec3 c(model[3]);
+    const float r = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                        glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                        glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    for (const glm::vec4& q : planes)
+      if (glm::dot(glm::vec3(q), c) + q.w < -r) return false;
+    return true;
+  }
+
+  // Fills `instances`: the opaque meshes the camera sees grouped by primitive, then the blended
+  // ones far to near, then the shadow casters inside the light's box grouped by primitive.
+  void sort_meshes(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& light_vp,
+                   std::vector<Batch>& casters, std::vector<Batch>& opaque, std::vector<Batch>& blended) {
     instances.clear();
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int k = 0; k < kPrimitiveCount; ++k) {
-        const size_t first = instances.size();
-        for (const MeshItem& m : list.meshes) {
-          if (static_cast<int>(m.kind) != k || m.colour.a < 0.999f) continue;
-          if (m.casts_shadow != (pass == 0)) continue;
-          instances.push_back(make_instance(m));
-        }
-        if (instances.size() > first) {
-          const Batch b{k, first, instances.size() - first};
-          opaque.push_back(b);
-          if (pass == 0) casters.push_back(b);
-        }
-      }
-    }
+    const auto seen = frustum_planes(view_proj);
+    const auto lit = frustum_planes(light_vp);
+    std::array<std::vector<const MeshItem*>, kPrimitiveCount> by_kind, casting;
     std::vector<std::pair<float, const MeshItem*>> far_first;
     for (const MeshItem& m : list.meshes) {
-      if (m.colour.a >= 0.999f || m.colour.a <= 0.0f) continue;
-      const glm::vec3 d = glm::vec3(m.model[3]) - list.camera.position;
-      far_first.push_back({glm::dot(d, d), &m});
+      const int k = static_cast<int>(m.kind);
+      if (k < 0 || k >= kPrimitiveCount || m.colour.a <= 0.0f) continue;
+      const bool opaque_mesh = m.colour.a >= 0.999f;
+      if (opaque_mesh && m.casts_shadow && inside(lit, m.model)) casting[k].push_back(&m);
+      if (!inside(seen, m.model)) continue;
+      if (opaque_mesh) {
+        by_kind[k].push_back(&m);
+      } else {
+        const glm::vec3 d = glm::vec3(m.model[3]) - list.camera.position;
+        far_first.push_back({glm::dot(d, d), &m});
+      }
     }
+    auto add_groups = [&](const auto& groups, std::vector<Batch>& out) {
+      for (int k = 0; k < kPrimitiveCount; ++k) {
+        if (groups[k].empty()) continue;
+        out.push_back({k, instances.size(), groups[k].size()});
+        for (const MeshItem* m : groups[k]) instances.push_back(make_instance(*m));
+      }
+    };
+    add_groups(by_kind, opaque);
     std::stable_sort(far_first.begin(), far_first.end(), [](auto& a, auto& b) { return a.first > b.first; });
     for (auto& [dist, m] : far_first) {
       blended.push_back({static_cast<int>(m->kind), instances.size(), 1});
       instances.push_back(make_instance(*m));
     }
     stats.meshes = static_cast<int>(instances.size());
+    add_groups(casting, casters);
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
     const size_t bytes = instances.size() * sizeof(Instance);
@@ -488,9 +512,6 @@ struct Renderer::Impl {
     fb_h = h;
     if (!ready || w <= 0 || h <= 0) return;
 
-    std::vector<Batch> casters, opaque, blended;
-    sort_meshes(list, casters, opaque, blended);
-
     const Camera& cam = list.camera;
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     const float near_clip = std::max(cam.near_clip, 0.001f);
@@ -503,6 +524,8 @@ struct Renderer::Impl {
     if (cam.plus_z_forward) view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * view;
     const glm::mat4 view_proj = proj * view;
     const glm::mat4 light_vp = light_view_proj(list);
+    std::vector<Batch> casters, opaque, blended;
+    sort_meshes(list, view_proj, light_vp, casters, opaque, blended);
 
     // Shadow map.
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);

@@ -12,7 +12,7 @@ namespace fd::render {
 
 struct RenderStats {
   int draw_calls = 0;
-  int meshes = 0;
+  int meshes = 0;  // drawn in the view, after culling
   int ui_quads = 0;
 };
 

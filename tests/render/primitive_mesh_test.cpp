@@ -51,7 +51,7 @@ TEST_P(PrimitiveMeshTest, WellFormedSizedAndOutwardWound) {
     EXPECT_GT(glm::dot(face, n), 0.0f);
   }
   if (c.volume > 0.0f) {
-    EXPECT_NEAR(volume, c.volume, c.volume * 0.03);
+    EXPECT_NEAR(volume, c.volume, c.volume * 0.08);  // facets cut the round shapes a little
   } else {
     EXPECT_NEAR(volume, 0.0, 1e-6);
   }

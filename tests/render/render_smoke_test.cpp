@@ -199,6 +199,16 @@ TEST_F(RenderSmokeTest, PlusZForwardCameraKeepsPlusXOnTheRightAndFacesVisible) {
   EXPECT_EQ(count_in(img, 0, 0, kW / 2, kH, is_blue), 0);
 }
 
+TEST_F(RenderSmokeTest, MeshesOutOfViewAreNotDrawn) {
+  DrawList list = scene();
+  list.ui.clear();
+  // Behind the camera, and out to the side: not drawn.
+  list.meshes.push_back({Primitive::Box, at({0, 0.5f, 20}), {1, 1, 1, 1}});
+  list.meshes.push_back({Primitive::Box, at({40, 0.5f, 0}), {1, 1, 1, 1}});
+  renderer_->draw(list, kW, kH);
+  EXPECT_EQ(renderer_->stats().meshes, 3);
+}
+
 TEST_F(RenderSmokeTest, SizeMarkupMakesItsSpanTaller) {
   // Same string at one size and with a larger span: the larger span reaches higher on screen.
   auto yellow_top = [&](const std::string& text) {
