@@ -3,6 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <chrono>
+#include <filesystem>
+
+#include "app/autopilot.hpp"
+#ifdef FD_WINDOWED
+#include "render/windowed_runner.hpp"
+#endif
 #include "engine/scene/scene_manager.hpp"
 
 namespace fd::app {
@@ -36,6 +43,24 @@ std::unique_ptr<Engine> make_engine(const Options& opt, std::string& error) {
   return e;
 }
 
+// Windowed unless asked for headless or no display is there.
+static int run_loop(Engine& e, const Options& opt) {
+#ifdef FD_WINDOWED
+  if (!opt.headless && render::display_available()) {
+    render::WindowedConfig wc;
+    wc.width = opt.width;
+    wc.height = opt.height;
+    wc.screenshot = opt.screenshot;
+    wc.screenshot_at = opt.screenshot_at;
+    wc.frames = opt.frames;
+    wc.stats = opt.stats;
+    return render::run_windowed(e, wc);
+  }
+#endif
+  if (!opt.screenshot.empty()) e.log().error("--screenshot needs a window; no display here");
+  return run_headless(e, opt);
+}
+
 int run_headless(Engine& e, const Options& opt) {
   int frames = 0;
   while (!e.app().quit_requested()) {
@@ -46,7 +71,23 @@ int run_headless(Engine& e, const Options& opt) {
   return 0;
 }
 
-int run_session(const Options& opt) {
+namespace {
+// The autopilot starts from an empty data folder unless one is given.
+std::string make_temp_data_dir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "familyday-autoplay-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+}  // namespace
+
+int run_session(const Options& given) {
+  Options opt = given;
+  std::string temp_dir;
+  if (opt.autoplay && opt.data_dir.empty() && !opt.memory_store) {
+    temp_dir = make_temp_data_dir();
+    opt.data_dir = temp_dir;
+    if (temp_dir.empty()) opt.memory_store = true;
+  }
   std::string error;
   auto e = make_engine(opt, error);
   if (!e) {
@@ -62,7 +103,28 @@ int run_session(const Options& opt) {
     first = e->scenes().build().front();
   }
   if (!e->scenes().load(first)) return 1;
-  return run_headless(*e, opt);
+  if (!opt.autoplay) return run_loop(*e, opt);
+
+  bool ok = false;
+  {
+    Autopilot::Config cfg;
+    cfg.only_level = opt.autoplay_level;
+    Autopilot pilot(*e, cfg);
+    auto t0 = std::chrono::steady_clock::now();
+    run_loop(*e, opt);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    pilot.print_summary(wall);
+    // Stopped by --frames or a quit from inside the game before the day was done.
+    if (!pilot.finished()) std::fprintf(stderr, "familyday: the autoplay did not finish\n");
+    ok = pilot.succeeded();
+  }
+  std::fflush(stdout);
+  e.reset();
+  if (!temp_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(temp_dir, ec);
+  }
+  return ok ? 0 : 1;
 }
 
 }  // namespace fd::app

@@ -1,0 +1,281 @@
+#include "app/autopilot.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/colliders.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/scene/visual.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace fd::app {
+
+namespace {
+
+bool has_component_named(const Object& o, std::initializer_list<const char*> names) {
+  for (auto& c : o.components())
+    for (const char* n : names)
+      if (c->type_name() == n) return true;
+  return false;
+}
+
+bool is_guide_name(const std::string& n) { return n.rfind("way", 0) == 0; }
+
+glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
+
+}  // namespace
+
+Autopilot::Autopilot(Engine& e, Config cfg) : engine_(e), cfg_(cfg) {
+  if (cfg_.only_level >= 0) {
+    first_level_ = cfg_.only_level;
+    levels_wanted_ = 1;
+  }
+  hook_ = engine_.add_frame_hook([this] { step(); });
+  engine_.trace().add_listener([this](const nlohmann::json& ev) { on_trace(ev); });
+}
+
+Autopilot::~Autopilot() { engine_.remove_frame_hook(hook_); }
+
+void Autopilot::on_trace(const nlohmann::json& ev) {
+  const std::string kind = ev.value("ev", "");
+  if (kind == "instruction") {
+    std::string text = ev.value("text", "");
+    instructions_.push_back(text);
+    progress();
+    if (cfg_.print)
+      std::fprintf(cfg_.out, "[level %d] %8.2fs  %s\n", engine_.store().get_int("Levels"), engine_.time().time(),
+                   text.c_str());
+  } else if (kind == "complete") {
+    ++levels_done_;
+    progress();
+    if (cfg_.print)
+      std::fprintf(cfg_.out, "[level %d] %8.2fs  level complete\n", ev.value("level", -1), engine_.time().time());
+  } else if (kind == "shown") {
+    std::string name = ev.value("object", "");
+    if (is_guide_name(name)) {
+      std::erase(shown_guides_, name);
+      shown_guides_.push_back(name);
+      progress();
+    }
+  } else if (kind == "scene") {
+    scene_ = ev.value("name", "");
+    scene_since_ = engine_.time().real_time();
+    next_press_ = scene_since_ + 0.8;
+    shown_guides_.clear();
+    guide_name_.clear();
+    complete_shown_ = false;
+    progress();
+  } else if (kind == "trigger") {
+    progress();
+  }
+}
+
+void Autopilot::fail(const std::string& why) {
+  if (finished_) return;
+  finished_ = true;
+  reason_ = why.empty() ? "stopped" : why;
+  release_controls();
+  engine_.app().quit();
+}
+
+void Autopilot::release_controls() {
+  Input& in = engine_.input();
+  for (const char* a : {"move_x", "move_y", "throttle", "steer"}) in.set_axis(a, 0.0f);
+  in.set_button("brake", false);
+  in.set_button("handbrake", false);
+}
+
+bool Autopilot::press_handler(const std::string& method, int arg, bool with_arg) {
+  if (engine_.time().real_time() < next_press_) return false;
+  for (Button* b : engine_.ui().shown_buttons()) {
+    if (!b->interactable) continue;
+    for (auto& bind : b->onClick) {
+      if (bind.method != method) continue;
+      if (with_arg && (!bind.has_arg || bind.arg != arg)) continue;
+      next_press_ = engine_.time().real_time() + 0.5;  // a person needs a moment between presses
+      engine_.ui().press(*b);
+      progress();
+      return true;
+    }
+  }
+  return false;
+}
+
+void Autopilot::step() {
+  if (finished_) return;
+  if (engine_.time().time() - last_progress_ > cfg_.stuck_seconds) {
+    fail("no progress for " + std::to_string(static_cast<int>(cfg_.stuck_seconds)) + " s of game time in scene '" +
+         scene_ + "'" + (instructions_.empty() ? "" : " after \"" + instructions_.back() + "\""));
+    return;
+  }
+  if (scene_ == "Main Menu") on_menu();
+  else if (scene_ == "Level Selection") on_level_selection();
+  else if (scene_ == "GamePlay") on_gameplay();
+}
+
+void Autopilot::on_menu() {
+  if (levels_done_ >= levels_wanted_ && day_started_) {
+    finished_ = true;  // back at the main menu after the last level: the day is done
+    release_controls();
+    engine_.app().quit();
+    return;
+  }
+  if (press_handler("Accept")) return;
+  if (press_handler("MotherMode")) return;
+}
+
+void Autopilot::on_level_selection() {
+  day_started_ = true;
+  press_handler("LevelsSlect", first_level_, true);
+}
+
+Object* Autopilot::walker() const {
+  for (Object* o : engine_.all_objects())
+    if (o->active_in_hierarchy() && has_component_named(*o, {"CharacterController"})) return o;
+  Object* o = engine_.find_object("player1");
+  return o;
+}
+
+Object* Autopilot::car() const {
+  for (Object* o : engine_.all_objects())
+    if (o->active_in_hierarchy() && has_component_named(*o, {"VehicleController"})) return o;
+  return nullptr;
+}
+
+Object* Autopilot::current_guide() const {
+  for (auto it = shown_guides_.rbegin(); it != shown_guides_.rend(); ++it) {
+    for (Object* o : engine_.all_objects())
+      if (o->name() == *it && o->active_in_hierarchy() && !o->destroying()) return o;
+  }
+  return nullptr;
+}
+
+glm::vec3 Autopilot::next_point(Object& guide, const glm::vec3& from, float reach) {
+  std::vector<glm::vec3> pts;
+  for (std::size_t i = 0; i < guide.child_count(); ++i)
+    if (Object* c = guide.child(i); c && c->active_self()) pts.push_back(c->position());
+  if (pts.empty()) pts.push_back(guide.position());
+  if (guide.name() != guide_name_) {
+    guide_name_ = guide.name();
+    // Join the way at the nearest point, not behind it.
+    guide_index_ = 0;
+    float best = 1e30f;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      float d = glm::distance(flat(pts[i]), flat(from));
+      if (d < best) {
+        best = d;
+        guide_index_ = i;
+      }
+    }
+  }
+  while (guide_index_ + 1 < pts.size() && glm::distance(flat(pts[guide_index_]), flat(from)) < reach) ++guide_index_;
+  return pts[std::min(guide_index_, pts.size() - 1)];
+}
+
+void Autopilot::on_gameplay() {
+  day_started_ = true;
+  // The level-complete panel: go on.
+  if (press_handler("next")) {
+    release_controls();
+    return;
+  }
+  Object* guide = current_guide();
+  Object* the_car = car();
+  Object* rcc = engine_.find_object("RccCanvas");
+  Object* on_foot = engine_.find_object("PlayerCanvas");
+  bool driving = the_car && rcc;
+  if (driving) {
+    auto* rb = the_car->get_component<Rigidbody>();
+    if (rb && rb->is_kinematic()) driving = false;
+  }
+  if (!guide) {
+    // Nothing to follow: the garbage of the room to clean, if any is in sight.
+    Object* w = walker();
+    if (on_foot && w) {
+      Object* best = nullptr;
+      float bd = 1e30f;
+      for (Object* g : engine_.find_all_with_tag("Garbage")) {
+        float d = glm::distance(g->position(), w->position());
+        if (d < bd) {
+          bd = d;
+          best = g;
+        }
+      }
+      if (best) {
+        walk_towards(*w, best->position());
+        return;
+      }
+    }
+    release_controls();
+    return;
+  }
+  if (driving) {
+    glm::vec3 p = next_point(*guide, the_car->position(), 4.0f);
+    bool last = guide_index_ + 1 >= guide->child_count();
+    engine_.input().set_axis("move_x", 0);
+    engine_.input().set_axis("move_y", 0);
+    drive_towards(*the_car, p, last);
+  } else if (on_foot) {
+    Object* w = walker();
+    if (!w) return;
+    glm::vec3 p = next_point(*guide, w->position(), 0.6f);
+    engine_.input().set_axis("throttle", 0);
+    engine_.input().set_axis("steer", 0);
+    walk_towards(*w, p);
+  } else {
+    release_controls();  // a cutscene plays
+  }
+}
+
+void Autopilot::walk_towards(Object& who, const glm::vec3& target) {
+  glm::vec2 d = flat(target) - flat(who.position());
+  float len = glm::length(d);
+  double now = engine_.time().time();
+  // Getting unstuck: if the walker has not moved for a second while it should, sidestep.
+  if (glm::distance(flat(who.position()), flat(last_pos_)) > 0.02f || len < 0.2f) {
+    still_since_ = now;
+    last_pos_ = who.position();
+  } else if (now - still_since_ > 1.0 && unstick_until_ < now) {
+    unstick_until_ = now + 0.6;
+    unstick_dir_ = -unstick_dir_;
+  }
+  glm::vec2 dir = len > 1e-4f ? d / len : glm::vec2(0.0f);
+  if (unstick_until_ > now) dir = glm::vec2(-dir.y, dir.x) * unstick_dir_;
+  float speed = len < 0.2f ? 0.0f : 1.0f;
+  // The stick moves the walker along the world's axes: x to the right, y forward (+Z).
+  engine_.input().set_axis("move_x", dir.x * speed);
+  engine_.input().set_axis("move_y", dir.y * speed);
+}
+
+void Autopilot::drive_towards(Object& car, const glm::vec3& target, bool last) {
+  glm::vec3 local = glm::inverse(car.rotation()) * (target - car.position());
+  float angle = std::atan2(local.x, local.z);
+  float dist = glm::length(glm::vec2(local.x, local.z));
+  float speed = 0.0f;
+  if (auto* rb = car.get_component<Rigidbody>()) speed = glm::length(rb->velocity());
+  double now = engine_.time().time();
+  if (speed > 0.5f || dist < 1.0f) {
+    still_since_ = now;
+  } else if (now - still_since_ > 1.5 && unstick_until_ < now) {
+    unstick_until_ = now + 1.2;
+  }
+  Input& in = engine_.input();
+  if (unstick_until_ > now) {
+    in.set_axis("throttle", -1.0f);
+    in.set_axis("steer", angle > 0 ? -1.0f : 1.0f);
+    in.set_button("brake", false);
+    return;
+  }
+  float want = last ? std::clamp(dist * 0.8f, 2.0f, 10.0f) : (std::abs(angle) > 0.6f ? 6.0f : 12.0f);
+  in.set_axis("steer", std::clamp(angle / 0.6f, -1.0f, 1.0f));
+  in.set_axis("throttle", speed < want ? 1.0f : 0.0f);
+  in.set_button("brake", speed > want + 2.0f);
+}
+
+void Autopilot::print_summary(double wall) const {
+  std::fprintf(cfg_.out, "autoplay %s: %d of %d levels done, game time %.1f s, wall time %.2f s, coins %d%s%s\n",
+               succeeded() ? "done" : "FAILED", levels_done_, levels_wanted_, engine_.time().time(), wall,
+               engine_.store().get_int("coins"), reason_.empty() ? "" : ", reason: ", reason_.c_str());
+}
+
+}  // namespace fd::app

@@ -1,0 +1,27 @@
+#pragma once
+// Runs the engine in a window: real clock, drawing, a person's input, sound.
+#include <string>
+
+namespace fd {
+class Engine;
+}
+
+namespace fd::render {
+
+struct WindowedConfig {
+  int width = 1280;
+  int height = 720;
+  std::string screenshot;       // write the frame here (PNG) ...
+  double screenshot_at = -1.0;  // ... at this real time (s), or at the end of `frames`
+  int frames = -1;              // stop after N frames
+  bool stats = false;           // print frame-time median and 99th percentile at exit
+  bool visible = true;
+};
+
+// True when a display can be opened (DISPLAY or WAYLAND_DISPLAY set and reachable).
+bool display_available();
+
+// Returns the process exit code: 0 on a normal close, 1 when the window could not open.
+int run_windowed(Engine& e, const WindowedConfig& cfg);
+
+}  // namespace fd::render
