@@ -2,11 +2,16 @@
 // The Bullet side of PhysicsWorld. Only the physics world itself and kits that need Bullet
 // directly (the vehicle) include this; game code stays on physics_world.hpp.
 //
-// Layout: every non-trigger body and every moving trigger lives in one btDiscreteDynamicsWorld.
-// Static triggers (there can be thousands of them in a town) live in a separate collision
-// world that is never stepped: it only serves as a tree for overlap queries, so the cost of a
-// step does not grow with their number. Moving triggers sit in the dynamics world with an
-// empty collision mask, so Bullet makes no contact pairs for them either.
+// Layout: moving bodies (kinematic, dynamic, triggers or not) are ordinary members of one
+// btDiscreteDynamicsWorld. A town has thousands of static bodies, and Bullet's step walks its
+// whole object list several times (bounds, islands), so static bodies are kept out of the
+// lists and only put into trees:
+// - static solids get a proxy in the dynamics world's broadphase and nothing else. Contacts,
+//   rays and sweeps all start from the broadphase, so they still collide and block;
+// - static triggers live in a separate collision world that is never stepped and only
+//   serves overlap queries.
+// Moving triggers sit in the dynamics world with an empty collision mask, so Bullet makes
+// no contact pairs for them.
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -33,6 +38,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCompoundShape> compound;  // only when the shape is off the body's origin
     std::unique_ptr<btRigidBody> body;
     btCollisionWorld* world = nullptr;  // the world it is linked into; null while disabled
+    bool tree_only = false;             // a static solid: a broadphase proxy, not a world member
     int mover = -1;                     // position in `movers`, -1 when static or disabled
   };
 
@@ -60,6 +66,7 @@ struct PhysicsWorld::Impl {
   void unlink(uint32_t index);  // takes it out of any world (and out of the movers)
   void apply_motion(Body& b);   // Bullet flags, mass and activation for b.motion
   void drop_pairs(BodyId id);   // forgets its overlaps without leave events
+  void wake_near(const Body& b);  // wakes resting dynamic bodies around b's bounds
   void update_overlaps();
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;

@@ -202,6 +202,21 @@ void PhysicsWorld::Impl::link(uint32_t index) {
   if (b.trigger && b.motion == Motion::Static) {
     sensors->addCollisionObject(r, kTriggerGroup, 0);
     b.world = sensors.get();
+  } else if (b.motion == Motion::Static) {
+    constexpr int kStill = btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter;
+    btVector3 lo, hi;
+    r->getCollisionShape()->getAabb(r->getWorldTransform(), lo, hi);
+    // The same margin Bullet gives its members, so contacts start before the surfaces touch.
+    const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= slack;
+    hi += slack;
+    r->setBroadphaseHandle(broadphase->createProxy(lo, hi, r->getCollisionShape()->getShapeType(), r,
+                                                   btBroadphaseProxy::StaticFilter,
+                                                   btBroadphaseProxy::AllFilter & ~(kStill | kTriggerGroup),
+                                                   dispatcher.get()));
+    r->forceActivationState(ISLAND_SLEEPING);
+    b.world = dynamics.get();
+    b.tree_only = true;
   } else {
     constexpr int kAll = btBroadphaseProxy::AllFilter;
     constexpr int kStill = btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter;
@@ -209,9 +224,6 @@ void PhysicsWorld::Impl::link(uint32_t index) {
     if (b.trigger) {
       group = kTriggerGroup;
       mask = 0;
-    } else if (b.motion == Motion::Static) {
-      group = btBroadphaseProxy::StaticFilter;
-      mask = kAll & ~(kStill | kTriggerGroup);
     } else if (b.motion == Motion::Kinematic) {
       group = btBroadphaseProxy::KinematicFilter;
       mask = kAll & ~(kStill | kTriggerGroup);
@@ -227,7 +239,13 @@ void PhysicsWorld::Impl::link(uint32_t index) {
 
 void PhysicsWorld::Impl::unlink(uint32_t index) {
   Body& b = bodies[index];
-  if (b.world == dynamics.get())
+  if (b.tree_only) {
+    btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+    broadphase->destroyProxy(proxy, dispatcher.get());
+    b.body->setBroadphaseHandle(nullptr);
+    b.tree_only = false;
+  } else if (b.world == dynamics.get())
     dynamics->removeRigidBody(b.body.get());
   else if (b.world == sensors.get())
     sensors->removeCollisionObject(b.body.get());
@@ -238,6 +256,25 @@ void PhysicsWorld::Impl::unlink(uint32_t index) {
     bodies[last].mover = b.mover;
     movers.pop_back();
     b.mover = -1;
+  }
+}
+
+// Bullet leaves a body asleep when the ground under it goes away or moves; the few moving
+// bodies are checked against the bounds of the static one that changed.
+void PhysicsWorld::Impl::wake_near(const Body& b) {
+  if (b.trigger || b.motion != Motion::Static || !b.world) return;
+  btVector3 lo, hi;
+  b.body->getCollisionShape()->getAabb(b.body->getWorldTransform(), lo, hi);
+  // Resting bodies sit at (or a hair above) the surface.
+  const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= slack;
+  hi += slack;
+  for (const uint32_t i : movers) {
+    btRigidBody& r = *bodies[i].body;
+    if (bodies[i].motion != Motion::Dynamic || r.isActive()) continue;
+    btVector3 rlo, rhi;
+    r.getCollisionShape()->getAabb(r.getWorldTransform(), rlo, rhi);
+    if (TestAabbAgainstAabb2(lo, hi, rlo, rhi)) r.activate(true);
   }
 }
 
@@ -355,6 +392,7 @@ void PhysicsWorld::remove(BodyId id) {
   Impl& w = *impl_;
   Impl::Body* b = w.get(id);
   if (!b) return;
+  w.wake_near(*b);
   w.unlink(id.index);
   w.drop_pairs(id);
   b->body.reset();
@@ -382,6 +420,7 @@ void PhysicsWorld::set_enabled(BodyId id, bool on) {
     impl_->link(id.index);
     if (b->motion == Motion::Dynamic) b->body->activate(true);
   } else {
+    impl_->wake_near(*b);
     impl_->unlink(id.index);
     impl_->drop_pairs(id);
   }
@@ -398,6 +437,7 @@ void PhysicsWorld::set_pose(BodyId id, const glm::vec3& position, const glm::qua
   if (!b || !finite(position) || !finite(rotation)) return;
   const btTransform xf(to_bt(rotation), to_bt(position));
   btRigidBody& r = *b->body;
+  impl_->wake_near(*b);  // what rested on it where it was
   if (b->motion == Motion::Dynamic) {
     r.setCenterOfMassTransform(xf);
     r.activate(true);
@@ -407,6 +447,7 @@ void PhysicsWorld::set_pose(BodyId id, const glm::vec3& position, const glm::qua
     r.setWorldTransform(xf);
   }
   if (b->world) b->world->updateSingleAabb(&r);
+  impl_->wake_near(*b);  // what it now overlaps where it is
 }
 
 glm::vec3 PhysicsWorld::position(BodyId id) const {
@@ -423,6 +464,7 @@ void PhysicsWorld::set_motion(BodyId id, Motion m) {
   FD_PHYS_REFUSE_WHILE_STEPPING();
   Impl::Body* b = impl_->get(id);
   if (!b || b->motion == m) return;
+  impl_->wake_near(*b);
   impl_->unlink(id.index);
   b->motion = m;
   impl_->apply_motion(*b);

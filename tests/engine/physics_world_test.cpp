@@ -359,6 +359,33 @@ TEST_F(PhysicsWorldTest, DynamicSphereFallsThroughTriggerAndRestsOnFloor) {
   EXPECT_LT(glm::length(world.linear_velocity(ball)), 0.1f);
 }
 
+// A body at rest falls asleep; taking its floor away must wake it.
+enum class FloorGoes { Removed, Disabled, MovedAway, MadeKinematicAndMoved };
+
+class FloorTakenAway : public PhysicsWorldTest, public ::testing::WithParamInterface<FloorGoes> {};
+
+TEST_P(FloorTakenAway, RestingBodyFalls) {
+  const BodyId floor = world.add(box({0, -0.5f, 0}, {2, 0.5f, 2}));
+  const BodyId ball = world.add(sphere({0, 0.6f, 0}, 0.5f, Motion::Dynamic));
+  for (int i = 0; i < 360; ++i) step();  // long enough to go to sleep
+  ASSERT_NEAR(world.position(ball).y, 0.5f, 0.05f);
+  switch (GetParam()) {
+    case FloorGoes::Removed: world.remove(floor); break;
+    case FloorGoes::Disabled: world.set_enabled(floor, false); break;
+    case FloorGoes::MovedAway: move(floor, {50, -0.5f, 0}); break;
+    case FloorGoes::MadeKinematicAndMoved:
+      world.set_motion(floor, Motion::Kinematic);
+      move(floor, {50, -0.5f, 0});
+      break;
+  }
+  for (int i = 0; i < 30; ++i) step();
+  EXPECT_LT(world.position(ball).y, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, FloorTakenAway,
+                         ::testing::Values(FloorGoes::Removed, FloorGoes::Disabled, FloorGoes::MovedAway,
+                                           FloorGoes::MadeKinematicAndMoved));
+
 TEST_F(PhysicsWorldTest, GravityCanBeChanged) {
   const BodyId ball = world.add(sphere({0, 0, 0}, 0.5f, Motion::Dynamic));
   world.set_gravity({0, 0, 0});
