@@ -1,0 +1,3 @@
+#include "menus/DontDestroy.hpp"
+
+FD_REGISTER_COMPONENT(DontDestroy)

@@ -1,0 +1,30 @@
+#include "menus/SettingsPanel.hpp"
+
+#include <algorithm>
+
+#include "engine/audio/audio.hpp"
+#include "menus/LoadingRoutine.hpp"
+
+void SettingsPanel::awake() {
+  // A value out of range (another tool wrote it) is read as the nearest valid one.
+  int percent = store().has_key("fx_volume") ? std::clamp(store().get_int("fx_volume"), 0, 100) : 100;
+  bool muted = store().get_int("muted") != 0;
+  audio().master_volume = static_cast<float>(percent) / 100.0f;
+  audio().muted = muted;
+  // Show what is in effect; set_value and isOn do not call the bindings back.
+  engine().guarded(*this, "awake", [&] { fxVolume->set_value(static_cast<float>(percent) / 100.0f); });
+  engine().guarded(*this, "awake", [&] { muteToggle->isOn = muted; });
+}
+
+void SettingsPanel::FxVolumeChanged(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  audio().master_volume = static_cast<float>(percent) / 100.0f;
+  menus::StoreSetting(*this, "fx_volume", percent);
+}
+
+void SettingsPanel::MuteChanged(int on) {
+  audio().muted = on != 0;
+  menus::StoreSetting(*this, "muted", on != 0 ? 1 : 0);
+}
+
+FD_REGISTER_COMPONENT(SettingsPanel)

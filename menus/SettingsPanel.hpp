@@ -1,0 +1,26 @@
+#pragma once
+// The settings panel of the main menu: an effects-volume slider (range 0..1) and a mute
+// toggle, kept in the store as "fx_volume" (0..100, absent: 100) and "muted" (0/1) and
+// applied to the engine's master volume and mute. The stored values are applied when the
+// behaviour is created, so it works while its panel is still hidden.
+#include "engine/core/engine.hpp"
+#include "engine/ui/ui.hpp"
+
+class SettingsPanel : public fd::Behaviour {
+ public:
+  fd::CompRef<fd::Slider> fxVolume;
+  fd::CompRef<fd::Toggle> muteToggle;
+
+  void awake() override;
+  // Bound to the slider's onValueChanged: the value x 100.
+  void FxVolumeChanged(int percent);
+  // Bound to the toggle's onValueChanged: 1 or 0.
+  void MuteChanged(int on);
+
+  static void reflect(fd::ClassBuilder<SettingsPanel>& c) {
+    c.field("fxVolume", &SettingsPanel::fxVolume)
+        .field("muteToggle", &SettingsPanel::muteToggle)
+        .method("FxVolumeChanged", &SettingsPanel::FxVolumeChanged)
+        .method("MuteChanged", &SettingsPanel::MuteChanged);
+  }
+};

@@ -1,0 +1,16 @@
+#include "menus/SplashScreen.hpp"
+
+#include "menus/LoadingRoutine.hpp"
+
+void SplashScreen::start() {
+  if (SceneLoadName.empty())
+    log().error("SplashScreen on '" + object().name() + "': SceneLoadName is empty, there is no scene to load");
+  start_routine(Splash());
+}
+
+fd::Routine SplashScreen::Splash() {
+  return menus::ProgressBarLoad(*this, {loadingSlider, loadingText, load_}, SceneLoadName, "<size=20>{0}%</size>",
+                                nullptr);
+}
+
+FD_REGISTER_COMPONENT(SplashScreen)
