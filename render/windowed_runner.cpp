@@ -1,7 +1,199 @@
 #include "render/windowed_runner.hpp"
 
-// Placeholder until the windowed frame loop lands: no display is ever used.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/ui/ui.hpp"
+#include "kits/ads/ads_kit.hpp"
+#include "render/ads_overlay.hpp"
+#include "render/audio.hpp"
+#include "render/device_input.hpp"
+#include "render/engine_audio.hpp"
+#include "render/renderer.hpp"
+#include "render/scene_view.hpp"
+#include "render/window.hpp"
+
 namespace fd::render {
-bool display_available() { return false; }
-int run_windowed(Engine&, const WindowedConfig&) { return 1; }
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+using SteadyClock = std::chrono::steady_clock;
+
+// The first shown, interactable button bound to `method`, in drawing order.
+Button* shown_button_bound_to(Engine& e, const char* method) {
+  for (Button* b : e.ui().shown_buttons()) {
+    if (!b->interactable) continue;
+    for (const UiBinding& bind : b->onClick)
+      if (bind.method == method) return b;
+  }
+  return nullptr;
+}
+
+// Esc: resume when the pause panel is up, otherwise pause, through the buttons a person sees.
+void press_pause_key(Engine& e) {
+  Button* b = shown_button_bound_to(e, "Resume");
+  if (!b) b = shown_button_bound_to(e, "pausebtn");
+  if (b) e.ui().press(*b);
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const double pos = p * static_cast<double>(v.size() - 1);
+  const auto i = static_cast<std::size_t>(pos);
+  const double f = pos - static_cast<double>(i);
+  return i + 1 < v.size() ? v[i] * (1.0 - f) + v[i + 1] * f : v[i];
+}
+
+}  // namespace
+
+bool display_available() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if ((!x || !*x) && (!wl || !*wl)) return false;
+  // Reachable: GLFW can connect. It stays initialised, so the window that follows does not
+  // reconnect (an Xvfb with no client left resets in between).
+  glfwSetErrorCallback(nullptr);
+  return glfwInit() == GLFW_TRUE;
+}
+
+int run_windowed(Engine& e, const WindowedConfig& cfg) {
+  Window window;
+  std::string error;
+  if (!window.open(std::max(cfg.width, 64), std::max(cfg.height, 64), "Family Day", cfg.visible, &error)) {
+    e.log().error("no window: " + error);
+    return 1;
+  }
+  Renderer renderer;
+  if (!renderer.init(&error)) {
+    e.log().error("no renderer: " + error);
+    return 1;
+  }
+  if (!error.empty()) e.log().error(error + " (the UI draws without text)");
+  window.set_vsync(true);
+
+  AudioDevice device;
+  device.open();  // silent without a device
+  EngineAudio sound;
+  sound.attach(e.audio());
+
+  window.on_focus = [&e](bool focused) { raise_app_state(e, focused); };
+
+  SceneView view;
+  AdsOverlay ads;
+  DrawList list;
+  PointerState pointer;
+  e.on_draw = [&] {
+    const int w = window.framebuffer_width(), h = window.framebuffer_height();
+    view.build(e, w, h, pointer, list);
+    ads.build(e, view, pointer, list);
+    renderer.draw(list, w, h);
+  };
+  e.set_clock(std::make_unique<RealClock>());
+
+  // The layout a press is tested against: the one on screen, rebuilt so that no object
+  // destroyed or unloaded at the end of the last frame is looked at.
+  DrawList scratch;
+  auto relayout = [&] {
+    view.build(e, window.framebuffer_width(), window.framebuffer_height(), pointer, scratch);
+    ads.build(e, view, pointer, scratch);
+  };
+
+  const auto start = SteadyClock::now();
+  std::vector<double> frame_ms;
+  if (cfg.frames > 0) frame_ms.reserve(static_cast<std::size_t>(cfg.frames));
+  DeviceAxes axes_before;
+  ComponentId held_button{};  // the button the mouse went down on
+  bool screenshot_done = cfg.screenshot.empty();
+  int rc = 0;
+  int frames = 0;
+  auto last = SteadyClock::now();
+
+  while (!e.app().quit_requested()) {
+    if (cfg.frames >= 0 && frames >= cfg.frames) break;
+    window.poll();
+    if (window.close_requested()) {
+      e.app().quit();  // as the quit button does
+      break;
+    }
+
+    // Pointer: a click presses the button it went down and came up on, as a touch does.
+    pointer.position = {window.mouse_x(), window.mouse_y()};
+    pointer.down = window.mouse_down(GLFW_MOUSE_BUTTON_LEFT);
+    if (window.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT)) {
+      relayout();
+      held_button = {};
+      if (!ads.click(e, pointer.position)) {
+        if (Button* b = view.button_at(pointer.position)) held_button = b->id();
+      }
+    }
+    if (window.mouse_released(GLFW_MOUSE_BUTTON_LEFT) && held_button) {
+      relayout();
+      Button* b = ads.modal() ? nullptr : view.button_at(pointer.position);
+      if (b && b->id() == held_button) e.ui().press(*b);
+      held_button = {};
+    }
+
+    // Keyboard and gamepad.
+    if (window.key_pressed(GLFW_KEY_ESCAPE) || window.gamepad().pressed[GLFW_GAMEPAD_BUTTON_START]) {
+      relayout();
+      if (!ads.modal()) press_pause_key(e);
+    }
+    const DeviceAxes axes = read_devices([&](int key) { return window.key_down(key); }, window.gamepad());
+    apply_device_axes(axes, axes_before, e.input());
+    axes_before = axes;
+
+    e.frame();  // draws through on_draw
+    sound.pump(e.audio(), device, &e.log());
+
+    const double since_start = Seconds(SteadyClock::now() - start).count();
+    ++frames;
+    const bool last_frame = cfg.frames >= 0 && frames >= cfg.frames;
+    if (!screenshot_done && ((cfg.screenshot_at >= 0.0 && since_start >= cfg.screenshot_at) ||
+                             (cfg.screenshot_at < 0.0 && last_frame))) {
+      screenshot_done = true;
+      if (renderer.screenshot(cfg.screenshot, &error)) {
+        e.log().info("screenshot written: " + cfg.screenshot);
+      } else {
+        e.log().error("screenshot failed: " + error);
+        rc = 1;
+      }
+      // A screenshot at a time is what the run was for, unless a frame count says otherwise.
+      if (cfg.screenshot_at >= 0.0 && cfg.frames < 0) break;
+    }
+    window.swap_buffers();
+
+    const auto now = SteadyClock::now();
+    frame_ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+  if (!screenshot_done) {
+    e.log().error("no screenshot: the run ended before " + std::to_string(cfg.screenshot_at) + " s");
+    rc = 1;
+  }
+
+  if (cfg.stats) {
+    std::printf("frame time: median %.2f ms, 99th percentile %.2f ms over %zu frames at %dx%d\n",
+                percentile(frame_ms, 0.5), percentile(frame_ms, 0.99), frame_ms.size(), window.framebuffer_width(),
+                window.framebuffer_height());
+    const RenderStats& st = renderer.stats();
+    std::printf("last frame: %d meshes drawn, %d draw calls, %d UI quads\n", st.meshes, st.draw_calls, st.ui_quads);
+    std::fflush(stdout);
+  }
+
+  e.on_draw = nullptr;
+  e.audio().set_backend_attached(false);
+  renderer.shutdown();  // needs the context: before the window goes
+  window.close();
+  return rc;
+}
+
 }  // namespace fd::render
