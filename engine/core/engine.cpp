@@ -430,6 +430,7 @@ void Engine::remove_frame_hook(int id) {
 }
 
 void Engine::run_frame_hooks() {
+  if (frame_hooks_.empty()) return;
   auto hooks = frame_hooks_;  // a hook may add or remove hooks
   for (auto& [id, fn] : hooks) {
     try {

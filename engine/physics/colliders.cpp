@@ -161,6 +161,7 @@ Collider* PhysicsSystem::collider_of(phys::BodyId id) const {
 }
 
 void PhysicsSystem::step(float dt) {
+  if (colliders_.empty()) return;  // nothing to move or report
   // Poses in: anything moved by code since the last step.
   for (auto id : colliders_) {
     auto* c = static_cast<Collider*>(engine_.component(id));
