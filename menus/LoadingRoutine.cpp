@@ -41,6 +41,13 @@ std::string FormatWith(const std::string& format, const std::string& arg) {
 
 fd::Routine ProgressBarLoad(fd::Behaviour& owner, LoadingBar bar, std::string scene, std::string text_format,
                             void (AdsManager::*on_allowed)()) {
+  // A bar that does not run from 0 to 1 never reads exactly 1: the load would never be
+  // let in. Say so plainly; the bar is the scene's to fix.
+  if (fd::Slider* s = bar.slider.get(); s && (s->minValue != 0.0f || s->maxValue != 1.0f))
+    owner.log().error(std::string(owner.type_name()) + " on '" + owner.object().name() +
+                      "': loadingSlider must range from 0 to 1, it ranges from " + DefaultNumberText(s->minValue) +
+                      " to " + DefaultNumberText(s->maxValue));
+
   // First step: only wait a frame.
   co_await fd::next_frame();
 

@@ -145,6 +145,24 @@ TEST_F(MenuTest, AMissingBarIsLoggedAndTheGameGoesOn) {
   EXPECT_EQ(e().scenes().active_name(), "Broken");
 }
 
+// A bar must run from 0 to 1, or it never reads exactly 1 and the load is never let in.
+TEST_F(MenuTest, ABarWithAnotherRangeIsReported) {
+  e().scenes().add_scene("Odd", [](fd::Engine& en) {
+    auto& bar = en.create_object("Bar").add_component<fd::Slider>();
+    bar.maxValue = 100.0f;
+    auto& text = en.create_object("Text").add_component<fd::Text>();
+    auto& s = en.create_object("Splash").add_component<SplashScreen>();
+    s.loadingSlider = &bar;
+    s.loadingText = &text;
+    s.SceneLoadName = "Main Menu";
+  });
+  e().scenes().set_build({"Odd", "Main Menu"});
+  Open("Odd");
+  EXPECT_EQ(e().log().count_containing(
+                "SplashScreen on 'Splash': loadingSlider must range from 0 to 1, it ranges from 0 to 100"),
+            1);
+}
+
 TEST_F(MenuTest, ATargetOutsideTheBuildIsRefusedOnce) {
   e().scenes().add_scene("Lost", [](fd::Engine& en) {
     fd::Object& o = en.create_object("Splash");
