@@ -1,0 +1,23 @@
+// Installs the ad SDK stand-ins in every engine the app makes, with the profile and
+// seed of the command line.
+#include "app/session.hpp"
+#include "kits/ads/ads_kit.hpp"
+
+namespace {
+
+const bool registered = [] {
+  fd::app::session_hooks().on_engine.push_back([](fd::Engine& e, const fd::app::Options& opt) {
+    fd::ads::KitOptions k;
+    if (auto p = fd::ads::parse_profile(opt.ads_profile)) {
+      k.profile = *p;
+    } else {
+      e.log().error("unknown ads profile '" + opt.ads_profile + "'; using fill");
+    }
+    k.seed = opt.seed;
+    k.interactive = !opt.headless;  // windowed: a person closes ads and answers the form
+    fd::ads::install(e, k);
+  });
+  return true;
+}();
+
+}  // namespace
