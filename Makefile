@@ -27,3 +27,8 @@ asan:
 
 clean:
 	rm -rf build
+
+# libFuzzer targets for the scene loader and the settings file, FUZZ_SECONDS each (clang).
+.PHONY: fuzz
+fuzz: deps
+	./fuzz/run.sh $(or $(FUZZ_SECONDS),60)
