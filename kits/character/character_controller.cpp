@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/physics/colliders.hpp"
 
@@ -105,15 +106,23 @@ void CharacterController::update() {
     reach = lift + (grounded_ ? step_height : 0.0f) + fall * dt + kSkin;
     return w.sweep_capsule(c.radius, c.height, from, from - up * reach, c.self);
   };
+  // The capsule's round bottom touching the edge of a step reports a slanted normal; what
+  // counts is the surface under the middle of the feet (nothing there: standing on an edge).
+  auto walkable = [&](const std::optional<phys::RayHit>& h, const glm::vec3& from, float reach) {
+    if (!h) return false;
+    if (std::abs(h->normal.y) >= min_up) return true;
+    auto under = w.raycast(from, from - up * (c.height * 0.5f + reach + kSkin), c.self);
+    return !under || std::abs(under->normal.y) >= min_up;
+  };
   float reach = 0.0f;
   auto hit = ground(moved, reach);
-  if (hit && std::abs(hit->normal.y) < min_up && wants) {
+  if (hit && !walkable(hit, moved, reach) && wants) {
     // Too steep to walk on: stay where it stood this frame.
     moved = lifted;
     hit = ground(moved, reach);
   }
   glm::vec3 end;
-  if (hit && std::abs(hit->normal.y) >= min_up) {
+  if (walkable(hit, moved, reach)) {
     end = moved - up * std::max(0.0f, reach * hit->fraction - kSkin);
     grounded_ = true;
     fall_speed_ = 0.0f;

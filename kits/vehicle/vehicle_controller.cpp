@@ -125,6 +125,13 @@ void VehicleController::build() {
   };
   add_wheels(front_wheels, true);
   add_wheels(rear_wheels, false);
+  const bool steers = std::any_of(s.wheels.begin(), s.wheels.end(), [](auto& w) { return w.front; });
+  const bool drives = std::any_of(s.wheels.begin(), s.wheels.end(), [](auto& w) { return !w.front; });
+  if (!s.wheels.empty() && (!steers || !drives)) {
+    log().error("VehicleController on '" + object().name() +
+                "': needs front and rear wheels; four wheels under the chassis are used instead");
+    s.wheels.clear();
+  }
   if (s.wheels.empty()) {
     const float x = size.x * 0.5f - wheel_radius * 0.5f, z = size.z * 0.5f - wheel_radius * 1.2f;
     for (glm::vec3 p : {glm::vec3(-x, wheel_radius, z), glm::vec3(x, wheel_radius, z), glm::vec3(-x, wheel_radius, -z),

@@ -1,0 +1,175 @@
+// The car on Bullet: parked while kinematic, driven by the input layer while not, stopped by
+// walls and by the town's edge, and followed by its triggers.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/physics/colliders.hpp"
+#include "kits/vehicle/vehicle_controller.hpp"
+#include "support/engine_fixture.hpp"
+
+namespace fd {
+namespace {
+
+using kits::VehicleController;
+
+class Gate : public Behaviour {
+ public:
+  std::vector<std::string> entered;
+  void on_trigger_enter(Collider& other) override { entered.push_back(other.object().name()); }
+};
+
+class VehicleTest : public test::EngineTest {
+ protected:
+  Object* car = nullptr;
+  Rigidbody* rb = nullptr;
+  VehicleController* vc = nullptr;
+  Object* wheel = nullptr;
+
+  Object& box(const std::string& name, glm::vec3 at, glm::vec3 size) {
+    Object& o = e().create_object(name);
+    o.set_position(at);
+    o.add_component<BoxCollider>().size = size;
+    return o;
+  }
+  void make_car(bool kinematic) {
+    box("ground", {0, -0.5f, 0}, {400, 1, 400});
+    car = &e().create_object("car");
+    car->set_position({0, 0.05f, 0});
+    rb = &car->add_component<Rigidbody>();
+    rb->isKinematic = kinematic;
+    auto& col = car->add_component<BoxCollider>();
+    col.size = {1.8f, 1.0f, 4.0f};
+    col.center = {0, 0.9f, 0};
+    vc = &car->add_component<VehicleController>();
+    for (float z : {1.3f, -1.3f})
+      for (float x : {-0.8f, 0.8f}) {
+        Object& w = e().create_object("wheel", car);
+        w.set_local_position({x, 0.35f, z});
+        (z > 0 ? vc->front_wheels : vc->rear_wheels).push_back(&w);
+      }
+    wheel = vc->front_wheels[0].get();
+    e().run_frames(30);  // settles on its springs
+  }
+  void hold_throttle(float t, double seconds) {
+    e().input().set_axis("throttle", t);
+    run_seconds(seconds);
+  }
+};
+
+TEST_F(VehicleTest, AKinematicCarStandsStillWhateverTheInput) {
+  make_car(true);
+  const glm::vec3 before = car->position();
+  e().input().set_axis("steer", 1.0f);
+  hold_throttle(1.0f, 2.0);
+  EXPECT_EQ(car->position(), before);
+  EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));
+  EXPECT_FALSE(vc->simulating());
+  EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(VehicleTest, ThrottleDrivesForwardAndTurnsTheWheels) {
+  make_car(false);
+  const float rest_y = car->position().y;
+  EXPECT_NEAR(rest_y, 0.0f, 0.35f);  // on its wheels, not sunk and not flying
+  const float spin0 = vc->wheel_spin(0);
+  const glm::quat wheel0 = wheel->local_rotation();
+  hold_throttle(1.0f, 3.0);
+  EXPECT_GT(car->position().z, 5.0f);
+  EXPECT_NEAR(car->position().x, 0.0f, 0.3f);
+  EXPECT_GT(vc->forward_speed(), 3.0f);
+  // What other code reads: the Rigidbody's velocity is the car's.
+  EXPECT_GT(rb->velocity().z, 3.0f);
+  EXPECT_GT(vc->wheel_spin(0), spin0 + 360.0f);
+  EXPECT_NE(wheel->local_rotation(), wheel0);
+  // Letting go and braking brings it to a stop.
+  e().input().set_axis("throttle", 0.0f);
+  e().input().set_button("brake", true);
+  run_seconds(3.0);
+  EXPECT_LT(std::abs(vc->forward_speed()), 0.3f);
+  EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(VehicleTest, SteeringRightTurnsTowardPlusXAndReverseGoesBack) {
+  make_car(false);
+  e().input().set_axis("steer", 1.0f);
+  hold_throttle(1.0f, 2.0);
+  EXPECT_GT(car->position().x, 0.5f);
+  const float yaw = car->euler_angles().y;
+  EXPECT_GT(yaw, 10.0f);
+  EXPECT_LT(yaw, 180.0f);
+
+  // Reverse: from standstill, negative throttle backs up.
+  e().input().set_axis("steer", 0.0f);
+  e().input().set_axis("throttle", 0.0f);
+  e().input().set_button("brake", true);
+  run_seconds(3.0);
+  e().input().set_button("brake", false);
+  hold_throttle(-1.0f, 2.0);
+  EXPECT_LT(vc->forward_speed(), -1.0f);
+}
+
+TEST_F(VehicleTest, BuildingsAndTrafficStopTheCar) {
+  for (bool traffic : {false, true}) {
+    SCOPED_TRACE(traffic ? "a traffic car" : "a building");
+    engine = std::make_unique<Engine>(test::quiet_config());
+    Object& block = box("block", {0, 2, 20}, {20, 4, 1});  // its near face at z = 19.5
+    if (traffic) block.add_component<Rigidbody>().isKinematic = true;
+    make_car(false);
+    hold_throttle(1.0f, 8.0);
+    EXPECT_LT(car->position().z, 19.5f - 1.9f);  // the front bumper stays at it
+    EXPECT_GT(car->position().z, 10.0f);
+    EXPECT_LT(std::abs(vc->forward_speed()), 2.0f);
+  }
+}
+
+TEST_F(VehicleTest, TheCarCannotLeaveTheTown) {
+  make_car(false);
+  vc->bounds_min = {-30, -20, -30};
+  vc->bounds_max = {30, 100, 12};
+  hold_throttle(1.0f, 6.0);
+  EXPECT_LE(car->position().z, 12.0f + 1e-3f);
+  EXPECT_GT(car->position().z, 10.0f);
+}
+
+TEST_F(VehicleTest, ParkingMovesTheCarAndReleasingDrivesFromThere) {
+  make_car(false);
+  hold_throttle(1.0f, 1.0);
+  // Game code parks: moves the object, then makes the body kinematic.
+  car->set_position({50, 0.05f, 50});
+  car->set_rotation(quat_from_euler({0, 90, 0}));
+  rb->set_kinematic(true);
+  run_seconds(1.0);
+  EXPECT_NEAR(car->position().x, 50.0f, 1e-4f);
+  EXPECT_NEAR(car->position().z, 50.0f, 1e-4f);
+  EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));
+  // Released: it drives on from the parking place, facing +X.
+  rb->set_kinematic(false);
+  hold_throttle(1.0f, 2.0);
+  EXPECT_GT(car->position().x, 52.0f);
+  EXPECT_NEAR(car->position().z, 50.0f, 0.5f);
+}
+
+TEST_F(VehicleTest, HiddenDrivingControlsGiveNoInput) {
+  Object& controls = e().create_object("RccCanvas");
+  make_car(false);
+  vc->controls = &controls;
+  controls.set_active(false);
+  hold_throttle(1.0f, 2.0);
+  EXPECT_LT(std::abs(car->position().z), 0.2f);
+  controls.set_active(true);
+  run_seconds(2.0);
+  EXPECT_GT(car->position().z, 2.0f);
+}
+
+TEST_F(VehicleTest, TriggersFollowTheCar) {
+  Object& spot = box("spot", {0, 1, 15}, {6, 2, 2});
+  spot.get_component<BoxCollider>()->is_trigger = true;
+  auto& gate = spot.add_component<Gate>();
+  make_car(false);
+  hold_throttle(1.0f, 5.0);
+  ASSERT_GT(car->position().z, 17.0f);
+  EXPECT_EQ(gate.entered, (std::vector<std::string>{"car"}));
+}
+
+}  // namespace
+}  // namespace fd
