@@ -62,6 +62,7 @@ class AdsManager : public fd::Behaviour {
 
   bool ads_loaded() const { return adsLoaded; }
   fd::Object* loading_overlay() const { return adLoadingBG.get(); }
+  void set_loading_overlay(fd::Object* o) { adLoadingBG = o; }
 
   void awake() override;
   void start() override;
