@@ -1,5 +1,6 @@
 #include "engine/scene/loader.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,6 +16,26 @@ namespace {
 const std::set<std::string> kObjectKeys = {"id",       "name",     "tag",    "active",   "watch",  "persistent",
                                            "position", "rotation", "scale",  "parent",   "components",
                                            "children", "prefab",   "params", "comment"};
+
+// Deepest nesting of arrays and objects in a JSON text, without parsing it: deep values
+// are refused before any recursive copy or comparison could run out of stack.
+int json_nesting(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+      continue;
+    }
+    if (c == '"') in_string = true;
+    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+    else if (c == ']' || c == '}') --depth;
+  }
+  return deepest;
+}
+constexpr int kMaxJsonNesting = 200;
 
 struct Flat {
   Json obj;          // the object without "children"
@@ -171,11 +192,15 @@ class Expander {
     wrapper["id"] = inst_id;
     walk(wrapper, path, parent_id, depth, "", stack);
     Json me = inst_id;
-    if (pchildren.is_array())
+    if (!pchildren.is_array())
+      issue(path + " (prefab " + name + ")/children", "expected an array, got " + json_type_name(pchildren));
+    else
       for (std::size_t i = 0; i < pchildren.size(); ++i)
         walk(pchildren[i], path + " (prefab " + name + ")/children/" + std::to_string(i), &me, depth + 1,
              inst_id + "/", stack);
-    if (inst.contains("children") && inst["children"].is_array())
+    if (inst.contains("children") && !inst["children"].is_array())
+      issue(path + "/children", "expected an array, got " + json_type_name(inst["children"]));
+    else if (inst.contains("children"))
       for (std::size_t i = 0; i < inst["children"].size(); ++i)
         walk(inst["children"][i], path + "/children/" + std::to_string(i), &me, depth + 1, "", stack);
     stack.pop_back();
@@ -185,15 +210,22 @@ class Expander {
     auto it = prefabs_.find(name);
     if (it != prefabs_.end()) return &it->second;
     std::string file = opt_.prefab_dir + "/" + name + ".json";
-    std::ifstream f(file);
+    std::ifstream f(file, std::ios::binary);
     if (!f) {
       issue(path + "/prefab", "no prefab \"" + name + "\" (" + file + ")");
       return nullptr;
     }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string text = ss.str();
+    if (json_nesting(text) > kMaxJsonNesting) {
+      issues_.push_back({file, "", "values nested deeper than " + std::to_string(kMaxJsonNesting) + " levels"});
+      return nullptr;
+    }
     try {
-      Json j = Json::parse(f);
+      Json j = Json::parse(text);
       return &(prefabs_[name] = std::move(j));
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
       issues_.push_back({file, "", std::string("malformed JSON: ") + e.what()});
       return nullptr;
     }
@@ -336,10 +368,14 @@ glm::vec3 vec3_of(const Json& j, glm::vec3 def) {
 std::shared_ptr<SceneData> check_scene_text(const std::string& file, const std::string& text,
                                             const LoaderOptions& opt, std::vector<LoadIssue>& issues) {
   std::size_t before = issues.size();
+  if (json_nesting(text) > kMaxJsonNesting) {
+    issues.push_back({file, "", "values nested deeper than " + std::to_string(kMaxJsonNesting) + " levels"});
+    return nullptr;
+  }
   Json doc;
   try {
     doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse errors, and numbers beyond a double
     issues.push_back({file, "", std::string("malformed JSON: ") + e.what()});
     return nullptr;
   }
