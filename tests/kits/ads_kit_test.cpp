@@ -1,0 +1,396 @@
+// The ad SDK stand-ins: late delivery on the main thread, profiles and forced outcomes,
+// the full-screen cover, banners, the consent modal, the second network and the trace.
+#include <gtest/gtest.h>
+
+#include "kits/ads/ads_kit.hpp"
+#include "support/engine_fixture.hpp"
+
+namespace {
+
+using fd::ads::Call;
+using fd::ads::Profile;
+
+class AdsKitTest : public fd::test::EngineTest {
+ protected:
+  fd::ads::AdsKit& kit(Profile p = Profile::Fill, unsigned seed = 3) {
+    if (!kit_) kit_ = &fd::ads::install(e(), {p, seed, false});
+    return *kit_;
+  }
+  // Loads one interstitial; returns whether it filled (after running long enough).
+  std::optional<bool> load_interstitial(fd::ads::AdsKit& k, std::shared_ptr<fd::ads::InterstitialAd>* out = nullptr) {
+    std::optional<bool> result;
+    k.primary().load_interstitial("unit/i", {}, [&](std::shared_ptr<fd::ads::InterstitialAd> ad, auto err) {
+      result = ad && !err;
+      if (out) *out = ad;
+    });
+    run_seconds(2.0);
+    return result;
+  }
+  fd::ads::AdsKit* kit_ = nullptr;
+};
+
+TEST_F(AdsKitTest, CallbacksArriveLaterFromTheFrameHookNeverInsideTheCall) {
+  auto& k = kit();
+  bool called = false;
+  uint64_t frame_of_call = e().time().frame();
+  uint64_t frame_of_answer = 0;
+  k.primary().load_interstitial("unit/i", {}, [&](auto ad, auto err) {
+    called = true;
+    frame_of_answer = e().time().frame();
+    EXPECT_TRUE(ad);
+    EXPECT_FALSE(err);
+  });
+  EXPECT_FALSE(called);
+  run_seconds(0.9);
+  EXPECT_FALSE(called);
+  run_seconds(0.2);
+  EXPECT_TRUE(called);
+  EXPECT_NEAR(static_cast<double>(frame_of_answer - frame_of_call), 60.0, 2.0);  // about 1 s
+  // Even a zero latency waits for the next frame, and what a callback queues waits for
+  // the frame after.
+  int order = 0;
+  int first = 0, second = 0;
+  k.later(0.0, [&] {
+    first = ++order;
+    k.later(0.0, [&] { second = ++order; });
+  });
+  EXPECT_EQ(order, 0);
+  e().frame();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  e().frame();
+  EXPECT_EQ(second, 2);
+}
+
+struct ProfileRow {
+  const char* name;
+  Profile profile;
+  bool init_throws;
+  bool load_fills;
+  bool second_init_ok;
+  bool consent_ok;
+};
+
+class KitProfiles : public AdsKitTest, public ::testing::WithParamInterface<ProfileRow> {};
+
+TEST_P(KitProfiles, ProfileDecidesTheOutcomes) {
+  const ProfileRow& r = GetParam();
+  auto& k = kit(r.profile);
+  bool threw = false;
+  bool completed = false;
+  try {
+    k.primary().initialize([&](const fd::ads::InitializationStatus&) { completed = true; });
+  } catch (const std::exception&) {
+    threw = true;
+  }
+  EXPECT_EQ(threw, r.init_throws);
+  std::optional<bool> filled = load_interstitial(k);
+  EXPECT_EQ(completed, !r.init_throws);
+  ASSERT_TRUE(filled.has_value());
+  EXPECT_EQ(*filled, r.load_fills);
+
+  struct Init : fd::ads::InitializationListener {
+    std::optional<bool> ok;
+    std::string kind;
+    void on_initialization_complete() override { ok = true; }
+    void on_initialization_failed(fd::ads::InitError e, const std::string&) override {
+      ok = false;
+      kind = fd::ads::name_of(e);
+    }
+  } init;
+  k.second().initialize("1234567", true, &init);
+  std::optional<fd::ads::FormError> consent_error;
+  bool updated = false;
+  k.consent().update({}, [&](std::optional<fd::ads::FormError> err) {
+    updated = true;
+    consent_error = err;
+  });
+  run_seconds(1.0);
+  ASSERT_TRUE(init.ok.has_value());
+  EXPECT_EQ(*init.ok, r.second_init_ok);
+  if (!r.second_init_ok) {
+    EXPECT_EQ(init.kind, "INTERNAL_ERROR");
+  }
+  ASSERT_TRUE(updated);
+  EXPECT_EQ(!consent_error.has_value(), r.consent_ok);
+  if (consent_error) {
+    EXPECT_EQ(consent_error->error_code, fd::ads::form_error::network);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, KitProfiles,
+                         ::testing::Values(ProfileRow{"Fill", Profile::Fill, false, true, true, true},
+                                           ProfileRow{"NoFill", Profile::NoFill, false, false, true, true},
+                                           ProfileRow{"InitFail", Profile::InitFail, true, true, false, true},
+                                           ProfileRow{"Offline", Profile::Offline, false, true, true, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(AdsKitTest, ProfileNamesMatchTheCommandLine) {
+  for (const char* n : {"fill", "nofill", "flaky", "init-fail", "offline"}) {
+    auto p = fd::ads::parse_profile(n);
+    ASSERT_TRUE(p) << n;
+    EXPECT_STREQ(fd::ads::profile_name(*p), n);
+  }
+  EXPECT_FALSE(fd::ads::parse_profile("Fill"));
+}
+
+TEST_F(AdsKitTest, ForcedOutcomesComeFirstInOrderThenTheProfile) {
+  auto& k = kit(Profile::Fill);
+  k.force(Call::InterstitialLoad, false);
+  k.force(Call::InterstitialLoad, true);
+  k.force(Call::InterstitialLoad, false);
+  EXPECT_EQ(k.forced_left(Call::InterstitialLoad), 3u);
+  EXPECT_EQ(load_interstitial(k), false);
+  EXPECT_EQ(load_interstitial(k), true);
+  EXPECT_EQ(load_interstitial(k), false);
+  EXPECT_EQ(load_interstitial(k), true);  // the profile again
+  EXPECT_EQ(k.forced_left(Call::InterstitialLoad), 0u);
+}
+
+TEST_F(AdsKitTest, FlakyIsASeededMix) {
+  auto outcomes = [](unsigned seed) {
+    fd::Engine eng(fd::test::quiet_config());
+    auto& k = fd::ads::install(eng, {Profile::Flaky, seed, false});
+    std::string s;
+    for (int i = 0; i < 40; ++i) s += k.decide(Call::BannerLoad) ? 'F' : '-';
+    for (int i = 0; i < 40; ++i) s += k.decide(Call::InterstitialShow) ? 'S' : 'x';
+    return s;
+  };
+  const std::string a = outcomes(5);
+  EXPECT_EQ(a, outcomes(5));
+  EXPECT_NE(a, outcomes(6));
+  for (char c : {'F', '-', 'S', 'x'}) EXPECT_NE(a.find(c), std::string::npos) << c;
+}
+
+TEST_F(AdsKitTest, FullScreenAdCoversTheGameUntilItClosesItself) {
+  auto& k = kit();
+  std::shared_ptr<fd::ads::InterstitialAd> ad;
+  ASSERT_EQ(load_interstitial(k, &ad), true);
+  int closed = 0, failed = 0;
+  ad->on_ad_full_screen_content_closed = [&] { ++closed; };
+  ad->on_ad_full_screen_content_failed = [&](const fd::ads::AdError&) { ++failed; };
+  EXPECT_TRUE(ad->can_show_ad());
+  ad->show();
+  EXPECT_EQ(k.full_screen(), nullptr);  // not inside the call
+  run_seconds(0.2);
+  ASSERT_NE(k.full_screen(), nullptr);
+  EXPECT_EQ(k.full_screen()->label, "Test Ad: Interstitial");
+  EXPECT_EQ(k.full_screen()->unit, "unit/i");
+  EXPECT_FALSE(ad->can_show_ad());  // used
+  run_seconds(2.5);
+  EXPECT_NE(k.full_screen(), nullptr);
+  EXPECT_EQ(closed, 0);
+  run_seconds(0.6);  // headless: it closes itself after 3 s of real time
+  EXPECT_EQ(k.full_screen(), nullptr);
+  EXPECT_EQ(closed, 1);
+  // Shown twice: the SDK refuses, later.
+  ad->show();
+  EXPECT_EQ(failed, 0);
+  run_seconds(0.2);
+  EXPECT_EQ(failed, 1);
+}
+
+TEST_F(AdsKitTest, InteractiveFullScreenWaitsForTheCloseButtonAndBlocksOthers) {
+  auto& k = kit();
+  k.interactive = true;
+  std::shared_ptr<fd::ads::InterstitialAd> a, b;
+  ASSERT_EQ(load_interstitial(k, &a), true);
+  ASSERT_EQ(load_interstitial(k, &b), true);
+  int b_failed = 0, a_closed = 0;
+  a->on_ad_full_screen_content_closed = [&] { ++a_closed; };
+  b->on_ad_full_screen_content_failed = [&](const fd::ads::AdError& err) {
+    ++b_failed;
+    EXPECT_EQ(err.code, fd::ads::error_code::ad_showing);
+  };
+  a->show();
+  run_seconds(0.2);
+  b->show();
+  run_seconds(20.0);
+  ASSERT_NE(k.full_screen(), nullptr);
+  EXPECT_EQ(b_failed, 1);
+  EXPECT_TRUE(k.close_full_screen());
+  EXPECT_EQ(a_closed, 0);
+  e().frame();
+  EXPECT_EQ(a_closed, 1);
+  EXPECT_FALSE(k.close_full_screen());
+}
+
+TEST_F(AdsKitTest, RewardIsEarnedOnlyWhenTheAdStayedOpenLongEnough) {
+  auto& k = kit();
+  k.interactive = true;
+  auto load = [&] {
+    std::shared_ptr<fd::ads::RewardedAd> ad;
+    k.primary().load_rewarded("unit/r", {}, [&](auto a, auto) { ad = a; });
+    run_seconds(1.5);
+    return ad;
+  };
+  int rewards = 0;
+  auto first = load();
+  ASSERT_TRUE(first);
+  first->show([&](const fd::ads::Reward& r) {
+    ++rewards;
+    EXPECT_GT(r.amount, 0.0);
+  });
+  run_seconds(0.5);
+  k.close_full_screen();  // closed early: no reward
+  run_seconds(0.1);
+  EXPECT_EQ(rewards, 0);
+  auto second = load();
+  second->show([&](const fd::ads::Reward&) { ++rewards; });
+  run_seconds(2.5);
+  k.close_full_screen();
+  run_seconds(0.1);
+  EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(AdsKitTest, DestroyedAdsAndViewsSayNothingMore) {
+  auto& k = kit();
+  k.force(Call::BannerLoad, false);
+  auto view = k.primary().create_banner_view("unit/b", fd::ads::AdSize::banner(), fd::ads::AdPosition::Bottom);
+  int answers = 0;
+  view->on_banner_ad_loaded = [&] { ++answers; };
+  view->on_banner_ad_load_failed = [&](const fd::ads::LoadAdError&) { ++answers; };
+  view->load_ad({});
+  view->destroy();
+  run_seconds(2.0);
+  EXPECT_EQ(answers, 0);
+  EXPECT_TRUE(k.primary().banners().empty());
+  // A newer load replaces the answer of an older one.
+  auto v2 = k.primary().create_banner_view("unit/b", fd::ads::AdSize::banner(), fd::ads::AdPosition::Top);
+  v2->on_banner_ad_loaded = [&] { ++answers; };
+  v2->load_ad({});
+  v2->load_ad({});
+  run_seconds(2.0);
+  EXPECT_EQ(answers, 1);
+  EXPECT_TRUE(v2->loaded());
+  EXPECT_TRUE(v2->shown());  // a new view shows itself
+  EXPECT_TRUE(v2->visible());
+  EXPECT_EQ(v2->label(), "Test Ad: 320x50");
+}
+
+TEST_F(AdsKitTest, AppStateIsHeardLaterByTheListenersOfThatMoment) {
+  auto& k = kit();
+  std::vector<fd::ads::AppState> heard;
+  int id = k.primary().add_app_state_listener([&](fd::ads::AppState s) { heard.push_back(s); });
+  k.primary().raise_app_state(fd::ads::AppState::Background);
+  k.primary().raise_app_state(fd::ads::AppState::Foreground);
+  EXPECT_TRUE(heard.empty());
+  e().frame();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1], fd::ads::AppState::Foreground);
+  k.primary().raise_app_state(fd::ads::AppState::Foreground);
+  k.primary().remove_app_state_listener(id);
+  e().frame();
+  EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(AdsKitTest, ConsentFormIsAModalAnsweredByAChoiceOrHeadlessByItself) {
+  auto& k = kit();
+  fd::ads::ConsentRequestParameters req;
+  req.consent_debug_settings.debug_geography = fd::ads::DebugGeography::EEA;
+  k.consent().update(req, [](auto) {});
+  EXPECT_EQ(k.consent().consent_status(), fd::ads::ConsentStatus::Unknown);
+  run_seconds(0.6);
+  EXPECT_EQ(k.consent().consent_status(), fd::ads::ConsentStatus::Required);
+  ASSERT_TRUE(k.consent().is_consent_form_available());
+  std::shared_ptr<fd::ads::ConsentForm> form;
+  k.consent().load_form([&](auto f, auto err) {
+    form = f;
+    EXPECT_FALSE(err);
+  });
+  run_seconds(0.4);
+  ASSERT_TRUE(form);
+  int dismissed = 0;
+  form->show([&](std::optional<fd::ads::FormError> err) {
+    EXPECT_FALSE(err);
+    ++dismissed;
+  });
+  EXPECT_TRUE(k.consent().form_showing());
+  EXPECT_TRUE(k.consent().choose(false));  // declining also counts as a choice
+  EXPECT_FALSE(k.consent().form_showing());
+  EXPECT_EQ(k.consent().consent_status(), fd::ads::ConsentStatus::Obtained);
+  EXPECT_EQ(dismissed, 0);
+  e().frame();
+  run_seconds(0.1);
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_EQ(k.consent().choice(), false);
+  // A form shows once; a fresh one is answered by itself headless.
+  form->show([&](std::optional<fd::ads::FormError> err) { EXPECT_TRUE(err); });
+  k.consent().load_form([&](auto f, auto) { form = f; });
+  run_seconds(0.4);
+  form->show([&](std::optional<fd::ads::FormError>) { ++dismissed; });
+  run_seconds(1.9);
+  EXPECT_TRUE(k.consent().form_showing());
+  run_seconds(0.3);
+  EXPECT_FALSE(k.consent().form_showing());
+  EXPECT_EQ(k.consent().choice(), true);
+  EXPECT_EQ(dismissed, 2);
+}
+
+TEST_F(AdsKitTest, SecondNetworkShowsOnlyLoadedPlacementsAndForgetsDestroyedListeners) {
+  auto& k = kit();
+  struct L : fd::ads::InitializationListener, fd::ads::LoadListener, fd::ads::ShowListener {
+    std::vector<std::string> events;
+    void on_initialization_complete() override { events.push_back("init"); }
+    void on_initialization_failed(fd::ads::InitError, const std::string&) override { events.push_back("init_failed"); }
+    void on_ad_loaded(const std::string& p) override { events.push_back("loaded " + p); }
+    void on_ad_failed_to_load(const std::string& p, fd::ads::LoadError e, const std::string&) override {
+      events.push_back("load_failed " + p + " " + fd::ads::name_of(e));
+    }
+    void on_show_failure(const std::string&, fd::ads::ShowError e, const std::string&) override {
+      events.push_back(std::string("show_failed ") + fd::ads::name_of(e));
+    }
+    void on_show_start(const std::string&) override { events.push_back("start"); }
+    void on_show_click(const std::string&) override {}
+    void on_show_complete(const std::string&, fd::ads::CompletionState s) override {
+      events.push_back(std::string("complete ") + fd::ads::name_of(s));
+    }
+  };
+  auto l = std::make_unique<L>();
+  k.second().load("Interstitial", l.get());  // before initialisation
+  k.second().initialize("1234567", true, l.get());
+  run_seconds(1.0);
+  k.second().show("Interstitial", l.get());  // nothing loaded
+  run_seconds(0.2);
+  k.second().load("Interstitial", l.get());
+  run_seconds(1.2);
+  k.second().show("Interstitial", l.get());
+  run_seconds(4.0);
+  EXPECT_EQ(l->events, (std::vector<std::string>{"init", "load_failed Interstitial NOT_INITIALIZED",
+                                                   "show_failed NOT_READY", "loaded Interstitial", "start",
+                                                   "complete COMPLETED"}));
+  k.second().load("Interstitial", l.get());
+  l.reset();  // gone before its answer
+  run_seconds(2.0);
+  SUCCEED();
+}
+
+TEST_F(AdsKitTest, EverySdkCallIsTracedWithItsFiveFields) {
+  auto& k = kit();
+  auto view = k.primary().create_banner_view("unit/b", fd::ads::AdSize::medium_rectangle(), fd::ads::AdPosition::BottomLeft);
+  view->load_ad({});
+  view->hide();
+  k.consent().is_consent_form_available();
+  auto ads = e().trace().events_of("ad");
+  ASSERT_EQ(ads.size(), 4u);
+  for (auto& ev : ads)
+    for (const char* f : {"sdk", "call", "format", "unit", "outcome"}) EXPECT_TRUE(ev.contains(f)) << ev.dump();
+  EXPECT_EQ(ads[0]["call"], "create_banner_view");
+  EXPECT_EQ(ads[0]["format"], "medium_rectangle");
+  EXPECT_EQ(ads[0]["outcome"], "bottom_left");
+  EXPECT_EQ(ads[1]["call"], "load");
+  EXPECT_EQ(ads[1]["unit"], "unit/b");
+  EXPECT_EQ(ads[1]["outcome"], "fill");
+  EXPECT_EQ(ads[3]["sdk"], "consent");
+  EXPECT_EQ(ads[3]["outcome"], "false");
+}
+
+TEST_F(AdsKitTest, InstallingTwiceKeepsOneKit) {
+  auto& a = fd::ads::install(e(), {Profile::NoFill, 1, false});
+  auto& b = fd::ads::install(e(), {Profile::Fill, 2, false});
+  EXPECT_EQ(&a, &b);
+  EXPECT_EQ(a.profile(), Profile::NoFill);
+  EXPECT_EQ(fd::ads::AdsKit::of(e()), &a);
+}
+
+}  // namespace
