@@ -1,0 +1,133 @@
+#include "gameplay/TaskBehaviour.hpp"
+
+#include <climits>
+#include <memory>
+
+#include "engine/physics/colliders.hpp"
+#include "gameplay/GamePlayHandler.hpp"
+#include "gameplay/carplayerhandler.hpp"
+#include "gameplay/playerhandler.hpp"
+
+namespace gameplay {
+
+namespace {
+// Per engine: the scene in which a bad "Levels" was last reported, so each scene logs it once.
+struct LevelReadNote {
+  bool reported = false;
+  uint32_t scene = 0;
+};
+}  // namespace
+
+int CurrentLevel(fd::Component& reader) {
+  const int stored = reader.store().get_int("Levels");
+  std::size_t entries = kLevelCount;
+  if (GamePlayHandler* g = GamePlayHandler::instance.get()) entries = std::min(entries, g->GameLevels.size());
+  if (stored >= 0 && static_cast<std::size_t>(stored) < entries) return stored;
+
+  fd::Engine& e = reader.engine();
+  auto* note = e.find_service<LevelReadNote>();
+  if (!note) note = &e.add_service(std::make_unique<LevelReadNote>());
+  if (!note->reported || note->scene != e.scene_serial()) {
+    note->reported = true;
+    note->scene = e.scene_serial();
+    e.log().error(std::string(reader.type_name()) + " on '" + reader.object().name() + "': the stored \"Levels\" is " +
+                  std::to_string(stored) + ", which names no level (GameLevels has " + std::to_string(entries) +
+                  " entries); level 0 is played");
+  }
+  return 0;
+}
+
+void StoreInt(fd::Component& writer, const std::string& key, int value) {
+  if (!writer.store().set_int(key, value)) {
+    const std::string why = writer.store().last_error();
+    writer.log().error(std::string(writer.type_name()) + " on '" + writer.object().name() + "': could not store " + key +
+                       " = " + std::to_string(value) + (why.empty() ? "" : ": " + why));
+    return;
+  }
+  writer.trace().emit("store", {{"key", key}, {"value", value}});
+}
+
+int SaturatingAdd(int value, int add) {
+  if (add > 0 && value > INT_MAX - add) return INT_MAX;
+  if (add < 0 && value < INT_MIN - add) return INT_MIN;
+  return value + add;
+}
+
+// ---- steps ----------------------------------------------------------------------------
+
+void TaskBehaviour::missing(const char* field) const { engine().report_missing(*this, field, doing_); }
+
+fd::Object* TaskBehaviour::need(const fd::ObjRef& r) const {
+  fd::Object* o = r.get();
+  if (!o) missing(r.field_name() ? r.field_name() : "(object reference)");
+  return o;
+}
+
+void TaskBehaviour::set_shown(const fd::ObjRef* r, bool shown) const {
+  if (!r) return;
+  if (fd::Object* o = need(*r)) o->set_active(shown);
+}
+
+void TaskBehaviour::move_to(const fd::ObjRef* who, const fd::ObjRef* marker) const {
+  if (!who || !marker) return;
+  fd::Object* w = need(*who);
+  fd::Object* m = need(*marker);
+  if (w && m) w->set_position(m->position());
+}
+
+void TaskBehaviour::turn_like(const fd::ObjRef& who, const fd::ObjRef& marker) const {
+  fd::Object* w = need(who);
+  fd::Object* m = need(marker);
+  if (w && m) w->set_rotation(m->rotation());
+}
+
+GamePlayHandler* TaskBehaviour::game() const {
+  GamePlayHandler* g = GamePlayHandler::instance.get();
+  if (!g) missing("GamePlayHandler.instance");
+  return g;
+}
+
+playerhandler* TaskBehaviour::walking() const {
+  playerhandler* p = playerhandler::instance.get();
+  if (!p) missing("playerhandler.instance");
+  return p;
+}
+
+carplayerhandler* TaskBehaviour::driving() const {
+  carplayerhandler* c = carplayerhandler::instance.get();
+  if (!c) missing("carplayerhandler.instance");
+  return c;
+}
+
+void TaskBehaviour::write(std::string_view text) const {
+  if (GamePlayHandler* g = game()) g->write_instruction(text);
+}
+
+void TaskBehaviour::fade() {
+  if (GamePlayHandler* g = game()) show(g->FadeImage);
+  invoke("FadeScreenOff", 3.0f);
+}
+
+void TaskBehaviour::fade_off() const {
+  if (GamePlayHandler* g = game()) hide(g->FadeImage);
+}
+
+void TaskBehaviour::car_kinematic(bool kinematic) const {
+  carplayerhandler* c = driving();
+  if (!c) return;
+  fd::Object* car = need(c->playercar);
+  if (!car) return;
+  auto* body = car->get_component<fd::Rigidbody>();
+  if (!body) {
+    log().error(std::string(type_name()) + " on '" + object().name() + "': playercar '" + car->name() +
+                "' has no Rigidbody in " + doing_);
+    return;
+  }
+  body->set_kinematic(kinematic);
+}
+
+void TaskBehaviour::complete() const {
+  if (GamePlayHandler* g = game()) g->Complete();
+}
+
+}  // namespace gameplay
