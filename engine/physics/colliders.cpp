@@ -73,6 +73,11 @@ void Rigidbody::set_kinematic(bool k) {
   for (auto* c : cols) engine().physics().refresh_motion(*c);
 }
 
+void Rigidbody::set_driven_externally(bool on) {
+  external_ = on;
+  set_kinematic(isKinematic);  // the colliders follow the transform from now on
+}
+
 glm::vec3 Rigidbody::velocity() const {
   if (external_) return external_velocity_;
   if (isKinematic) return measured_velocity_;

@@ -71,7 +71,7 @@ class Rigidbody : public Component {
   void set_angular_velocity(const glm::vec3& v);
   // A kit (the vehicle) simulates this body itself and writes the transform and the
   // velocity; the physics system then only follows the transform for triggers.
-  void set_driven_externally(bool on) { external_ = on; }
+  void set_driven_externally(bool on);
   bool driven_externally() const { return external_; }
   void set_external_velocity(const glm::vec3& v) { external_velocity_ = v; }
 
