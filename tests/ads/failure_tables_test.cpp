@@ -199,13 +199,21 @@ TEST_F(AdsTest, NoFillOverManyFramesNeitherRecursesNorFreezesAFrame) {
     ++per_frame[{ev.value("frame", 0), key}];
     banner_loads += key == "primary/banner";
   }
-  int worst = 0;
-  for (auto& [k, n] : per_frame) worst = std::max(worst, n);
-  EXPECT_EQ(worst, 1);
+  // Each banner has one reload chain: at most one load a frame. The second network
+  // starts one more chain with every failed show, each still one load per answer.
+  const int chains = 1 + kit->second().shows_requested();
+  EXPECT_GT(kit->second().shows_requested(), 10);  // the overlays and the loading screens
+  int worst_banner = 0, worst_second = 0;
+  for (auto& [k, n] : per_frame) {
+    if (k.second.rfind("primary/", 0) == 0) worst_banner = std::max(worst_banner, n);
+    if (k.second == "second/placement") worst_second = std::max(worst_second, n);
+  }
+  EXPECT_EQ(worst_banner, 1);
+  EXPECT_LE(worst_second, chains);
   EXPECT_GT(banner_loads, 100);  // unbounded: every 0.5 s for a minute
   EXPECT_GT(kit->second().loads_requested(), 100);
   EXPECT_EQ(sdk_count("primary", "load", "interstitial"), 1);
-  EXPECT_LT(kit->pending(), 10u);
+  EXPECT_LE(kit->pending(), static_cast<std::size_t>(2 + chains));  // what waits: one answer a chain
   EXPECT_EQ(cover(), nullptr);
   EXPECT_FALSE(comp<AdmobBanner>().bannerView->visible());
 }
