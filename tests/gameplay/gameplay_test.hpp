@@ -68,6 +68,7 @@ inline std::vector<SpotDef> AllSpots() {
 struct SceneOptions {
   bool car_kinematic = true;  // the car's flag as the scene sets it
   int clean1 = 10;
+  int level_entries = 10;  // entries of GameLevels
 };
 
 // Resolves scene references by object name.
@@ -216,7 +217,7 @@ class GameplayTest : public fd::test::EngineTest {
       box_c.size = {2.0f, 2.0f, 2.0f};
     }
 
-    for (int L = 0; L < 10; ++L) {
+    for (int L = 0; L < opt.level_entries; ++L) {
       GamePlayHandler::Levels lv;
       lv.playerpos = en.find_any("spawn" + std::to_string(L));
       lv.LevelsObjects = groups[static_cast<std::size_t>(L)];
