@@ -269,15 +269,17 @@ TEST_F(BadData, ACutOffFileIsRefusedAtEveryLength) {
   EXPECT_EQ(e().object_count(), 0u);
 }
 
-// Deep nesting inside a value (not objects in objects, which has its own limit): the parser
-// and the loader's copies of the value must not run out of stack.
+// Deep nesting inside a value (not objects in objects, which has its own limit): 2 MB of
+// brackets must be an issue, not a stack overflow in the loader's copies of the value.
 TEST_F(BadData, DeeplyNestedValueIsNoStackOverflow) {
-  const int depth = 100000;
-  std::string text = R"({"objects": [{"id": "a", "components": [{"type": "BadDataUser", "steps": )";
-  text += std::string(depth, '[') + std::string(depth, ']') + "}]}]}";
+  const int depth = 1000000;
+  std::string text = R"({"objects": [{"id": "a", "comment": )";
+  text += std::string(depth, '[') + std::string(depth, ']') + "}]}";
   auto issues = check(text);
   ASSERT_FALSE(issues.empty());
-  EXPECT_EQ(issues[0].path, "/objects/0/components/0/steps/0");
+  EXPECT_EQ(issues[0].file, "bad.json");
+  load(text);
+  EXPECT_EQ(e().object_count(), 0u);
 }
 
 TEST_F(BadData, VeryLongNamesAndTextsAreKeptWhole) {
