@@ -7,8 +7,6 @@ namespace fd::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSlices = 16;
-constexpr int kStacks = 8;
 
 // A point of a profile turned around the Y axis: radius, height and the normal in that plane.
 struct ProfilePoint {
@@ -17,7 +15,7 @@ struct ProfilePoint {
 
 class Builder {
  public:
-  explicit Builder(MeshData& m) : m_(m) {}
+  Builder(MeshData& m, int slices) : m_(m), slices_(slices) {}
 
   std::uint32_t vertex(glm::vec3 p, glm::vec3 n) {
     m_.vertices.push_back({p, glm::normalize(n)});
@@ -43,15 +41,15 @@ class Builder {
   void lathe(const std::vector<ProfilePoint>& profile) {
     const auto first = static_cast<std::uint32_t>(m_.vertices.size());
     for (const ProfilePoint& p : profile) {
-      for (int s = 0; s <= kSlices; ++s) {
-        const float a = 2.0f * kPi * static_cast<float>(s) / kSlices;
+      for (int s = 0; s <= slices_; ++s) {
+        const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(slices_);
         const float cs = std::cos(a), sn = std::sin(a);
         vertex({p.r * cs, p.y, p.r * sn}, {p.nr * cs, p.ny, p.nr * sn});
       }
     }
-    const std::uint32_t ring = kSlices + 1;
+    const auto ring = static_cast<std::uint32_t>(slices_ + 1);
     for (std::uint32_t i = 0; i + 1 < profile.size(); ++i) {
-      for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSlices); ++s) {
+      for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(slices_); ++s) {
         const std::uint32_t a = first + i * ring + s;
         const std::uint32_t b = first + (i + 1) * ring + s;
         quad(a, a + 1, b + 1, b);
@@ -86,6 +84,7 @@ class Builder {
 
  private:
   MeshData& m_;
+  int slices_;
 };
 
 std::vector<ProfilePoint> arc(float radius, float centre_y, float from, float to, int steps) {
@@ -113,19 +112,21 @@ void add_box(Builder& b) {
 
 }  // namespace
 
-MeshData make_primitive_mesh(Primitive kind) {
+MeshData make_primitive_mesh(Primitive kind, Detail detail) {
+  const int slices = detail == Detail::Low ? 8 : 16;
+  const int stacks = detail == Detail::Low ? 6 : 8;  // pole to pole
   MeshData m;
-  Builder b(m);
+  Builder b(m, slices);
   switch (kind) {
     case Primitive::Box:
       add_box(b);
       break;
     case Primitive::Sphere:
-      b.lathe(arc(0.5f, 0.0f, -kPi / 2, kPi / 2, kStacks));
+      b.lathe(arc(0.5f, 0.0f, -kPi / 2, kPi / 2, stacks));
       break;
     case Primitive::Capsule: {
-      auto pts = arc(0.5f, -0.5f, -kPi / 2, 0.0f, kStacks / 2);
-      auto top = arc(0.5f, 0.5f, 0.0f, kPi / 2, kStacks / 2);
+      auto pts = arc(0.5f, -0.5f, -kPi / 2, 0.0f, stacks / 2);
+      auto top = arc(0.5f, 0.5f, 0.0f, kPi / 2, stacks / 2);
       pts.insert(pts.end(), top.begin(), top.end());
       b.lathe(pts);
       break;

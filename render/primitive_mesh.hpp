@@ -18,6 +18,9 @@ struct MeshData {
   std::vector<std::uint32_t> indices;
 };
 
-MeshData make_primitive_mesh(Primitive kind);
+// Round shapes have 16 slices around (8 from pole to pole), or 8 (6) at low detail, the look
+// of a far object. The flat shapes are the same at both.
+enum class Detail { High, Low };
+MeshData make_primitive_mesh(Primitive kind, Detail detail = Detail::High);
 
 }  // namespace fd::render

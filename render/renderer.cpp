@@ -26,26 +26,18 @@ constexpr const char* kShaderHeader =
 constexpr const char* kShaderHeader = "#version 330 core\n";
 #endif
 
-// Per-instance attributes shared by the shadow and the lit pass.
-constexpr const char* kInstanceAttribs = R"(
+// The world's vertices, already in world space (see Renderer::Impl::append): shared by the
+// shadow and the lit pass.
+constexpr const char* kWorldAttribs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_model0;
-layout(location = 3) in vec4 a_model1;
-layout(location = 4) in vec4 a_model2;
-layout(location = 5) in vec4 a_model3;
-layout(location = 6) in vec4 a_normal0;
-layout(location = 7) in vec4 a_normal1;
-layout(location = 8) in vec4 a_normal2;  // w: 1 lit, 0 flat colour
-layout(location = 9) in vec4 a_colour;
+layout(location = 2) in float a_lit;  // 1 lit, 0 flat colour
+layout(location = 3) in vec4 a_colour;
 )";
 
 constexpr const char* kShadowVs = R"(
 uniform mat4 u_light_vp;
-void main() {
-  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
-  gl_Position = u_light_vp * model * vec4(a_position, 1.0);
-}
+void main() { gl_Position = u_light_vp * vec4(a_position, 1.0); }
 )";
 
 constexpr const char* kShadowFs = R"(
@@ -62,14 +54,12 @@ out vec4 v_light;
 out vec4 v_colour;
 out float v_lit;
 void main() {
-  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
-  vec4 world = model * vec4(a_position, 1.0);
-  mat3 nm = mat3(a_normal0.xyz, a_normal1.xyz, a_normal2.xyz);
-  v_normal = nm * a_normal;
-  v_world = world.xyz;
+  vec4 world = vec4(a_position, 1.0);
+  v_normal = a_normal;
+  v_world = a_position;
   v_light = u_light_vp * world;
   v_colour = a_colour;
-  v_lit = a_normal2.w;
+  v_lit = a_lit;
   gl_Position = u_view_proj * world;
 }
 )";
@@ -81,7 +71,6 @@ uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
 uniform vec3 u_camera;
 uniform float u_fog_far;
-uniform float u_shadow_texel;
 uniform sampler2DShadow u_shadow;
 in vec3 v_normal;
 in vec3 v_world;
@@ -95,13 +84,8 @@ float sun_visibility(float ndl) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - ndl), 0.0007);
   float z = p.z - bias;
-  float d = 0.5 * u_shadow_texel;
-  // Four bilinear compares: a soft 4x4 texel edge.
-  float s = texture(u_shadow, vec3(p.xy + vec2(-d, -d), z));
-  s += texture(u_shadow, vec3(p.xy + vec2(d, -d), z));
-  s += texture(u_shadow, vec3(p.xy + vec2(-d, d), z));
-  s += texture(u_shadow, vec3(p.xy + vec2(d, d), z));
-  return s * 0.25;
+  // One compare with linear filtering: a 2x2 texel soft edge, cheap on a software rasteriser.
+  return texture(u_shadow, vec3(p.xy, z));
 }
 
 void main() {
@@ -122,28 +106,27 @@ void main() {
 }
 )";
 
+// The sky: the view ray of each corner of the screen-covering triangle is worked out once on
+// the CPU (rays to the far plane are linear across the screen), so a pixel only normalises it.
 constexpr const char* kSkyVs = R"(
-out vec2 v_ndc;
+uniform vec3 u_ray[3];
+out vec3 v_ray;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_ndc = p;
+  v_ray = u_ray[gl_VertexID];
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFs = R"(
-uniform mat4 u_inv_view_proj;
 uniform vec3 u_sky;
 uniform vec3 u_horizon;
-in vec2 v_ndc;
+in vec3 v_ray;
 out vec4 o_colour;
 void main() {
-  vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
-  vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float up = dir.y;
-  vec3 c = up >= 0.0 ? mix(u_horizon, u_sky, pow(min(up / 0.6, 1.0), 0.7)) : u_horizon;
-  o_colour = vec4(c, 1.0);
+  float up = normalize(v_ray).y;
+  float t = sqrt(clamp(up * (1.0 / 0.6), 0.0, 1.0));
+  o_colour = vec4(mix(u_horizon, u_sky, t), 1.0);
 }
 )";
 
@@ -172,12 +155,14 @@ void main() {
 }
 )";
 
-struct Instance {
-  glm::vec4 model[4];
-  glm::vec4 normal[3];
-  glm::vec4 colour;
+// One vertex of the frame's world geometry.
+struct WorldVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  float lit;
+  std::uint8_t colour[4];
 };
-static_assert(sizeof(Instance) == 32 * sizeof(float));
+static_assert(sizeof(WorldVertex) == 32);
 
 struct UiVertex {
   glm::vec2 position;
@@ -185,7 +170,16 @@ struct UiVertex {
   glm::vec4 colour;
 };
 
-constexpr int kShadowSize = 2048;
+// The shadow map: 1024 texels over the 60 m box in front of the camera (about 6 cm a texel).
+constexpr int kShadowSize = 1024;
+// Meshes whose bounding sphere covers less than this many pixels across are not drawn, and
+// casters smaller than this many shadow texels cast nothing.
+constexpr float kMinPixels = 1.5f;
+// Round meshes smaller than this many pixels (or shadow texels) in radius use their low-detail
+// version.
+constexpr float kLowDetailPixels = 40.0f;
+constexpr float kLowDetailTexels = 16.0f;
+constexpr int kMeshCount = 2 * kPrimitiveCount;  // every primitive at high, then at low detail
 
 GLuint compile(GLenum type, const std::string& src, std::string* error) {
   GLuint s = glCreateShader(type);
@@ -230,23 +224,21 @@ GLuint link(const std::string& vs, const std::string& fs, std::string* error) {
   return p;
 }
 
-// A range of the frame's instance buffer drawn with one primitive mesh.
-struct Batch {
-  int mesh;
-  size_t first;
-  size_t count;
+// A run of the frame's index buffer drawn with one call.
+struct Range {
+  size_t first = 0;
+  size_t count = 0;
 };
+
+std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
 
 struct Renderer::Impl {
-  struct Mesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei index_count = 0;
-  };
-  std::array<Mesh, kPrimitiveCount> meshes;
-  GLuint instance_vbo = 0;
-  size_t instance_capacity = 0;
+  // The primitives at both details, kept on the CPU: on a software rasteriser one draw of
+  // vertices transformed here costs far less than one instanced draw per mesh.
+  std::array<MeshData, kMeshCount> mesh_data;
+  GLuint world_vao = 0, world_vbo = 0, world_ibo = 0;
   GLuint shadow_prog = 0, lit_prog = 0, sky_prog = 0, ui_prog = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
   GLuint sky_vao = 0;
@@ -258,58 +250,40 @@ struct Renderer::Impl {
   int fb_w = 0, fb_h = 0;
   bool ready = false;
 
-  std::vector<Instance> instances;
+  std::vector<WorldVertex> world_vertices;
+  std::vector<std::uint32_t> world_indices;
   std::vector<UiVertex> ui_vertices;
 
   GLint uniform(GLuint prog, const char* name) const { return glGetUniformLocation(prog, name); }
 
-  void set_instance_pointers(size_t first) {
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-    for (int k = 0; k < 8; ++k) {
-      const size_t offset = first * sizeof(Instance) + static_cast<size_t>(k) * sizeof(glm::vec4);
-      glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-    }
-  }
-
-  void draw_batch(const Batch& b) {
-    const Mesh& m = meshes[b.mesh];
-    glBindVertexArray(m.vao);
-    set_instance_pointers(b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.count));
+  void draw_range(const Range& r) {
+    if (r.count == 0) return;
+    glBindVertexArray(world_vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(r.first * sizeof(std::uint32_t)));
     ++stats.draw_calls;
   }
 
   void build_meshes() {
-    glGenBuffers(1, &instance_vbo);
-    for (int k = 0; k < kPrimitiveCount; ++k) {
-      const MeshData data = make_primitive_mesh(static_cast<Primitive>(k));
-      Mesh& m = meshes[k];
-      glGenVertexArrays(1, &m.vao);
-      glGenBuffers(1, &m.vbo);
-      glGenBuffers(1, &m.ibo);
-      glBindVertexArray(m.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                   data.vertices.data(), GL_STATIC_DRAW);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                            reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(),
-                   GL_STATIC_DRAW);
-      m.index_count = static_cast<GLsizei>(data.indices.size());
-      glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-      for (int a = 2; a < 10; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-      }
-      set_instance_pointers(0);
+    for (int k = 0; k < kMeshCount; ++k) {
+      mesh_data[k] = make_primitive_mesh(static_cast<Primitive>(k % kPrimitiveCount),
+                                         k < kPrimitiveCount ? Detail::High : Detail::Low);
     }
+    glGenVertexArrays(1, &world_vao);
+    glGenBuffers(1, &world_vbo);
+    glGenBuffers(1, &world_ibo);
+    glBindVertexArray(world_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, world_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, world_ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(WorldVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(WorldVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(WorldVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(WorldVertex, lit)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(WorldVertex, colour)));
     glBindVertexArray(0);
   }
 
@@ -369,14 +343,29 @@ struct Renderer::Impl {
 
   // ---- frame ----
 
-  static Instance make_instance(const MeshItem& m) {
-    Instance in;
-    for (int c = 0; c < 4; ++c) in.model[c] = m.model[c];
-    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m.model)));
-    for (int c = 0; c < 3; ++c) in.normal[c] = glm::vec4(nm[c], 0.0f);
-    in.normal[2].w = m.lit ? 1.0f : 0.0f;
-    in.colour = m.colour;
-    return in;
+  // Appends mesh `mesh` (primitive and detail) placed by the item's model matrix. A mirroring
+  // matrix turns the triangles inside out, so their order is flipped back.
+  void append(const MeshItem& m, int mesh) {
+    const MeshData& d = mesh_data[mesh];
+    const glm::mat3 linear(m.model);
+    const glm::mat3 nm = glm::transpose(glm::inverse(linear));
+    const glm::vec3 t(m.model[3]);
+    const auto base = static_cast<std::uint32_t>(world_vertices.size());
+    const std::uint8_t c[4] = {to_byte(m.colour.r), to_byte(m.colour.g), to_byte(m.colour.b), to_byte(m.colour.a)};
+    const float lit = m.lit ? 1.0f : 0.0f;
+    for (const MeshVertex& v : d.vertices) {
+      WorldVertex w{linear * v.position + t, nm * v.normal, lit, {c[0], c[1], c[2], c[3]}};
+      world_vertices.push_back(w);
+    }
+    const bool flip = glm::determinant(linear) < 0.0f;
+    for (size_t k = 0; k + 2 < d.indices.size(); k += 3) {
+      const std::uint32_t a = base + d.indices[k], b = base + d.indices[k + 1], e = base + d.indices[k + 2];
+      if (flip) {
+        world_indices.insert(world_indices.end(), {a, e, b});
+      } else {
+        world_indices.insert(world_indices.end(), {a, b, e});
+      }
+    }
   }
 
   // The six planes of a view-projection's clip volume, normals inwards (xyz) and offset (w).
@@ -386,64 +375,84 @@ struct Renderer::Impl {
     for (glm::vec4& q : p) q /= glm::length(glm::vec3(q));
     return p;
   }
-  // Whether a mesh's bounding sphere reaches into the volume. Every primitive fits in a sphere
-  // of radius 1 around its origin, scaled by the largest axis of its model matrix.
-  static bool inside(const std::array<glm::vec4, 6>& planes, const glm::mat4& model) {
-    const glm::vec3 c(model[3]);
-    const float r = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
-                                        glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
-                                        glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+  // Every primitive fits in a sphere of radius 1 around its origin, scaled by the largest axis
+  // of its model matrix.
+  static float bounding_radius(const glm::mat4& model) {
+    return std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                               glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                               glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+  }
+  // Whether a bounding sphere reaches into the volume.
+  static bool inside(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, float r) {
     for (const glm::vec4& q : planes)
       if (glm::dot(glm::vec3(q), c) + q.w < -r) return false;
     return true;
   }
 
-  // Fills `instances`: the opaque meshes the camera sees grouped by primitive, then the blended
-  // ones far to near, then the shadow casters inside the light's box grouped by primitive.
-  void sort_meshes(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& light_vp,
-                   std::vector<Batch>& casters, std::vector<Batch>& opaque, std::vector<Batch>& blended) {
-    instances.clear();
+  // Fills the frame's world geometry: the opaque meshes the camera sees near to far (so the
+  // depth test spares the pixels behind them) with the big planes last, then the blended ones
+  // far to near, then the shadow casters inside the light's box. Meshes too small to cover a
+  // pixel are left out; small round ones use their low detail.
+  void gather(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& light_vp, float pixels_per_unit,
+              float shadow_extent, Range& casters, Range& opaque, Range& blended) {
+    world_vertices.clear();
+    world_indices.clear();
     const auto seen = frustum_planes(view_proj);
     const auto lit = frustum_planes(light_vp);
-    std::array<std::vector<const MeshItem*>, kPrimitiveCount> by_kind, casting;
-    std::vector<std::pair<float, const MeshItem*>> far_first;
+    const float texel = 2.0f * shadow_extent / kShadowSize;
+    const float min_caster_radius = 0.5f * kMinPixels * texel;
+    struct Pick {
+      float order;
+      const MeshItem* item;
+      int mesh;
+    };
+    std::vector<Pick> near_first, far_first, casting;
     for (const MeshItem& m : list.meshes) {
       const int k = static_cast<int>(m.kind);
       if (k < 0 || k >= kPrimitiveCount || m.colour.a <= 0.0f) continue;
       const bool opaque_mesh = m.colour.a >= 0.999f;
-      if (opaque_mesh && m.casts_shadow && inside(lit, m.model)) casting[k].push_back(&m);
-      if (!inside(seen, m.model)) continue;
+      const glm::vec3 c(m.model[3]);
+      const float r = bounding_radius(m.model);
+      // A plane wider than the shadow box is a floor or the ground: it would only shadow what
+      // lies under it, and filling the whole map with it costs the most of the pass.
+      const bool ground = m.kind == Primitive::Plane && r > 2.0f * shadow_extent;
+      if (opaque_mesh && m.casts_shadow && !ground && r >= min_caster_radius && inside(lit, c, r))
+        casting.push_back({0.0f, &m, r < kLowDetailTexels * texel ? k + kPrimitiveCount : k});
+      if (!inside(seen, c, r)) continue;
+      const glm::vec3 d = c - list.camera.position;
+      const float dist = std::sqrt(glm::dot(d, d));
+      const float radius_px = r * pixels_per_unit / std::max(dist, 1e-3f);
+      if (radius_px < 0.5f * kMinPixels) continue;
+      const int mesh = radius_px < kLowDetailPixels ? k + kPrimitiveCount : k;
       if (opaque_mesh) {
-        by_kind[k].push_back(&m);
+        // The ground and other big planes go last: they then fill only what is left open.
+        near_first.push_back({ground ? 1e30f : dist, &m, mesh});
       } else {
-        const glm::vec3 d = glm::vec3(m.model[3]) - list.camera.position;
-        far_first.push_back({glm::dot(d, d), &m});
+        far_first.push_back({-dist, &m, mesh});
       }
     }
-    auto add_groups = [&](const auto& groups, std::vector<Batch>& out) {
-      for (int k = 0; k < kPrimitiveCount; ++k) {
-        if (groups[k].empty()) continue;
-        out.push_back({k, instances.size(), groups[k].size()});
-        for (const MeshItem* m : groups[k]) instances.push_back(make_instance(*m));
-      }
+    auto by_order = [](const Pick& a, const Pick& b) { return a.order < b.order; };
+    std::stable_sort(near_first.begin(), near_first.end(), by_order);
+    std::stable_sort(far_first.begin(), far_first.end(), by_order);
+    auto emit = [&](const std::vector<Pick>& picks, Range& out) {
+      out.first = world_indices.size();
+      for (const Pick& p : picks) append(*p.item, p.mesh);
+      out.count = world_indices.size() - out.first;
     };
-    add_groups(by_kind, opaque);
-    std::stable_sort(far_first.begin(), far_first.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (auto& [dist, m] : far_first) {
-      blended.push_back({static_cast<int>(m->kind), instances.size(), 1});
-      instances.push_back(make_instance(*m));
-    }
-    stats.meshes = static_cast<int>(instances.size());
-    add_groups(casting, casters);
-    if (instances.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
-    const size_t bytes = instances.size() * sizeof(Instance);
-    if (instances.size() > instance_capacity) {
-      instance_capacity = instances.size() * 3 / 2 + 16;
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity * sizeof(Instance)), nullptr,
-                   GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    emit(near_first, opaque);
+    emit(far_first, blended);
+    stats.meshes = static_cast<int>(near_first.size() + far_first.size());
+    emit(casting, casters);
+    if (world_indices.empty()) return;
+    // Fresh storage each frame: writing into buffers the last frame still draws from would wait
+    // for that frame to finish.
+    glBindVertexArray(world_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, world_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(world_vertices.size() * sizeof(WorldVertex)),
+                 world_vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(world_indices.size() * sizeof(std::uint32_t)),
+                 world_indices.data(), GL_STREAM_DRAW);
+    glBindVertexArray(0);
   }
 
   glm::mat4 light_view_proj(const DrawList& list) const {
@@ -524,8 +533,11 @@ struct Renderer::Impl {
     if (cam.plus_z_forward) view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * view;
     const glm::mat4 view_proj = proj * view;
     const glm::mat4 light_vp = light_view_proj(list);
-    std::vector<Batch> casters, opaque, blended;
-    sort_meshes(list, view_proj, light_vp, casters, opaque, blended);
+    Range casters, opaque, blended;
+    // Pixels a unit-sized object covers one unit away (vertical).
+    const float pixels_per_unit = static_cast<float>(h) * 0.5f / std::tan(glm::radians(std::clamp(cam.fov_deg, 1.0f, 179.0f)) * 0.5f);
+    gather(list, view_proj, light_vp, pixels_per_unit, std::max(list.light.shadow_extent, 1.0f), casters, opaque,
+                blended);
 
     // Shadow map.
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
@@ -541,24 +553,13 @@ struct Renderer::Impl {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadow_prog);
     glUniformMatrix4fv(uniform(shadow_prog, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
-    for (const Batch& b : casters) draw_batch(b);
+    draw_range(casters);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    // Sky.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glClearColor(list.light.sky_colour.r, list.light.sky_colour.g, list.light.sky_colour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(sky_prog);
-    const glm::mat4 inv_vp = glm::inverse(view_proj);
-    glUniformMatrix4fv(uniform(sky_prog, "u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(inv_vp));
-    glUniform3fv(uniform(sky_prog, "u_sky"), 1, glm::value_ptr(list.light.sky_colour));
-    glUniform3fv(uniform(sky_prog, "u_horizon"), 1, glm::value_ptr(list.light.horizon_colour));
-    glBindVertexArray(sky_vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.draw_calls;
 
     // World.
     glEnable(GL_DEPTH_TEST);
@@ -577,16 +578,40 @@ struct Renderer::Impl {
     glUniform3fv(uniform(lit_prog, "u_fog_colour"), 1, glm::value_ptr(list.light.horizon_colour));
     glUniform3fv(uniform(lit_prog, "u_camera"), 1, glm::value_ptr(cam.position));
     glUniform1f(uniform(lit_prog, "u_fog_far"), far_clip);
-    glUniform1f(uniform(lit_prog, "u_shadow_texel"), 1.0f / kShadowSize);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
     glUniform1i(uniform(lit_prog, "u_shadow"), 0);
-    for (const Batch& b : opaque) draw_batch(b);
-    if (!blended.empty()) {
+    draw_range(opaque);
+
+    // Sky, after the opaque world: its triangle lies on the far plane, so the depth test leaves
+    // it only the pixels nothing covers.
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_prog);
+    const glm::mat4 inv_vp = glm::inverse(view_proj);
+    std::array<glm::vec3, 3> rays;
+    const glm::vec2 corners[3] = {{-1.0f, -1.0f}, {3.0f, -1.0f}, {-1.0f, 3.0f}};
+    for (int i = 0; i < 3; ++i) {
+      const glm::vec4 far_point = inv_vp * glm::vec4(corners[i], 1.0f, 1.0f);
+      rays[i] = glm::vec3(far_point) / far_point.w - cam.position;
+    }
+    glUniform3fv(uniform(sky_prog, "u_ray"), 3, glm::value_ptr(rays[0]));
+    glUniform3fv(uniform(sky_prog, "u_sky"), 1, glm::value_ptr(list.light.sky_colour));
+    glUniform3fv(uniform(sky_prog, "u_horizon"), 1, glm::value_ptr(list.light.horizon_colour));
+    glBindVertexArray(sky_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+
+    if (blended.count > 0) {
+      glUseProgram(lit_prog);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      for (const Batch& b : blended) draw_batch(b);
+      draw_range(blended);
       glDepthMask(GL_TRUE);
     }
 
@@ -605,11 +630,9 @@ struct Renderer::Impl {
       glUniform1i(uniform(ui_prog, "u_font"), 0);
       glBindVertexArray(ui_vao);
       glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
-      if (ui_vertices.size() > ui_capacity) {
-        ui_capacity = ui_vertices.size() * 3 / 2 + 64;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_capacity * sizeof(UiVertex)), nullptr,
-                     GL_DYNAMIC_DRAW);
-      }
+      if (ui_vertices.size() > ui_capacity) ui_capacity = ui_vertices.size() * 3 / 2 + 64;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_capacity * sizeof(UiVertex)), nullptr,
+                   GL_STREAM_DRAW);
       glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ui_vertices.size() * sizeof(UiVertex)),
                       ui_vertices.data());
       glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui_vertices.size()));
@@ -626,8 +649,8 @@ Renderer::~Renderer() { shutdown(); }
 bool Renderer::init(std::string* error) {
   shutdown();
   Impl& m = *impl_;
-  m.shadow_prog = link(std::string(kInstanceAttribs) + kShadowVs, kShadowFs, error);
-  m.lit_prog = m.shadow_prog ? link(std::string(kInstanceAttribs) + kLitVs, kLitFs, error) : 0;
+  m.shadow_prog = link(std::string(kWorldAttribs) + kShadowVs, kShadowFs, error);
+  m.lit_prog = m.shadow_prog ? link(std::string(kWorldAttribs) + kLitVs, kLitFs, error) : 0;
   m.sky_prog = m.lit_prog ? link(kSkyVs, kSkyFs, error) : 0;
   m.ui_prog = m.sky_prog ? link(kUiVs, kUiFs, error) : 0;
   if (!m.ui_prog) {
@@ -648,25 +671,22 @@ bool Renderer::init(std::string* error) {
 void Renderer::shutdown() {
   Impl& m = *impl_;
   if (!m.shadow_prog && !m.ready) return;
-  for (auto& mesh : m.meshes) {
-    glDeleteVertexArrays(1, &mesh.vao);
-    glDeleteBuffers(1, &mesh.vbo);
-    glDeleteBuffers(1, &mesh.ibo);
-    mesh = {};
-  }
+  glDeleteVertexArrays(1, &m.world_vao);
+  glDeleteBuffers(1, &m.world_vbo);
+  glDeleteBuffers(1, &m.world_ibo);
+  m.world_vao = m.world_vbo = m.world_ibo = 0;
   for (GLuint* p : {&m.shadow_prog, &m.lit_prog, &m.sky_prog, &m.ui_prog}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }
-  glDeleteBuffers(1, &m.instance_vbo);
   glDeleteBuffers(1, &m.ui_vbo);
   glDeleteVertexArrays(1, &m.ui_vao);
   glDeleteVertexArrays(1, &m.sky_vao);
   glDeleteFramebuffers(1, &m.shadow_fbo);
   glDeleteTextures(1, &m.shadow_tex);
   glDeleteTextures(1, &m.font_tex);
-  m.instance_vbo = m.ui_vbo = m.ui_vao = m.sky_vao = m.shadow_fbo = m.shadow_tex = m.font_tex = 0;
-  m.instance_capacity = m.ui_capacity = 0;
+  m.ui_vbo = m.ui_vao = m.sky_vao = m.shadow_fbo = m.shadow_tex = m.font_tex = 0;
+  m.ui_capacity = 0;
   m.ready = false;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace fd::render {
 namespace {
@@ -18,11 +19,13 @@ struct ShapeCase {
   float volume;  // 0: an open surface
 };
 
-class PrimitiveMeshTest : public ::testing::TestWithParam<ShapeCase> {};
+// Every shape at both details: far objects are drawn with the low one.
+class PrimitiveMeshTest : public ::testing::TestWithParam<std::tuple<ShapeCase, Detail>> {};
 
 TEST_P(PrimitiveMeshTest, WellFormedSizedAndOutwardWound) {
-  const ShapeCase& c = GetParam();
-  const MeshData m = make_primitive_mesh(c.kind);
+  const ShapeCase& c = std::get<0>(GetParam());
+  const Detail detail = std::get<1>(GetParam());
+  const MeshData m = make_primitive_mesh(c.kind, detail);
   ASSERT_FALSE(m.indices.empty());
   ASSERT_EQ(m.indices.size() % 3, 0u);
   glm::vec3 lo(1e9f), hi(-1e9f);
@@ -51,7 +54,8 @@ TEST_P(PrimitiveMeshTest, WellFormedSizedAndOutwardWound) {
     EXPECT_GT(glm::dot(face, n), 0.0f);
   }
   if (c.volume > 0.0f) {
-    EXPECT_NEAR(volume, c.volume, c.volume * 0.08);  // facets cut the round shapes a little
+    // Facets cut the round shapes a little, the 8 slices of the low detail more.
+    EXPECT_NEAR(volume, c.volume, c.volume * (detail == Detail::High ? 0.08 : 0.2));
   } else {
     EXPECT_NEAR(volume, 0.0, 1e-6);
   }
@@ -59,7 +63,7 @@ TEST_P(PrimitiveMeshTest, WellFormedSizedAndOutwardWound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PrimitiveMeshTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         ShapeCase{"Box", Primitive::Box, glm::vec3(-0.5f), glm::vec3(0.5f), 1.0f},
         ShapeCase{"Sphere", Primitive::Sphere, glm::vec3(-0.5f), glm::vec3(0.5f), kPi / 6.0f},
         ShapeCase{"Capsule",
@@ -75,7 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {-0.5f, -0.05f, -0.5f},
                   {0.5f, 0.05f, 0.5f},
                   (0.3f * 0.6f + 0.5f * 1.0f * 0.4f) * 0.1f}),
-    [](const auto& info) { return std::string(info.param.name); });
+                       ::testing::Values(Detail::High, Detail::Low)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Detail::High ? "High" : "Low");
+    });
+
+TEST(PrimitiveMesh, LowDetailHasFewerTrianglesForRoundShapesOnly) {
+  for (Primitive k : {Primitive::Sphere, Primitive::Capsule, Primitive::Cylinder, Primitive::Cone}) {
+    EXPECT_LE(make_primitive_mesh(k, Detail::Low).indices.size() * 2, make_primitive_mesh(k).indices.size())
+        << static_cast<int>(k);
+  }
+  for (Primitive k : {Primitive::Box, Primitive::Plane, Primitive::Arrow}) {
+    EXPECT_EQ(make_primitive_mesh(k, Detail::Low).indices, make_primitive_mesh(k).indices) << static_cast<int>(k);
+  }
+}
 
 TEST(PrimitiveMesh, PlaneFacesUp) {
   const MeshData m = make_primitive_mesh(Primitive::Plane);
