@@ -1,0 +1,432 @@
+#include "app/validate.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "engine/anim/animation.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/physics/colliders.hpp"
+#include "engine/scene/loader.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/scene/visual.hpp"
+#include "engine/ui/ui.hpp"
+#include "gameplay/GamePlayHandler.hpp"
+#include "gameplay/carplayerhandler.hpp"
+#include "gameplay/clean.hpp"
+#include "gameplay/playerhandler.hpp"
+#include "menus/LevelHandler.hpp"
+#include "menus/SplashScreen.hpp"
+
+namespace fd::app {
+
+std::string SceneProblem::str() const {
+  std::string s = scene;
+  if (!object.empty()) s += ": " + object;
+  if (!field.empty()) s += ": " + field;
+  return s + ": " + message;
+}
+
+namespace {
+
+using PH = playerhandler;
+using CH = carplayerhandler;
+
+// A guide path or cutscene field of one of the two task controllers.
+struct FieldRef {
+  bool driving;  // carplayerhandler's, else playerhandler's
+  const char* name;
+  ObjRef PH::*foot = nullptr;
+  ObjRef CH::*car = nullptr;
+  const ObjRef& of(const PH& p, const CH& c) const { return driving ? c.*car : p.*foot; }
+  std::string label() const { return std::string(driving ? "carplayerhandler." : "playerhandler.") + name; }
+};
+#define FOOT(f) FieldRef{false, #f, &PH::f, nullptr}
+#define CAR(f) FieldRef{true, #f, nullptr, &CH::f}
+
+// One link of a level's chain: the spot with `tag`, reached along `way`.
+struct Link {
+  const char* tag;
+  FieldRef way;
+  bool by_car;
+};
+
+// The chains of the ten levels: each task spot and the guide path shown while the player
+// heads for it. The first link's path is the one the level's group shows at the start.
+const std::vector<std::vector<Link>>& chains() {
+  static const std::vector<std::vector<Link>> c = {
+      {{"brush", FOOT(waytobrush), false},
+       {"preparelunch", FOOT(waytopreparelunch), false},
+       {"wakeupfather", FOOT(waytowakeuphusband), false},
+       {"wakeupchild", FOOT(waytowakeupchild), false}},
+      {{"picklunch", FOOT(waytopicklunch), false},
+       {"servelunch", FOOT(waytoservelunch), false},
+       {"boyready", FOOT(waytochangeuni1), false},
+       {"boycar", FOOT(waytocar1), false},
+       {"girlready", FOOT(waytochangeuni2), false},
+       {"girlcar", FOOT(waytocar2), false},
+       {"mothercar", FOOT(waytocar3), false}},
+      {{"dropschool", CAR(waytoschool), true},
+       {"droppark", CAR(waytopark), true},
+       {"feeddog", CAR(waytofeeddog), false},
+       {"backfeeddog", FOOT(waytocarfterfeeding), false},
+       {"homefrompark", CAR(waytohome), true}},
+      {{"motherdress", FOOT(waytochangemotherdress), false},
+       {"husbandtalk", FOOT(waytofathertalk), false},
+       {"cofeemothercar", FOOT(waytomothercar), false},
+       {"cofeefathercar", FOOT(waytofathercar), false},
+       {"cofeeshopparking", FOOT(waytocofeeshop), true}},
+      {{"backschoolparking", CAR(waytoschoolfromshop), true},
+       {"backhomewithchild", CAR(waytohomewithchild), true},
+       {"pickbreakfast", CAR(waytopickbeakfast), false},
+       {"servebreakfast", CAR(waytoservebreakfast), false}},
+      {{"motherchangecloth2", FOOT(waytochangemothercloth), false},
+       {"yoga", FOOT(waytoyoga), false},
+       {"pickvacumn", FOOT(waytopickvacumn), false}},
+      {{"pickcall", FOOT(waytopickcall), false},
+       {"motherplumbercar", FOOT(waytomotherplumbercar), false},
+       {"pickplumber", FOOT(waytopickplumber), true},
+       {"backhomewithplumber", FOOT(waybactohomewithplumber), true},
+       {"plumberissue", FOOT(waytoshowissue), false}},
+      {{"motherdropplumbercar", FOOT(waytomotherdropplumbercar), false},
+       {"dropplumber", FOOT(waytodropplumber), true},
+       {"store", CAR(waytostore), true},
+       {"playerstore", CAR(waytoplayerstore), false},
+       {"playerstoreback", CAR(waytoplayerstoreback), false},
+       {"backstore", CAR(waytostoreback), true},
+       {"servedinner", CAR(waytoservedinner), false}},
+      {{"mothercarhospital", FOOT(waytohospitalcar), false},
+       {"gymparking", FOOT(waytogym), true},
+       {"thmail", FOOT(waytothreidmail), false},
+       {"thmailback", FOOT(waytothreidmailback), false},
+       {"backhomeaftergym", CAR(waytogymback), true}},
+      {{"mothernightdress", FOOT(waytomothernightdress), false},
+       {"mothersleeping", FOOT(waytomothersleeping), false},
+       {"boynightdress", FOOT(waytoboynightdress), false},
+       {"boysleeping", FOOT(waytoboysleeping), false},
+       {"girlnightdress", FOOT(waytogirlnightdress), false},
+       {"girlsleeping", FOOT(waytogirlsleeping), false}},
+  };
+  return c;
+}
+
+// Every cutscene with its level and the delay of the step that ends it.
+struct Cut {
+  int level;
+  FieldRef field;
+  float delay;
+};
+const std::vector<Cut>& cutscenes() {
+  static const std::vector<Cut> c = {
+      {0, FOOT(cutscene1), 6.18f},   {0, FOOT(cutscene2), 13.0f},   {0, FOOT(cutscene3), 5.0f},
+      {0, FOOT(cutscene4), 4.12f},   {1, FOOT(cutscene5), 5.0f},    {1, FOOT(cutscene6), 4.5f},
+      {1, FOOT(cutscene7), 3.36f},   {2, CAR(cutscene8), 3.1f},     {2, FOOT(cutscene9), 5.5f},
+      {3, FOOT(cutscene10), 5.0f},   {3, FOOT(cutscene11), 6.23f},  {3, FOOT(cutscene12), 14.58f},
+      {4, CAR(cutscene14), 3.43f},   {4, CAR(cutscene15), 6.4f},    {5, FOOT(cutscene38), 3.36f},
+      {5, FOOT(cutscene17), 3.55f},  {6, FOOT(cutscene45), 5.0f},   {6, FOOT(cutscene18), 4.5f},
+      {6, FOOT(cutscene19), 1.24f},  {6, FOOT(cutscene20), 8.46f},  {7, CAR(cutscene21), 1.16f},
+      {7, CAR(cutscene22), 6.26f},   {7, CAR(cutscene23), 6.26f},   {8, FOOT(cutscene40), 4.57f},
+      {9, FOOT(cutscene27), 3.0f},   {9, FOOT(cutscene28), 3.41f},  {9, FOOT(cutscene29), 3.5f},
+      {9, FOOT(cutscene30), 3.0f},   {9, FOOT(cutscene31), 3.0f},   {9, FOOT(cutscene32), 3.5f},
+  };
+  return c;
+}
+#undef FOOT
+#undef CAR
+
+bool is_under(const Object* o, const Object* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+std::string id_of(const Object& o) { return o.scene_id().empty() ? o.name() : o.scene_id(); }
+
+// The last point of a guide path: its last shown child, or the path's own position.
+glm::vec3 last_point(const Object& way) {
+  for (std::size_t i = way.child_count(); i-- > 0;)
+    if (Object* c = way.child(i); c && c->active_self()) return c->position();
+  return way.position();
+}
+
+void collect_tagged(const Object& root, const std::string& tag, std::vector<const Object*>& out) {
+  if (root.tag() == tag) out.push_back(&root);
+  for (std::size_t i = 0; i < root.child_count(); ++i)
+    if (Object* c = root.child(i)) collect_tagged(*c, tag, out);
+}
+
+bool has_trigger(const Object& o) {
+  std::vector<Collider*> cs;
+  o.get_components_in_children<Collider>(cs, true);
+  for (auto* c : cs)
+    if (c->is_trigger) return true;
+  return false;
+}
+
+class SceneCheck {
+ public:
+  SceneCheck(std::string scene, Engine& e, std::vector<SceneProblem>& out) : scene_(std::move(scene)), e_(e), out_(out) {}
+
+  void problem(const std::string& object, const std::string& field, const std::string& msg) {
+    out_.push_back({scene_, object, field, msg});
+  }
+
+  template <class T>
+  std::vector<T*> all() {
+    std::vector<T*> v;
+    for (Object* o : e_.all_objects())
+      for (auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) v.push_back(t);
+    return v;
+  }
+
+  // Record fields (level entries, button bindings) whose references the loader's required
+  // check does not see.
+  void records() {
+    for (Object* o : e_.all_objects())
+      for (auto& c : o->components())
+        for (auto& f : c->class_info().fields)
+          if (!f.is_reference && !f.is_set(*c))
+            problem(id_of(*o), std::string(c->type_name()) + "." + f.name, "an entry has an unset reference");
+  }
+
+  void bindings() {
+    auto check = [&](Component& src, const std::vector<UiBinding>& bs, const char* what) {
+      for (auto& b : bs) {
+        Object* t = b.target.get();
+        std::string field = std::string(src.type_name()) + "." + what;
+        if (!t) {
+          problem(id_of(src.object()), field, "binding to '" + b.method + "' has no target");
+          continue;
+        }
+        bool found = false;
+        for (auto& c : t->components())
+          if (const MethodInfo* m = c->class_info().find_method(b.method)) {
+            found = true;
+            if (b.has_arg && !m->takes_int)
+              problem(id_of(src.object()), field, "'" + b.method + "' takes no argument but the binding passes one");
+          }
+        if (!found) problem(id_of(src.object()), field, "no behaviour on '" + id_of(*t) + "' has a method '" + b.method + "'");
+      }
+    };
+    for (auto* b : all<Button>()) {
+      check(*b, b->onClick, "onClick");
+      if (b->onClick.empty()) problem(id_of(b->object()), "Button.onClick", "a button with no handler");
+    }
+    for (auto* s : all<Slider>()) check(*s, s->onValueChanged, "onValueChanged");
+    for (auto* t : all<Toggle>()) check(*t, t->onValueChanged, "onValueChanged");
+  }
+
+  void splash(const std::vector<std::string>& build) {
+    for (auto* s : all<SplashScreen>()) {
+      bool in = false;
+      for (auto& n : build) in = in || n == s->SceneLoadName;
+      if (!in || s->SceneLoadName == scene_)
+        problem(id_of(s->object()), "SplashScreen.SceneLoadName", "\"" + s->SceneLoadName + "\" is not a later scene of the build");
+    }
+  }
+
+  void levels_menu() {
+    for (auto* l : all<LevelHandler>()) {
+      if (l->unlock.size() != 10 || l->LevelButtons.size() != 10)
+        problem(id_of(l->object()), "LevelHandler.unlock/LevelButtons", "needs ten lock marks and ten level buttons");
+      for (std::size_t n = 0; n < l->LevelButtons.size(); ++n) {
+        Object* o = l->LevelButtons[n].get();
+        auto* b = o ? o->get_component<Button>() : nullptr;
+        std::string f = "LevelHandler.LevelButtons/" + std::to_string(n);
+        if (!b) {
+          problem(id_of(l->object()), f, "carries no button");
+          continue;
+        }
+        bool ok = false;
+        for (auto& bi : b->onClick) ok = ok || (bi.method == "LevelsSlect" && bi.has_arg && bi.arg == int(n));
+        if (!ok) problem(id_of(*o), "Button.onClick", "must call LevelsSlect(" + std::to_string(n) + ")");
+      }
+    }
+  }
+
+  void gameplay() {
+    auto gm = all<GamePlayHandler>();
+    auto phs = all<PH>();
+    auto chs = all<CH>();
+    if (gm.size() != 1 || phs.size() != 1 || chs.size() != 1) {
+      problem("", "GamePlayHandler/playerhandler/carplayerhandler",
+              "the scene needs exactly one of each (found " + std::to_string(gm.size()) + ", " +
+                  std::to_string(phs.size()) + ", " + std::to_string(chs.size()) + ")");
+      return;
+    }
+    GamePlayHandler& g = *gm[0];
+    PH& p = *phs[0];
+    CH& c = *chs[0];
+    std::string gid = id_of(g.object());
+    if (g.GameLevels.size() != 10) {
+      problem(gid, "GamePlayHandler.GameLevels", "needs ten entries, has " + std::to_string(g.GameLevels.size()));
+      return;
+    }
+    if (Object* box = g.InstructionBox.get()) {
+      Object* first = box->child(0);
+      if (!first || !first->get_component<Text>())
+        problem(gid, "GamePlayHandler.InstructionBox", "its first child must carry a Text");
+    }
+    if (Object* car = c.playercar.get(); car && !car->get_component<Rigidbody>())
+      problem(id_of(c.object()), "carplayerhandler.playercar", "carries no Rigidbody");
+    if (&p.object() != g.player.get()) problem(gid, "GamePlayHandler.player", "must be the object carrying playerhandler");
+    std::vector<const Object*> groups(10, nullptr);
+    for (int L = 0; L < 10; ++L) {
+      groups[L] = g.GameLevels[L].LevelsObjects.get();
+      std::string f = "GamePlayHandler.GameLevels/" + std::to_string(L);
+      if (groups[L] && groups[L]->active_self()) problem(gid, f + "/LevelsObjects", "the level's group must start hidden");
+    }
+    for (int L = 0; L < 10; ++L) {
+      const Object* group = groups[L];
+      if (!group) continue;
+      const auto& chain = chains()[L];
+      for (std::size_t i = 0; i < chain.size(); ++i) {
+        const Link& k = chain[i];
+        std::string where = "level " + std::to_string(L) + " \"" + k.tag + "\"";
+        std::vector<const Object*> spots;
+        collect_tagged(*group, k.tag, spots);
+        if (spots.empty()) {
+          problem(id_of(*group), k.way.label(), where + ": no task spot with this tag in the level's group");
+          continue;
+        }
+        if (spots.size() > 1) problem(id_of(*spots[1]), "tag", where + ": more than one spot with this tag");
+        const Object* spot = spots[0];
+        if (!has_trigger(*spot)) problem(id_of(*spot), "BoxCollider.is_trigger", where + ": the spot has no trigger collider");
+        const Object* way = k.way.of(p, c).get();
+        if (!way) continue;  // reported as an unset field
+        if (i == 0 && !way->active_self())
+          problem(id_of(*way), k.way.label(), where + ": the level's first guide path must be shown by its group");
+        if (i > 0 && way->active_self() && way != chain[0].way.of(p, c).get())
+          problem(id_of(*way), k.way.label(), where + ": a later guide path must start hidden");
+        if (!is_under(way, group)) problem(id_of(*way), k.way.label(), where + ": the guide path is not in the level's group");
+        glm::vec3 end = last_point(*way), at = spot->position();
+        float flat = glm::length(glm::vec2(end.x - at.x, end.z - at.z));
+        float reach = k.by_car ? 6.0f : 1.5f;
+        if (flat > reach || std::fabs(end.y - at.y) > 1.5f) {
+          char buf[160];
+          std::snprintf(buf, sizeof buf, "%s: the guide path ends %.1f m from its spot (at most %.1f)", where.c_str(),
+                        flat, reach);
+          problem(id_of(*way), k.way.label(), buf);
+        }
+      }
+    }
+    // The first on-foot guide paths start where the level puts the player.
+    for (int L : {0, 1, 3, 5, 6, 7, 8, 9}) {
+      const Object* way = chains()[L][0].way.of(p, c).get();
+      const Object* spawn = g.GameLevels[L].playerpos.get();
+      if (!way || !spawn || way->child_count() == 0) continue;
+      glm::vec3 a = way->child(0)->position(), b = spawn->position();
+      if (glm::length(glm::vec2(a.x - b.x, a.z - b.z)) > 2.0f)
+        problem(id_of(*way), chains()[L][0].way.label(), "level " + std::to_string(L) + ": starts away from the spawn point");
+    }
+    for (auto& cut : cutscenes()) {
+      const Object* o = cut.field.of(p, c).get();
+      if (!o) continue;
+      std::string where = "level " + std::to_string(cut.level);
+      if (groups[cut.level] && !is_under(o, groups[cut.level]))
+        problem(id_of(*o), cut.field.label(), where + ": the cutscene is not in the level's group");
+      if (o->active_self()) problem(id_of(*o), cut.field.label(), where + ": a cutscene must start hidden");
+      if (!o->get_component_in_children<Camera>(true))
+        problem(id_of(*o), cut.field.label(), where + ": the cutscene has no camera of its own");
+      auto* clip = o->get_component<KeyframeClip>();
+      if (!clip) {
+        problem(id_of(*o), cut.field.label(), where + ": the cutscene has no KeyframeClip");
+      } else if (clip->duration > cut.delay + 1e-3f) {
+        problem(id_of(*o), cut.field.label(), where + ": the cutscene lasts longer than its step's delay");
+      }
+    }
+    // The room to clean: enough garbage in level 5's group for the counter to reach 0.
+    auto cleans = all<clean>();
+    if (cleans.empty()) {
+      problem("", "clean", "no room-cleaning counter in the scene");
+    } else if (groups[5]) {
+      std::vector<const Object*> trash;
+      collect_tagged(*groups[5], "Garbage", trash);
+      if (int(trash.size()) < cleans[0]->clean1)
+        problem(id_of(*groups[5]), "Garbage", "level 5 holds " + std::to_string(trash.size()) +
+                                                  " pieces of garbage; the counter needs " +
+                                                  std::to_string(cleans[0]->clean1));
+    }
+    for (const char* t : {"coin", "checkpoint", "Player"})
+      if (e_.find_all_with_tag(t).empty() && !any_tagged(t)) problem("", "tag", std::string("no object tagged \"") + t + "\"");
+    if (!any_named("horn")) problem("", "horn", "no object named \"horn\" (the traffic sounds it)");
+  }
+
+  bool any_tagged(const std::string& t) {
+    for (Object* o : e_.all_objects())
+      if (o->tag() == t) return true;
+    return false;
+  }
+  bool any_named(const std::string& n) {
+    for (Object* o : e_.all_objects())
+      if (o->name() == n) return true;
+    return false;
+  }
+
+ private:
+  std::string scene_;
+  Engine& e_;
+  std::vector<SceneProblem>& out_;
+};
+
+}  // namespace
+
+std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir) {
+  std::vector<SceneProblem> out;
+  EngineConfig cfg;
+  cfg.scenes_dir = scenes_dir;
+  cfg.echo_log = false;
+  cfg.capture_log = true;
+  Engine probe(cfg);  // reads the tags and the build list
+  for (auto& l : probe.log().lines())
+    if (l.level == LogLevel::Error) out.push_back({"build", "", "", l.text});
+  std::vector<std::string> build = probe.scenes().build();
+  if (build.empty()) out.push_back({scenes_dir + "/build.json", "", "scenes", "the build list has no scenes"});
+  std::set<std::string> seen;
+  for (auto& name : build) {
+    if (!seen.insert(name).second) out.push_back({name, "", "build.json", "listed twice"});
+    LoaderOptions opt;
+    opt.prefab_dir = scenes_dir + "/prefabs";
+    opt.tags = probe.tags().empty() ? nullptr : &probe.tags();
+    std::vector<LoadIssue> issues;
+    auto data = check_scene_file(scenes_dir + "/" + name + ".json", opt, issues);
+    for (auto& i : issues) out.push_back({name, i.path, "", i.message + " (" + i.file + ")"});
+    if (!data) continue;
+    Engine e(cfg);
+    e.log().clear();
+    build_scene(e, *data);
+    for (auto& i : unset_required_fields(e, name)) {
+      // "Class.field is not set"
+      auto sp = i.message.find(' ');
+      out.push_back({name, i.path, i.message.substr(0, sp), "is not set"});
+    }
+    for (auto& l : e.log().lines())
+      if (l.level == LogLevel::Error) out.push_back({name, "", "log", l.text});
+    SceneCheck ck(name, e, out);
+    ck.records();
+    ck.bindings();
+    ck.splash(build);
+    ck.levels_menu();
+    if (!ck.all<GamePlayHandler>().empty() || name == "GamePlay") ck.gameplay();
+  }
+  return out;
+}
+
+int run_validate(const Options& opt) {
+  EngineConfig defaults;
+  std::string dir = opt.scenes_dir.empty() ? defaults.scenes_dir : opt.scenes_dir;
+  auto problems = validate_scenes(dir);
+  for (auto& p : problems) std::fprintf(stderr, "familyday --validate: %s\n", p.str().c_str());
+  if (problems.empty()) {
+    std::printf("familyday --validate: every scene of the build is sound (%s)\n", dir.c_str());
+    return 0;
+  }
+  std::printf("familyday --validate: %zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+  return 1;
+}
+
+}  // namespace fd::app

@@ -1,0 +1,254 @@
+// The game's own scene files: every scene of the build loads, the gameplay scene holds the
+// ten levels the chains need, and the validator finds the faults it is there to find.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/validate.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/store/store.hpp"
+#include "engine/ui/ui.hpp"
+#include "gameplay/GamePlayHandler.hpp"
+#include "gameplay/carplayerhandler.hpp"
+#include "gameplay/playerhandler.hpp"
+#include "kits/ads/ads_kit.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string scenes_dir() { return fd::EngineConfig{}.scenes_dir; }
+
+std::unique_ptr<fd::Engine> make_engine(const std::string& dir = scenes_dir()) {
+  fd::EngineConfig cfg;
+  cfg.scenes_dir = dir;
+  cfg.echo_log = false;
+  cfg.capture_log = true;
+  cfg.capture_trace = true;
+  auto e = std::make_unique<fd::Engine>(cfg);
+  fd::ads::install(*e);  // the ad networks' stand-ins, as the app installs them
+  return e;
+}
+
+std::string errors_of(fd::Engine& e) {
+  std::string s;
+  for (auto& l : e.log().lines())
+    if (l.level == fd::LogLevel::Error) s += l.text + "\n";
+  return s;
+}
+
+std::string all_problems(const std::vector<fd::app::SceneProblem>& ps) {
+  std::string s;
+  for (auto& p : ps) s += p.str() + "\n";
+  return s;
+}
+
+TEST(SceneFiles, TheBuildListsTheFourScenesSplashFirst) {
+  auto e = make_engine();
+  EXPECT_EQ(e->scenes().build(), (std::vector<std::string>{"Splash", "Main Menu", "Level Selection", "GamePlay"}));
+  EXPECT_EQ(e->scenes().build_index_of("LevelHandler.scene"), -1);
+}
+
+TEST(SceneFiles, EverySceneOfTheBuildLoadsAndRunsWithoutAnError) {
+  auto e = make_engine();
+  for (const auto& name : e->scenes().build()) {
+    SCOPED_TRACE(name);
+    e->log().clear();
+    ASSERT_TRUE(e->scenes().load(name));
+    e->run_frames(30);
+    EXPECT_EQ(e->scenes().active_name(), name);
+    EXPECT_EQ(errors_of(*e), "");
+  }
+}
+
+TEST(SceneFiles, TheValidatorFindsNothingWrongWithTheGamesScenes) {
+  auto problems = fd::app::validate_scenes(scenes_dir());
+  EXPECT_TRUE(problems.empty()) << all_problems(problems);
+}
+
+class GamePlayScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e = make_engine();
+    ASSERT_TRUE(e->scenes().load("GamePlay"));
+    e->frame();
+    gm = GamePlayHandler::instance.get();
+    ph = playerhandler::instance.get();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_NE(ph, nullptr);
+  }
+  int tagged_under(const fd::Object& root, const std::string& tag) {
+    int n = root.tag() == tag ? 1 : 0;
+    for (std::size_t i = 0; i < root.child_count(); ++i) n += tagged_under(*root.child(i), tag);
+    return n;
+  }
+  std::unique_ptr<fd::Engine> e;
+  GamePlayHandler* gm = nullptr;
+  playerhandler* ph = nullptr;
+};
+
+TEST_F(GamePlayScene, TenLevelsEachWithASpawnPointAndAGroupOfItsOwn) {
+  ASSERT_EQ(gm->GameLevels.size(), 10u);
+  std::set<const fd::Object*> groups;
+  for (auto& l : gm->GameLevels) {
+    ASSERT_NE(l.playerpos.get(), nullptr);
+    ASSERT_NE(l.LevelsObjects.get(), nullptr);
+    groups.insert(l.LevelsObjects.get());
+  }
+  EXPECT_EQ(groups.size(), 10u);
+  // No stored level: level 0's group is the one shown; every other group stays hidden.
+  for (int L = 0; L < 10; ++L)
+    EXPECT_EQ(gm->GameLevels[L].LevelsObjects->active_self(), L == 0) << "level " << L;
+}
+
+TEST_F(GamePlayScene, EachLevelShowsItsFirstGuidePathInsideItsGroup) {
+  // The guide path the first task spot of each level hides (the driving ones are the car's).
+  auto* car = carplayerhandler::instance.get();
+  ASSERT_NE(car, nullptr);
+  const fd::Object* first[10] = {ph->waytobrush.get(),          ph->waytopicklunch.get(),
+                                 car->waytoschool.get(),        ph->waytochangemotherdress.get(),
+                                 car->waytoschoolfromshop.get(), ph->waytochangemothercloth.get(),
+                                 ph->waytopickcall.get(),       ph->waytomotherdropplumbercar.get(),
+                                 ph->waytohospitalcar.get(),    ph->waytomothernightdress.get()};
+  for (int L = 0; L < 10; ++L) {
+    SCOPED_TRACE("level " + std::to_string(L));
+    ASSERT_NE(first[L], nullptr);
+    EXPECT_TRUE(first[L]->active_self());
+    EXPECT_EQ(first[L]->parent(), gm->GameLevels[L].LevelsObjects.get());
+    EXPECT_GT(first[L]->child_count(), 1u) << "a way is made of points";
+  }
+  // A later guide path of the same level starts hidden.
+  EXPECT_FALSE(ph->waytopreparelunch->active_self());
+  EXPECT_FALSE(car->waytopark->active_self());
+}
+
+TEST_F(GamePlayScene, TheRoomToCleanHoldsTenPiecesOfGarbageInLevelFive) {
+  EXPECT_EQ(tagged_under(*gm->GameLevels[5].LevelsObjects, "Garbage"), 10);
+  for (int L = 0; L < 10; ++L) {
+    if (L == 5) continue;
+    EXPECT_EQ(tagged_under(*gm->GameLevels[L].LevelsObjects, "Garbage"), 0) << "level " << L;
+  }
+}
+
+TEST_F(GamePlayScene, LevelZeroOpensWithThePlayerAtItsSpawnAndTheFirstInstruction) {
+  e->run_frames(2);
+  fd::Object* player = gm->player.get();
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->active_in_hierarchy());
+  glm::vec3 spawn = gm->GameLevels[0].playerpos->position();
+  EXPECT_LT(glm::distance(player->position(), spawn), 0.5f);
+  auto* text = gm->InstructionBox->child(0)->get_component<fd::Text>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "Mother Go to Brush Her Teeth");
+}
+
+// The validator on copies of the gameplay scene with one fault each.
+class BrokenScene : public ::testing::Test {
+ public:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("familyday-scenes-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(fs::path(scenes_dir()) / "prefabs", dir / "prefabs");
+    fs::copy_file(fs::path(scenes_dir()) / "tags.json", dir / "tags.json");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["GamePlay"]})";
+    std::ifstream in(fs::path(scenes_dir()) / "GamePlay.json");
+    scene = json::parse(in);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // The object with this id, searched through the children.
+  json* find(const std::string& id, json* list = nullptr) {
+    if (!list) list = &scene["objects"];
+    for (auto& o : *list) {
+      if (o.value("id", "") == id) return &o;
+      if (o.contains("children"))
+        if (json* f = find(id, &o["children"])) return f;
+    }
+    return nullptr;
+  }
+  bool remove(const std::string& id, json* list = nullptr) {
+    if (!list) list = &scene["objects"];
+    for (auto it = list->begin(); it != list->end(); ++it) {
+      if (it->value("id", "") == id) {
+        list->erase(it);
+        return true;
+      }
+      if (it->contains("children") && remove(id, &(*it)["children"])) return true;
+    }
+    return false;
+  }
+  std::string validate() {
+    std::ofstream(dir / "GamePlay.json") << scene.dump();
+    return all_problems(fd::app::validate_scenes(dir.string()));
+  }
+
+  fs::path dir;
+  json scene;
+};
+
+TEST_F(BrokenScene, TheUnbrokenCopyPasses) { EXPECT_EQ(validate(), ""); }
+
+struct Fault {
+  const char* name;
+  std::function<void(BrokenScene&)> apply;
+  const char* expect;  // a piece of the report
+};
+
+TEST_F(BrokenScene, EachFaultIsReportedWithItsObjectAndField) {
+  const Fault faults[] = {
+      {"a task spot is missing", [](BrokenScene& s) { ASSERT_TRUE(s.remove("spot_preparelunch")); },
+       "level 0 \"preparelunch\": no task spot with this tag"},
+      {"a guide path stops short of its spot",
+       [](BrokenScene& s) {
+         json* w = s.find("waytobrush");
+         ASSERT_NE(w, nullptr);
+         auto& kids = (*w)["children"];
+         kids.erase(kids.end() - 6, kids.end());
+       },
+       "waytobrush: playerhandler.waytobrush: level 0 \"brush\": the guide path ends"},
+      {"a later guide path is shown from the start",
+       [](BrokenScene& s) { (*s.find("waytoyoga"))["active"] = true; }, "level 5 \"yoga\": a later guide path must start hidden"},
+      {"the first guide path is hidden",
+       [](BrokenScene& s) { (*s.find("waytopickcall"))["active"] = false; }, "the level's first guide path must be shown"},
+      {"a reference a step uses is unset",
+       [](BrokenScene& s) {
+         for (auto& c : (*s.find("player1"))["components"])
+           if (c["type"] == "playerhandler") c.erase("cutscene9");
+       },
+       "player1: playerhandler.cutscene9: is not set"},
+      {"a cutscene outlasts its step",
+       [](BrokenScene& s) {
+         json* cut = s.find("cutscene2");
+         (*cut)["params"]["duration"] = 20.0;
+       },
+       "cutscene2: playerhandler.cutscene2: level 0: the cutscene lasts longer"},
+      {"garbage is missing", [](BrokenScene& s) { ASSERT_TRUE(s.remove("garbage3")); },
+       "level 5 holds 9 pieces of garbage; the counter needs 10"},
+      {"a level entry is missing",
+       [](BrokenScene& s) {
+         for (auto& c : (*s.find("GameManager"))["components"])
+           if (c["type"] == "GamePlayHandler") c["GameLevels"].erase(9);
+       },
+       "GamePlayHandler.GameLevels: needs ten entries, has 9"},
+  };
+  const json original = scene;
+  for (auto& f : faults) {
+    SCOPED_TRACE(f.name);
+    scene = original;
+    f.apply(*this);
+    std::string report = validate();
+    EXPECT_NE(report.find(f.expect), std::string::npos) << report;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,1550 @@
+#!/usr/bin/env python3
+"""Writes the game's scene files: scenes/build.json, scenes/tags.json, scenes/prefabs/*.json
+and the four scenes (Splash, Main Menu, Level Selection, GamePlay).
+
+    python3 tools/gen_scenes.py            # write everything
+    python3 tools/gen_scenes.py --strict   # also fail when a component or field is unknown
+    python3 tools/gen_scenes.py --check    # write nothing; fail if a file would change
+
+The component classes and their fields are read from the sources (the registration of each
+class), so a scene never names a class or field the game does not have yet: such a
+component, field or button binding is left out with a warning, and comes in by itself when
+the class lands and this script runs again.
+
+Layout of the world (metres; +X east, +Y up, +Z north):
+  the house stands on x -15..15, z -10..14, its front door at (0, -10) facing south; two
+  floors (the upper floor at y 3.5) joined by a ramp in the hallway (x -1..1, z 0..10);
+  the garage is east of it (x 15..23, z -10..2) with the car in front on the drive; the
+  home parking bay is west of the front (x -19). The town is a ring of streets: R1 along
+  z -22 (in front of the house), R2 along x -60, R4 along z 130, R3 along x 60.
+"""
+import json
+import math
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENES = os.path.join(ROOT, "scenes")
+
+# ----------------------------------------------------------------------------------------
+# What the sources register
+# ----------------------------------------------------------------------------------------
+
+ENGINE_CLASSES = {
+    "MeshRenderer", "Camera", "Light", "BoxCollider", "SphereCollider", "CapsuleCollider",
+    "Rigidbody", "Canvas", "Image", "Text", "Button", "Slider", "Toggle", "AudioSource",
+    "Animator", "KeyframeClip",
+}
+GAME_DIRS = ["gameplay", "menus", "ads", "world", "kits"]
+
+
+def scan_registry():
+    """{class name: (set of fields, set of methods)} for the game's and kits' classes."""
+    texts = []
+    for d in GAME_DIRS:
+        for base, _, files in os.walk(os.path.join(ROOT, d)):
+            for f in sorted(files):
+                if f.endswith((".cpp", ".hpp")):
+                    with open(os.path.join(base, f), encoding="utf-8") as fh:
+                        texts.append(fh.read())
+    src = "\n".join(texts)
+    names = {}  # C++ name -> registered name
+    for m in re.finditer(r"FD_REGISTER_COMPONENT\(\s*([\w:]+)\s*\)", src):
+        names[m.group(1)] = m.group(1).split("::")[-1]
+    for m in re.finditer(r'FD_REGISTER_COMPONENT_AS\(\s*([\w:]+)\s*,\s*"([^"]+)"\s*\)', src):
+        names[m.group(1)] = m.group(2)
+    # Fields and methods: what follows "ClassBuilder<X>" up to the next builder or table.
+    parts = re.split(r"(ClassBuilder<\s*[\w:]+\s*>|RecordTable<\s*[\w:]+\s*>)", src)
+    members = {}
+    for i in range(1, len(parts) - 1, 2):
+        head, body = parts[i], parts[i + 1]
+        if not head.startswith("ClassBuilder"):
+            continue
+        cls = re.search(r"<\s*([\w:]+)\s*>", head).group(1).split("::")[-1]
+        fs, ms = members.setdefault(cls, (set(), set()))
+        fs.update(re.findall(r'\.field\(\s*"([^"]+)"', body))
+        ms.update(re.findall(r'\.method\(\s*"([^"]+)"', body))
+    reg = {}
+    for cpp, name in names.items():
+        short = cpp.split("::")[-1]
+        reg[name] = members.get(short, (set(), set()))
+    return reg
+
+
+REGISTRY = scan_registry()
+WARNINGS = []
+
+# ----------------------------------------------------------------------------------------
+# Small builders
+# ----------------------------------------------------------------------------------------
+
+
+def r3(v):
+    if isinstance(v, str):  # a prefab parameter
+        return v
+    return [round(float(x), 3) for x in v]
+
+
+def obj(id, name=None, pos=None, rot=None, scale=None, tag=None, active=True, watch=False,
+        comps=None, children=None, persistent=False, parent=None):
+    o = {"id": id}
+    if name is not None and name != id:
+        o["name"] = name
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if watch:
+        o["watch"] = True
+    if persistent:
+        o["persistent"] = True
+    if pos is not None:
+        o["position"] = r3(pos)
+    if rot is not None:
+        o["rotation"] = r3(rot)
+    if scale is not None:
+        o["scale"] = r3(scale)
+    if parent is not None:
+        o["parent"] = parent
+    if comps:
+        o["components"] = list(comps)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def inst(id, prefab, params=None, pos=None, rot=None, name=None, active=True, watch=False,
+         comps=None, children=None, tag=None):
+    o = {"id": id, "prefab": prefab}
+    if params:
+        o["params"] = params
+    if name is not None:
+        o["name"] = name
+    if tag:
+        o["tag"] = tag
+    if pos is not None:
+        o["position"] = r3(pos)
+    if rot is not None:
+        o["rotation"] = r3(rot)
+    if not active:
+        o["active"] = False
+    if watch:
+        o["watch"] = True
+    if comps:
+        o["components"] = list(comps)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def C(type, **fields):
+    c = {"type": type}
+    c.update(fields)
+    return c
+
+
+def rgba(hexstr, a=1.0):
+    h = hexstr.lstrip("#")
+    return [round(int(h[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)] + [a]
+
+
+def mesh(kind, size, color, offset=None, shadows=True):
+    if isinstance(color, str) and not color.startswith("$"):
+        color = rgba(color)
+    c = C("MeshRenderer", mesh=kind, size=r3(size), color=color)
+    if offset is not None:
+        c["offset"] = r3(offset)
+    if not shadows:
+        c["cast_shadows"] = False
+    return c
+
+
+def box_col(size, center=None, trigger=False):
+    c = C("BoxCollider", size=r3(size))
+    if center is not None:
+        c["center"] = r3(center)
+    if trigger:
+        c["is_trigger"] = True
+    return c
+
+
+def bind(target, method, arg=None):
+    b = {"target": target, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+        b["has_arg"] = True
+    return b
+
+
+def yaw_to(a, b):
+    return math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
+
+
+# Colours a player can tell apart.
+COL = {
+    "grass": "#6fae4f", "road": "#3b3d42", "line": "#f2f2e6", "sidewalk": "#b9b4a8",
+    "wall": "#efe6d2", "wall_up": "#e4d8c0", "floor": "#a0764e", "floor_up": "#b88d62",
+    "kitchen": "#f6f1e7", "kitchen_floor": "#d9d2c5", "bath_floor": "#9fd3e0", "dining_floor": "#b5835a",
+    "living_floor": "#c9a27a", "bed_floor": "#c7b7d9", "son_floor": "#9db7e8", "girl_floor": "#f1b6cf",
+    "clean_floor": "#b9b08a", "store_floor": "#a9a9a9", "garage_floor": "#7d7d7d",
+    "skin": "#f1c7a4", "skin2": "#d9a27c", "hair_m": "#5a3320", "hair_f": "#2b1d14", "hair_b": "#6b4a2b",
+    "hair_g": "#e0b84a",
+    "dress1": "#b49ae0", "dress2": "#d7263d", "dress3": "#1fa39a", "father": "#2a3f7a",
+    "boy_night": "#8ecae6", "boy_uni": "#1d3557", "girl_night": "#ff9ecd", "girl_uni": "#2d6a4f",
+    "car": "#e63946", "car_glass": "#a8dadc", "tyre": "#1b1b1b", "traffic1": "#f4a261", "traffic2": "#457b9d",
+    "way_foot": "#ffd400", "way_car": "#ff7b00", "spot": "#ffe066",
+    "coin": "#ffc300", "check": "#00b4d8",
+    "school": "#e9c46a", "park": "#95d5b2", "cafe": "#8d5524", "plumber": "#4361ee", "pizza": "#f77f00",
+    "gym": "#7b2cbf", "house2": "#d4a373", "tree": "#2d6a4f", "trunk": "#7f5539", "dog": "#c68642",
+    "wood": "#8b5a2b", "white": "#ffffff", "black": "#111111", "metal": "#adb5bd",
+}
+
+FLOOR_UP = 3.5  # the upper floor's walking surface
+WALL_H = 3.3    # ground-floor walls (the upper slab lies on them)
+WALL_T = 0.3
+
+# ----------------------------------------------------------------------------------------
+# Prefabs
+# ----------------------------------------------------------------------------------------
+
+PREFABS = {
+    # A task spot: a trigger volume with the task's tag and a soft marker on the floor.
+    "task_spot": obj("spot", tag="$tag", comps=[box_col([2.0, 3.0, 2.0], [0, 1.5, 0], trigger=True)],
+                     children=[obj("mark", comps=[mesh("Cylinder", [1.6, 0.04, 1.6], rgba(COL["spot"], 0.55),
+                                                      offset=[0, 0.03, 0], shadows=False)])]),
+    # A driving task spot: a wide gate across the road.
+    "drive_spot": obj("spot", tag="$tag", comps=[box_col("$size", [0, 1.5, 0], trigger=True)],
+                      children=[obj("mark", comps=[mesh("Box", "$mark", rgba(COL["spot"], 0.45),
+                                                       offset=[0, 0.05, 0], shadows=False)])]),
+    # One point of a guide path: an arrow on the ground pointing to the next point.
+    "guide_point": obj("p", comps=[mesh("Arrow", "$size", "$color", offset=[0, 0.06, 0], shadows=False)]),
+    "coin": obj("coin", tag="coin", comps=[C("SphereCollider", radius=1.6, center=[0, 1.0, 0], is_trigger=True),
+                                          mesh("Cylinder", [1.0, 0.15, 1.0], COL["coin"], offset=[0, 1.0, 0])]),
+    "checkpoint": obj("checkpoint", tag="checkpoint",
+                      comps=[box_col("$size", [0, 2.0, 0], trigger=True)],
+                      children=[obj("left", pos="$left", comps=[mesh("Cylinder", [0.4, 4.0, 0.4], COL["check"], offset=[0, 2.0, 0])]),
+                                obj("right", pos="$right", comps=[mesh("Cylinder", [0.4, 4.0, 0.4], COL["check"], offset=[0, 2.0, 0])]),
+                                obj("bar", pos=[0, 4.0, 0], rot="$barrot",
+                                    comps=[mesh("Box", "$bar", COL["check"])])]),
+    # A person: body (the clothes' colour), head and hair. Scale for children.
+    "character": obj("person", scale="$scale", children=[
+        obj("body", comps=[mesh("Capsule", [0.5, 0.62, 0.38], "$body", offset=[0, 0.72, 0])]),
+        obj("head", comps=[mesh("Sphere", [0.34, 0.36, 0.34], "$skin", offset=[0, 1.55, 0])]),
+        obj("hair", comps=[mesh("Sphere", [0.36, 0.24, 0.36], "$hair", offset=[0, 1.66, -0.03])]),
+    ]),
+    # A door leaf that swings open (hidden) while someone stands in the doorway.
+    "door": obj("door", comps=[box_col("$zone", [0, 1.2, 0], trigger=True), C("dooranimscript", door="./leaf")],
+                children=[obj("leaf", comps=[mesh("Box", "$leaf", COL["wood"], offset=[0, 1.05, 0])])]),
+    # A cutscene: its own camera shot and a caption; the instance adds the actors and the keys.
+    "cutscene": obj("cutscene", comps=[C("KeyframeClip", duration="$duration", loop=False)], children=[
+        obj("shot", pos=[0, 2.3, -3.4], rot=[22, 0, 0], comps=[C("Camera", fov=55, depth=20)]),
+        obj("caption", comps=[C("Canvas", sort_order=5)], children=[
+            obj("bar", comps=[C("Image", anchor_min=[0, 1], anchor_max=[1, 1], pivot=[0.5, 1], pos=[0, 0],
+                                size=[0, 90], color=rgba("#000000", 0.55))], children=[
+                obj("text", comps=[C("Text", text="$caption", font_size=30, color=rgba("#ffffff"),
+                                     anchor_min=[0, 0], anchor_max=[1, 1], size=[0, 0])])])]),
+    ]),
+    # A traffic car: its body, a path follower and the zone where it waits for the player
+    # (the instance adds its wheels and the behaviour that stops it).
+    "traffic_car": obj("traffic", comps=[
+        C("Rigidbody", isKinematic=True, useGravity=False),
+        box_col([4.0, 3.0, 9.0], [0, 1.5, 4.5], trigger=True),
+        C("PathFollower", points="$points", speed=7.0, loop=True, turn_speed=180.0),
+    ], children=[
+        obj("body", comps=[mesh("Box", [1.8, 0.8, 4.2], "$color", offset=[0, 0.75, 0])]),
+        obj("cabin", comps=[mesh("Box", [1.6, 0.6, 2.2], COL["car_glass"], offset=[0, 1.45, -0.2])]),
+    ]),
+}
+
+# ----------------------------------------------------------------------------------------
+# The house
+# ----------------------------------------------------------------------------------------
+
+
+class Counter:
+    def __init__(self):
+        self.n = {}
+
+    def __call__(self, prefix):
+        self.n[prefix] = self.n.get(prefix, 0) + 1
+        return "%s%d" % (prefix, self.n[prefix])
+
+
+uid = Counter()
+
+
+def solid(id, center, size, color, name=None, collide=True, shadows=True):
+    comps = [mesh("Box", size, color, shadows=shadows)]
+    if collide:
+        comps.append(box_col(size))
+    return obj(id, name=name, pos=center, comps=comps)
+
+
+def wall_x(prefix, x, z0, z1, y0, h, color, gaps=()):
+    """A wall along Z at `x` from z0 to z1, with door gaps (za, zb)."""
+    out = []
+    cuts = [z0] + [v for g in sorted(gaps) for v in g] + [z1]
+    for i in range(0, len(cuts), 2):
+        a, b = cuts[i], cuts[i + 1]
+        if b - a > 0.01:
+            out.append(solid(uid(prefix), [x, y0 + h / 2, (a + b) / 2], [WALL_T, h, b - a], color))
+    return out
+
+
+def wall_z(prefix, z, x0, x1, y0, h, color, gaps=()):
+    out = []
+    cuts = [x0] + [v for g in sorted(gaps) for v in g] + [x1]
+    for i in range(0, len(cuts), 2):
+        a, b = cuts[i], cuts[i + 1]
+        if b - a > 0.01:
+            out.append(solid(uid(prefix), [(a + b) / 2, y0 + h / 2, z], [b - a, h, WALL_T], color))
+    return out
+
+
+def floor_tile(id, x0, x1, z0, z1, y, color):
+    return obj(id, pos=[(x0 + x1) / 2, y + 0.012, (z0 + z1) / 2],
+               comps=[mesh("Box", [x1 - x0, 0.02, z1 - z0], color, shadows=False)])
+
+
+def deco(id, center, size, color, kind="Box", offset=None):
+    return obj(id, pos=center, comps=[mesh(kind, size, color, offset=offset)])
+
+
+def door(id, center, along_x, name=None):
+    """A door in a wall; along_x: the wall runs along X (the doorway faces Z)."""
+    leaf = [1.9, 2.1, 0.08] if along_x else [0.08, 2.1, 1.9]
+    zone = [2.0, 2.4, 3.0] if along_x else [3.0, 2.4, 2.0]
+    return inst(id, "door", {"leaf": leaf, "zone": zone}, pos=center, name=name or "door")
+
+
+# Door centres (x, floor y, z); the guide paths go through them.
+DOORS = {
+    "front": (0, 0, -10), "kitchen": (-4, 0, -6), "dining": (-4, 0, 2), "bath": (-4, 0, 10),
+    "living": (4, 0, -5), "bedroom": (4, 0, 10),
+    "daughter": (-4, FLOOR_UP, -4), "son": (-4, FLOOR_UP, 12), "cleanroom": (4, FLOOR_UP, -4),
+    "storeroom": (4, FLOOR_UP, 12),
+}
+
+
+def house():
+    ch = []
+    # Floors of the rooms (visual; the ground slab carries the ground floor).
+    ch += [floor_tile("hall_floor", -4, 4, -10, 14, 0, COL["floor"]),
+           floor_tile("kitchen_floor", -15, -4, -10, -2, 0, COL["kitchen_floor"]),
+           floor_tile("dining_floor", -15, -4, -2, 6, 0, COL["dining_floor"]),
+           floor_tile("bath_floor", -15, -4, 6, 14, 0, COL["bath_floor"]),
+           floor_tile("living_floor", 4, 15, -10, 3, 0, COL["living_floor"]),
+           floor_tile("bedroom_floor", 4, 15, 3, 14, 0, COL["bed_floor"]),
+           floor_tile("garage_floor", 15, 23, -10, 2, 0, COL["garage_floor"])]
+    g = 1.0  # door gap half width
+    # Ground floor: outer walls, the hallway walls with the doors, room dividers.
+    ch += wall_z("w_front", -10, -15, 15, 0, WALL_H, COL["wall"], gaps=[(-1.5, 1.5)])
+    ch += wall_z("w_back", 14, -15, 15, 0, WALL_H, COL["wall"])
+    ch += wall_x("w_west", -15, -10, 14, 0, WALL_H, COL["wall"])
+    ch += wall_x("w_east", 15, -10, 14, 0, WALL_H, COL["wall"])
+    ch += wall_x("w_hall_w", -4, -10, 14, 0, WALL_H, COL["wall"],
+                 gaps=[(-6 - g, -6 + g), (2 - g, 2 + g), (10 - g, 10 + g)])
+    ch += wall_x("w_hall_e", 4, -10, 14, 0, WALL_H, COL["wall"], gaps=[(-5 - g, -5 + g), (10 - g, 10 + g)])
+    ch += wall_z("w_kit_din", -2, -15, -4, 0, WALL_H, COL["wall"])
+    ch += wall_z("w_din_bath", 6, -15, -4, 0, WALL_H, COL["wall"])
+    ch += wall_z("w_liv_bed", 3, 4, 15, 0, WALL_H, COL["wall"])
+    # The stairs: a ramp between two walls, from (z 0, floor) to (z 10, upper floor).
+    ang = math.degrees(math.atan2(FLOOR_UP, 10.0))
+    length = math.hypot(FLOOR_UP, 10.0)
+    ch.append(obj("stairs", pos=[0, FLOOR_UP / 2 - 0.1, 5], rot=[-ang, 0, 0],
+                  comps=[mesh("Box", [2.3, 0.2, length + 0.1], COL["wood"]), box_col([2.3, 0.2, length + 0.1])]))
+    ch += wall_x("w_stair_w", -1.3, 0, 10, 0, WALL_H, COL["wall"])
+    ch += wall_x("w_stair_e", 1.3, 0, 10, 0, WALL_H, COL["wall"])
+    # The upper floor: a slab with the stairwell left open.
+    up = FLOOR_UP
+    for i, (x0, x1, z0, z1) in enumerate([(-15, -1.15, -10, 14), (1.15, 15, -10, 14), (-1.15, 1.15, -10, 0),
+                                          (-1.15, 1.15, 10, 14)]):
+        ch.append(solid("slab%d" % (i + 1), [(x0 + x1) / 2, up - 0.1, (z0 + z1) / 2], [x1 - x0, 0.2, z1 - z0],
+                        COL["floor_up"]))
+    ch += [floor_tile("son_floor", -15, -4, 2, 14, up, COL["son_floor"]),
+           floor_tile("girl_floor", -15, -4, -10, 2, up, COL["girl_floor"]),
+           floor_tile("cleanroom_floor", 4, 15, -10, 2, up, COL["clean_floor"]),
+           floor_tile("storeroom_floor", 4, 15, 2, 14, up, COL["store_floor"])]
+    uh = 2.8
+    ch += wall_z("w2_front", -10, -15, 15, up, uh, COL["wall_up"])
+    ch += wall_z("w2_back", 14, -15, 15, up, uh, COL["wall_up"])
+    ch += wall_x("w2_west", -15, -10, 14, up, uh, COL["wall_up"])
+    ch += wall_x("w2_east", 15, -10, 14, up, uh, COL["wall_up"])
+    ch += wall_x("w2_hall_w", -4, -10, 14, up, uh, COL["wall_up"], gaps=[(-4 - g, -4 + g), (12 - g, 12 + g)])
+    ch += wall_x("w2_hall_e", 4, -10, 14, up, uh, COL["wall_up"], gaps=[(-4 - g, -4 + g), (12 - g, 12 + g)])
+    ch += wall_z("w2_west_div", 2, -15, -4, up, uh, COL["wall_up"])
+    ch += wall_z("w2_east_div", 2, 4, 15, up, uh, COL["wall_up"])
+    ch += wall_x("rail_w", -1.3, 0, 10, up, 1.0, COL["wood"])
+    ch += wall_x("rail_e", 1.3, 0, 10, up, 1.0, COL["wood"])
+    ch += wall_z("rail_s", 0, -1.3, 1.3, up, 1.0, COL["wood"])
+    # Doors.
+    ch.append(obj("front_door", pos=DOORS["front"], comps=[
+        box_col([3.0, 2.4, 3.0], [0, 1.2, 0], trigger=True),
+        C("doorhandler", dooranim="front_door_leaf"),
+        C("dooranimscript", door="front_door_leaf")], children=[
+        obj("front_door_leaf", name="door", comps=[mesh("Box", [2.9, 2.2, 0.1], COL["wood"], offset=[0, 1.1, 0]),
+                                                   C("Animator", controller="door")])]))
+    for key, along_x in [("kitchen", False), ("dining", False), ("bath", False), ("living", False),
+                         ("bedroom", False), ("daughter", False), ("son", False), ("cleanroom", False),
+                         ("storeroom", False)]:
+        ch.append(door("door_" + key, DOORS[key], along_x))
+    # Furniture: kitchen.
+    ch += [deco("kitchen_counter", [-14.2, 0.45, -6], [1.2, 0.9, 7.5], COL["kitchen"]),
+           deco("stove", [-14.2, 0.93, -6], [1.0, 0.06, 1.0], COL["black"]),
+           deco("sink", [-14.2, 0.93, -8.5], [0.9, 0.08, 0.9], COL["metal"]),
+           deco("fridge", [-5.2, 1.0, -9.3], [1.0, 2.0, 0.9], COL["white"]),
+           deco("kitchen_island", [-10.5, 0.45, -9.2], [2.5, 0.9, 1.1], COL["wood"])]
+    # Dining.
+    ch += [deco("dining_table", [-11, 0.75, 2], [3.0, 0.1, 1.6], COL["wood"]),
+           deco("dining_table_leg", [-11, 0.37, 2], [0.3, 0.74, 0.3], COL["wood"])]
+    for i, (x, z) in enumerate([(-12, 0.6), (-10, 0.6), (-12, 3.4), (-10, 3.4)]):
+        ch.append(deco("chair%d" % (i + 1), [x, 0.25, z], [0.5, 0.5, 0.5], "#6c4a2f"))
+    # Bathroom.
+    ch += [deco("bath_sink", [-14.3, 0.9, 10.5], [0.7, 0.15, 0.9], COL["white"]),
+           deco("mirror", [-14.8, 1.7, 10.5], [0.05, 0.8, 0.9], COL["car_glass"]),
+           deco("bathtub", [-12, 0.3, 13], [3.0, 0.6, 1.4], COL["white"]),
+           deco("toilet", [-14.3, 0.35, 7.2], [0.6, 0.7, 0.6], COL["white"])]
+    # Living room.
+    ch += [deco("sofa", [13.5, 0.4, -6], [1.3, 0.8, 3.6], "#2a9d8f"),
+           deco("tv", [4.4, 1.4, -8], [0.1, 0.9, 1.6], COL["black"]),
+           deco("rug", [9.5, 0.02, -6], [4.0, 0.02, 3.0], "#e76f51"),
+           deco("yoga_mat", [10, 0.025, -1], [1.0, 0.02, 2.0], "#9b5de5"),
+           deco("phone_table", [13.5, 0.4, 1.5], [0.8, 0.8, 0.8], COL["wood"]),
+           deco("phone", [13.5, 0.85, 1.5], [0.3, 0.1, 0.2], COL["black"])]
+    # Parents' bedroom.
+    ch += [deco("parents_bed", [12.5, 0.3, 10], [3.0, 0.6, 4.0], "#f8f9fa"),
+           deco("parents_blanket", [12.5, 0.62, 9.6], [3.0, 0.05, 3.0], "#ef476f"),
+           deco("parents_pillow", [12.5, 0.7, 11.6], [2.4, 0.15, 0.5], COL["white"]),
+           deco("parents_wardrobe", [14.4, 1.0, 5.0], [1.0, 2.0, 2.2], COL["wood"])]
+    # Son's room, daughter's room, the room to clean, the store room (upstairs).
+    ch += [deco("son_bed", [-12.5, up + 0.3, 5], [2.0, 0.6, 3.4], "#4895ef"),
+           deco("son_wardrobe", [-14.4, up + 1.0, 12], [1.0, 2.0, 2.0], COL["wood"]),
+           deco("son_desk", [-8, up + 0.4, 13.3], [2.0, 0.8, 0.9], "#90be6d"),
+           deco("girl_bed", [-12.5, up + 0.3, -6], [2.0, 0.6, 3.4], "#f15bb5"),
+           deco("girl_wardrobe", [-14.4, up + 1.0, -1], [1.0, 2.0, 2.0], COL["wood"]),
+           deco("girl_desk", [-8, up + 0.4, -9.3], [2.0, 0.8, 0.9], "#fee440"),
+           deco("cleanroom_shelf", [14.4, up + 1.0, -5], [1.0, 2.0, 3.0], "#adb5bd"),
+           deco("cleanroom_boxes", [13, up + 0.4, 0.5], [1.5, 0.8, 1.0], "#b08968"),
+           deco("storeroom_shelf", [14.4, up + 1.0, 8], [1.0, 2.0, 4.0], "#adb5bd")]
+    # The garage (the car waits on the drive in front of it).
+    ch += wall_x("w_garage_e", 23, -10, 2, 0, WALL_H, COL["wall"])
+    ch += wall_z("w_garage_n", 2, 15, 23, 0, WALL_H, COL["wall"])
+    ch += wall_z("w_garage_front", -10, 15, 23, 2.9, 0.4, COL["wall"])
+    ch.append(floor_tile("drive", 16, 22, -22, -10, 0, COL["sidewalk"]))
+    ch.append(floor_tile("front_path", -1.5, 1.5, -17, -10, 0, COL["sidewalk"]))
+    ch.append(floor_tile("parking_bay", -22, -16, -17, -6, 0, COL["sidewalk"]))
+    return obj("house", children=ch)
+
+# ----------------------------------------------------------------------------------------
+# The town
+# ----------------------------------------------------------------------------------------
+
+ROAD_W = 10.0
+# Street centre lines.
+R1_Z, R2_X, R3_X, R4_Z = -22.0, -60.0, 60.0, 130.0
+
+
+def road(id, a, b):
+    """A straight road between two centre points on a line of constant x or z."""
+    (x0, z0), (x1, z1) = a, b
+    if abs(z0 - z1) < 1e-6:
+        size = [abs(x1 - x0) + ROAD_W, 0.03, ROAD_W]
+        line = [abs(x1 - x0), 0.01, 0.25]
+    else:
+        size = [ROAD_W, 0.03, abs(z1 - z0) + ROAD_W]
+        line = [0.25, 0.01, abs(z1 - z0)]
+    c = [(x0 + x1) / 2, 0.015, (z0 + z1) / 2]
+    return obj(id, pos=c, comps=[mesh("Box", size, COL["road"], shadows=False)],
+               children=[obj(id + "_line", pos=[0, 0.02, 0], comps=[mesh("Box", line, COL["line"], shadows=False)])])
+
+
+def building(id, center, size, color, roof=None, collide=True, name=None):
+    kids = []
+    if roof:
+        kids.append(obj(id + "_roof", pos=[0, size[1] / 2 + 0.25, 0], comps=[mesh("Box", [size[0] + 0.6, 0.5, size[2] + 0.6], roof)]))
+    comps = [mesh("Box", size, color)]
+    if collide:
+        comps.append(box_col(size))
+    return obj(id, name=name, pos=[center[0], size[1] / 2, center[2]], comps=comps, children=kids)
+
+
+def open_shop(id, x0, x1, z0, z1, color, open_side, floor_color):
+    """A shop the mother walks into: three walls, a roof band, the side `open_side` open
+    ("W" or "E") except for its corners."""
+    h = 3.5
+    ch = [floor_tile(id + "_floor", x0, x1, z0, z1, 0, floor_color)]
+    ch += wall_z(id + "_s", z0, x0, x1, 0, h, color)
+    ch += wall_z(id + "_n", z1, x0, x1, 0, h, color)
+    mid = (z0 + z1) / 2
+    if open_side == "W":
+        ch += wall_x(id + "_e", x1, z0, z1, 0, h, color)
+        ch += wall_x(id + "_w", x0, z0, z1, 0, h, color, gaps=[(mid - 2, mid + 2)])
+    else:
+        ch += wall_x(id + "_w", x0, z0, z1, 0, h, color)
+        ch += wall_x(id + "_e", x1, z0, z1, 0, h, color, gaps=[(mid - 2, mid + 2)])
+    ch.append(obj(id + "_sign", pos=[(x0 + x1) / 2, h + 0.6, (z0 + z1) / 2],
+                  comps=[mesh("Box", [x1 - x0, 1.2, z1 - z0], color)]))
+    return obj(id, children=ch)
+
+
+def tree(id, x, z, s=1.0):
+    return obj(id, pos=[x, 0, z], children=[
+        obj(id + "_trunk", comps=[mesh("Cylinder", [0.4 * s, 2.0 * s, 0.4 * s], COL["trunk"], offset=[0, 1.0 * s, 0])]),
+        obj(id + "_crown", comps=[mesh("Sphere", [2.4 * s, 2.4 * s, 2.4 * s], COL["tree"], offset=[0, 2.8 * s, 0])])])
+
+
+def town():
+    ch = [obj("ground", pos=[0, -0.5, 50], comps=[mesh("Box", [520, 1.0, 520], COL["grass"], shadows=False),
+                                                   box_col([520, 1.0, 520])])]
+    ch += [road("road_r1", (-100, R1_Z), (110, R1_Z)),
+           road("road_r2", (R2_X, R1_Z), (R2_X, R4_Z)),
+           road("road_r3", (R3_X, R1_Z), (R3_X, R4_Z)),
+           road("road_r4", (R2_X, R4_Z), (R3_X, R4_Z))]
+    # The school, west of R2.
+    ch.append(building("school", [-82, 0, 50], [24, 8, 18], COL["school"], roof="#9c6644"))
+    ch.append(deco("school_flag", [-68, 3, 42], [0.2, 6, 0.2], COL["metal"]))
+    ch.append(deco("school_flag_cloth", [-67.4, 5.5, 42], [1.2, 0.8, 0.05], "#e63946"))
+    ch.append(floor_tile("school_yard", -70, -65.5, 38, 62, 0, COL["sidewalk"]))
+    # The park with the dog, east of R3.
+    ch.append(floor_tile("park_lawn", 68, 110, 40, 80, 0, COL["park"]))
+    ch += [tree("park_tree%d" % (i + 1), x, z) for i, (x, z) in
+           enumerate([(72, 44), (90, 46), (104, 52), (100, 72), (84, 76), (72, 74), (96, 62)])]
+    ch.append(deco("park_bench", [76, 0.25, 66], [2.0, 0.5, 0.6], COL["wood"]))
+    ch.append(deco("dog_house", [86, 0.8, 60], [1.6, 1.6, 1.6], "#bc6c25"))
+    ch.append(floor_tile("park_path", 64.5, 80, 55, 59, 0, COL["sidewalk"]))
+    # The coffee shop and the plumber's, north of R4.
+    ch.append(building("coffee_shop", [-25, 0, 146], [16, 5, 12], COL["cafe"], roof="#f1faee"))
+    ch.append(deco("coffee_awning", [-25, 2.6, 139.3], [12, 0.2, 2.0], "#f1faee"))
+    ch.append(deco("coffee_table", [-25, 0.4, 137.5], [1.2, 0.8, 1.2], COL["white"]))
+    ch.append(building("plumber_shop", [25, 0, 146], [16, 5, 12], COL["plumber"], roof="#caf0f8"))
+    ch.append(deco("plumber_pipe", [25, 5.5, 139.8], [10, 0.6, 0.6], COL["metal"]))
+    # The pizza shop (east of R3) and the gym (west of R2): the mother walks into them.
+    ch.append(open_shop("pizza_shop", 68, 80, -2, 12, COL["pizza"], "W", "#ffe8d6"))
+    ch.append(deco("pizza_counter", [76, 0.5, 5], [1.0, 1.0, 4.0], COL["white"]))
+    ch.append(deco("pizza_oven", [79, 1.0, 9], [1.4, 2.0, 1.4], "#6d6875"))
+    ch.append(open_shop("gym", -84, -68, 2, 18, COL["gym"], "E", "#dee2e6"))
+    ch.append(deco("treadmill", [-76, 0.3, 10], [1.0, 0.6, 2.4], COL["black"]))
+    ch.append(deco("weights", [-80, 0.3, 15], [2.0, 0.6, 1.0], COL["metal"]))
+    # Other houses of the street, the town's green.
+    for i, x in enumerate([-40, 40, 85]):
+        ch.append(building("neighbour%d" % (i + 1), [x, 0, -5], [12, 6, 12], COL["house2"], roof="#9d0208"))
+    for i, x in enumerate([-40, 0, 40, 85, -85]):
+        ch.append(building("south_house%d" % (i + 1), [x, 0, -42], [12, 6, 10], "#e9d8a6", roof="#6a040f"))
+    ch += [tree("tree%d" % (i + 1), x, z) for i, (x, z) in
+           enumerate([(-30, 40), (-10, 70), (20, 50), (35, 95), (-35, 105), (0, 110), (-45, 15), (45, 20)])]
+    ch.append(floor_tile("town_square", -20, 20, 30, 80, 0, "#cdb4db"))
+    return obj("town", children=ch)
+
+# ----------------------------------------------------------------------------------------
+# People, the player, the car
+# ----------------------------------------------------------------------------------------
+
+LOOKS = {  # body colour, skin, hair, scale
+    "mother": (COL["dress2"], COL["skin"], COL["hair_m"], 1.0),
+    "mother_night": (COL["dress1"], COL["skin"], COL["hair_m"], 1.0),
+    "mother_yoga": (COL["dress3"], COL["skin"], COL["hair_m"], 1.0),
+    "father": (COL["father"], COL["skin2"], COL["hair_f"], 1.08),
+    "son": (COL["boy_uni"], COL["skin"], COL["hair_b"], 0.72),
+    "son_night": (COL["boy_night"], COL["skin"], COL["hair_b"], 0.72),
+    "daughter": (COL["girl_uni"], COL["skin"], COL["hair_g"], 0.68),
+    "daughter_night": (COL["girl_night"], COL["skin"], COL["hair_g"], 0.68),
+    "plumber": ("#ffb703", COL["skin2"], COL["hair_f"], 1.05),
+    "seller": ("#fb8500", COL["skin"], COL["hair_f"], 1.0),
+    "teacher": ("#6d597a", COL["skin2"], COL["hair_m"], 1.0),
+}
+
+
+def person(id, look, pos=None, rot=None, name=None, active=True):
+    body, skin, hair, s = LOOKS[look]
+    return inst(id, "character", {"body": rgba(body), "skin": rgba(skin), "hair": rgba(hair), "scale": [s, s, s]},
+                pos=pos, rot=rot, name=name, active=active)
+
+
+def model(id, skin, hair, scale, clothes, extra=(), active=True):
+    """A character model on the walking player: head, hair, and clothes (one object each,
+    the body's colour) that the steps switch."""
+    ch = [obj(id + "_skin", comps=[mesh("Capsule", [0.42, 0.6, 0.32], skin, offset=[0, 0.7, 0])]),
+          obj(id + "_head", comps=[mesh("Sphere", [0.34, 0.36, 0.34], skin, offset=[0, 1.55, 0])]),
+          obj(id + "_hair", comps=[mesh("Sphere", [0.36, 0.24, 0.36], hair, offset=[0, 1.66, -0.03])]),
+          obj(id + "_nose", comps=[mesh("Box", [0.06, 0.06, 0.08], skin, offset=[0, 1.55, 0.17])])]
+    for cid, color, shown in clothes:
+        ch.append(obj(cid, active=shown, comps=[mesh("Capsule", [0.52, 0.63, 0.4], color, offset=[0, 0.72, 0])]))
+    ch += list(extra)
+    return obj(id, scale=[scale] * 3, active=active, children=ch)
+
+
+def carried(id, kind, size, color, offset, active=False, comps=(), children=()):
+    return obj(id, pos=offset, active=active, comps=[mesh(kind, size, color)] + list(comps), children=list(children))
+
+
+def player():
+    mother_props = [
+        carried("breakfast1", "Box", [0.5, 0.06, 0.35], "#ffd166", [0, 1.05, 0.35],
+                children=[obj("breakfast1_food", comps=[mesh("Sphere", [0.2, 0.12, 0.2], "#e76f51", offset=[0, 0.06, 0])])]),
+        carried("lunch1", "Box", [0.45, 0.06, 0.3], COL["white"], [0, 1.05, 0.35],
+                children=[obj("lunch1_cookies", comps=[mesh("Cylinder", [0.25, 0.08, 0.25], "#bc6c25", offset=[0, 0.05, 0])])]),
+        carried("pizzabox", "Box", [0.5, 0.08, 0.5], "#f4f1de", [0, 1.05, 0.38]),
+        # The vacuum cleaner in her hands cleans what it touches (the room-cleaning counter).
+        carried("vacumn1", "Box", [0.3, 0.3, 0.45], "#ef233c", [0.25, 0.2, 0.55],
+                comps=[C("SphereCollider", radius=0.7, center=[0, 0.0, 0.1], is_trigger=True),
+                       C("clean", clean1=10, cleanText="cleanText", cleantextpic="cleantextpic")],
+                children=[obj("vacumn1_handle", comps=[mesh("Cylinder", [0.05, 1.0, 0.05], COL["metal"], offset=[0, 0.5, -0.2])])]),
+    ]
+    return obj("player1", tag="Player", active=False, pos=[0, 0, -6], comps=[
+        C("CapsuleCollider", radius=0.3, height=1.7, center=[0, 0.85, 0]),
+        C("Rigidbody", isKinematic=True, useGravity=False),
+        C("CharacterController", controls="PlayerCanvas", speed=4.0, radius=0.3, height=1.7),
+        C("Animator", avatar="mother", controller="human"),
+        C("playerhandler", **PLAYERHANDLER_FIELDS),
+    ], children=[
+        model("motherchr1", COL["skin"], COL["hair_m"], 1.0,
+              [("motherdress1", COL["dress1"], True), ("motherdress2", COL["dress2"], False),
+               ("motherdress3", COL["dress3"], False)], extra=mother_props),
+        model("fatherchr1", COL["skin2"], COL["hair_f"], 1.08, [("fatherchr1_suit", COL["father"], True)], active=False),
+        model("boychar1", COL["skin"], COL["hair_b"], 0.72,
+              [("boyclothe1", COL["boy_night"], True), ("boycloth2", COL["boy_uni"], False)], active=False),
+        model("girlchr", COL["skin"], COL["hair_g"], 0.68,
+              [("girlcloth1", COL["girl_night"], True), ("girlcloth2", COL["girl_uni"], False)], active=False),
+    ])
+
+
+def wheel(id, pos, extra=()):
+    return obj(id, pos=pos, children=[obj(id + "_tyre", rot=[0, 0, 90],
+                                          comps=[mesh("Cylinder", [0.7, 0.28, 0.7], COL["tyre"])])], comps=list(extra))
+
+
+CAR_START = [19, 0, -15]
+
+
+def car():
+    return obj("car", tag="Player", pos=CAR_START, rot=[0, 180, 0], comps=[
+        C("Rigidbody", mass=1200, isKinematic=True),
+        box_col([1.8, 0.9, 4.2], [0, 0.85, 0]),
+        C("VehicleController", controls="RccCanvas", front_wheels=["car_wfl", "car_wfr"],
+          rear_wheels=["car_wrl", "car_wrr"], wheel_radius=0.35, max_speed=18.0,
+          bounds_min=[-180, -20, -120], bounds_max=[180, 60, 220]),
+        C("AudioSource", clip="coin", volume=0.8),
+        C("carplayerhandler", **CARPLAYERHANDLER_FIELDS),
+    ], children=[
+        obj("car_body", comps=[mesh("Box", [1.8, 0.7, 4.2], COL["car"], offset=[0, 0.75, 0])]),
+        obj("car_cabin", comps=[mesh("Box", [1.6, 0.6, 2.2], COL["car_glass"], offset=[0, 1.4, -0.3])]),
+        obj("car_roof", comps=[mesh("Box", [1.62, 0.08, 2.0], COL["car"], offset=[0, 1.74, -0.3])]),
+        obj("car_lights", comps=[mesh("Box", [1.5, 0.15, 0.05], "#fff3b0", offset=[0, 0.85, 2.11])]),
+        wheel("car_wfl", [-0.85, 0.35, 1.35]), wheel("car_wfr", [0.85, 0.35, 1.35]),
+        wheel("car_wrl", [-0.85, 0.35, -1.35]), wheel("car_wrr", [0.85, 0.35, -1.35]),
+    ])
+
+# ----------------------------------------------------------------------------------------
+# Level content: task spots, guide paths, cutscenes, markers
+# ----------------------------------------------------------------------------------------
+
+PLAYERHANDLER_FIELDS = {}
+CARPLAYERHANDLER_FIELDS = {}
+MARKERS = []  # position markers and spawn points (outside the level groups)
+UP = FLOOR_UP
+
+
+def subdivide(corners, step):
+    pts = [corners[0]]
+    for a, b in zip(corners, corners[1:]):
+        d = math.dist(a, b)
+        n = max(1, int(math.ceil(d / step)))
+        for i in range(1, n + 1):
+            t = i / n
+            pts.append(tuple(a[k] + (b[k] - a[k]) * t for k in range(3)))
+    return pts
+
+
+def way(name, corners, car=False, shown=False):
+    """A guide path: arrows on the ground from where the player stands to the next spot.
+    Its children are the points in order (the autopilot and a player follow them)."""
+    corners = [tuple(float(v) for v in c) for c in corners]
+    pts = subdivide(corners, 9.0 if car else 1.25)
+    kids = []
+    size = [1.6, 0.05, 2.6] if car else [0.45, 0.04, 0.7]
+    color = rgba(COL["way_car"] if car else COL["way_foot"])
+    for i, p in enumerate(pts):
+        nxt = pts[i + 1] if i + 1 < len(pts) else None
+        prv = pts[i - 1] if i > 0 else None
+        yaw = yaw_to(p, nxt) if nxt else (yaw_to(prv, p) if prv else 0.0)
+        kids.append(inst("%s/p%d" % (name, i), "guide_point", {"size": size, "color": color},
+                         pos=p, rot=[0, yaw, 0], name="%s_point" % name))
+    return obj(name, active=shown, watch=True, children=kids)
+
+
+def spot(tag, pos, id=None):
+    return inst(id or ("spot_" + tag), "task_spot", {"tag": tag}, pos=pos, name=tag)
+
+
+def dspot(tag, pos, across_x, id=None):
+    """A driving spot across a road; across_x: the road runs along Z (the gate spans X)."""
+    size = [ROAD_W + 1, 3.0, 5.0] if across_x else [5.0, 3.0, ROAD_W + 1]
+    mark = [ROAD_W, 0.04, 1.0] if across_x else [1.0, 0.04, ROAD_W]
+    return inst(id or ("spot_" + tag), "drive_spot", {"tag": tag, "size": size, "mark": mark}, pos=pos, name=tag)
+
+
+def marker(name, pos, yaw=0.0):
+    MARKERS.append(obj(name, pos=pos, rot=[0, yaw, 0]))
+    return name
+
+
+def actor(id, look, keys_pos, lie=False, rot=None):
+    a = person(id, look, pos=keys_pos[0][1], rot=[-90, 0, 0] if lie else (rot or [0, 0, 0]))
+    keys = [{"t": round(t, 3), "target": id, "what": "pos", "v": r3(p)} for t, p in keys_pos]
+    return a, keys
+
+
+def cutscene(name, focus, yaw, delay, caption, actors, extra_keys=()):
+    """A cutscene that plays while shown: its camera, the actors' movement, a caption."""
+    kids, keys = [], []
+    for a, k in actors:
+        kids.append(a)
+        keys += k
+    keys += list(extra_keys)
+    return inst(name, "cutscene", {"duration": round(delay, 3), "caption": caption}, pos=focus,
+                rot=[0, yaw, 0], name=name, active=False, watch=True,
+                comps=[C("KeyframeClip", keys=keys)], children=kids)
+
+
+def cs_id(name, who):
+    return "%s/%s" % (name, who)
+
+
+def simple_cut(name, focus, yaw, delay, caption, cast):
+    """cast: list of (who, look, start local pos, end local pos or None, lie)."""
+    acts = []
+    for who, look, a, b, lie in cast:
+        kp = [(0.0, a)]
+        if b is not None:
+            kp.append((delay * 0.6, b))
+        acts.append(actor(cs_id(name, who), look, kp, lie=lie))
+    return cutscene(name, focus, yaw, delay, caption, acts)
+
+
+# Common stretches of the on-foot ways.
+RAMP_UP = [(0, 0, -1.6), (0, 0, 0.4), (0, UP, 10.0), (0, UP, 12.0)]
+RAMP_DOWN = list(reversed(RAMP_UP))
+E, W = 2.6, -2.6  # the hallway's two lanes beside the stairs
+OUT_FRONT = [(0, 0, -8.6), (0, 0, -10), (0, 0, -11.6)]
+IN_FRONT = list(reversed(OUT_FRONT))
+CAR_W = (16.8, 0, -15.0)   # beside the parked car, west
+CAR_E = (21.6, 0, -15.0)   # beside the parked car, east
+CAR_S = (19.0, 0, -18.6)   # behind it
+TO_CAR_W = [(14, 0, -11.6), (16.8, 0, -12.6), CAR_W]
+TO_CAR_E = [(14, 0, -11.6), (21.6, 0, -11.6), CAR_E]
+TO_CAR_S = [(14, 0, -11.6), (14, 0, -18.6), CAR_S]
+HOME_BAY = (-19.0, 0, -15.0)  # the home parking gate
+HOME_POS = (-19.0, 0, -9.0)   # where the car is left at home
+HOME_WALK = (-13.0, 0, -12.0)  # where the mother gets out at home
+FROM_HOME_CAR = [HOME_WALK, (0, 0, -12.0)] + IN_FRONT
+
+# Driving: along the ring of streets; routes end inside the next gate.
+def drive(*pts):
+    return [(x, 0, z) for x, z in pts]
+
+
+FROM_DRIVE = [(19, -15), (19, R1_Z)]
+INTO_BAY = [(-19, R1_Z), (-19, -14.0)]
+
+
+def ph(o):
+    """Registers an object as the playerhandler field of the same name."""
+    PLAYERHANDLER_FIELDS[o["id"]] = o["id"]
+    return o
+
+
+def cr(o):
+    """Registers an object as the carplayerhandler field of the same name."""
+    CARPLAYERHANDLER_FIELDS[o["id"]] = o["id"]
+    return o
+
+
+def level0():
+    g = []
+    PH = PLAYERHANDLER_FIELDS
+    spawn = marker("level0_spawn", (8, 0, 5), 0)
+    g.append(ph(way("waytobrush",
+                 [(8, 0, 5), (8, 0, 8), (6, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, 11.5), (0, 0, 12.5),
+                  (W, 0, 12.5), (W, 0, 10), (-5.5, 0, 10), (-10, 0, 10.5), (-12.5, 0, 10.5)], shown=True)))
+    g.append(spot("brush", (-12.5, 0, 10.5)))
+    g.append(ph(simple_cut("cutscene1", (-13.2, 0, 10.5), -90, 6.18,
+             "Mother brushes her teeth", [("mother", "mother_night", (0, 0, 0), (0.3, 0, 0.2), False)])))
+    g.append(ph(way("waytopreparelunch",
+                 [(-12.5, 0, 10.5), (-5.5, 0, 10), (W, 0, 10), (W, 0, 3), (W, 0, -6), (-5.5, 0, -6),
+                  (-12.5, 0, -6)])))
+    g.append(spot("preparelunch", (-12.5, 0, -6)))
+    g.append(ph(simple_cut("cutscene2", (-13.3, 0, -6.5), -90, 13,
+             "Mother cooks lunch for the family",
+             [("mother", "mother_night", (0, 0, 0), (0, 0, -2.0), False)])))
+    g.append(ph(way("waytowakeuphusband",
+                 [(-12.5, 0, -6), (-5.5, 0, -6), (W, 0, -6), (W, 0, -1.8), (E, 0, -1.8), (E, 0, 10), (5.5, 0, 10),
+                  (9.5, 0, 10)])))
+    g.append(spot("wakeupfather", (9.5, 0, 10)))
+    g.append(person("husband_sleeping0", "father", pos=(12.5, 0.75, 10), rot=[-90, 180, 0]))
+    g.append(ph(simple_cut("cutscene3", (11.5, 0, 10), 90, 5,
+             "Wake up, the office is waiting!",
+             [("mother", "mother_night", (0, 0, -1.6), (0, 0, -1.0), False),
+              ("husband", "father", (0.4, 0.6, 0.6), (0.4, 0.0, 0.6), False)])))
+    g.append(ph(way("waytowakeupchild",
+                 [(9.5, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, -1.6)] + RAMP_UP +
+                 [(W, UP, 12), (-5.5, UP, 12), (-9.5, UP, 8), (-10, UP, 5)])))
+    g.append(spot("wakeupchild", (-10, UP, 5)))
+    g.append(person("son_sleeping0", "son_night", pos=(-12.5, UP + 0.7, 5), rot=[-90, 0, 0]))
+    g.append(person("daughter_sleeping0", "daughter_night", pos=(-12.5, UP + 0.7, -6), rot=[-90, 0, 0]))
+    g.append(ph(simple_cut("cutscene4", (-12, UP, 5), -90, 4.12,
+             "Good morning, children!",
+             [("mother", "mother_night", (0, 0, -2.0), (0, 0, -1.2), False),
+              ("son", "son_night", (0.0, 0.7, 0.4), (0.5, 0, -0.2), False),
+              ("daughter", "daughter_night", (-1.2, 0, -1.8), (-0.8, 0, -1.2), False)])))
+    return spawn, g
+
+
+def garbage(i, x, z):
+    looks = [("Sphere", [0.35, 0.3, 0.35], "#f8f9fa"), ("Cylinder", [0.2, 0.35, 0.2], "#adb5bd"),
+             ("Box", [0.4, 0.15, 0.3], "#ffbe0b"), ("Sphere", [0.3, 0.25, 0.3], "#8ac926")]
+    kind, size, color = looks[i % len(looks)]
+    return obj("garbage%d" % (i + 1), name="Garbage", tag="Garbage", pos=(x, UP, z),
+               comps=[box_col([0.7, 0.8, 0.7], [0, 0.4, 0], trigger=True), mesh(kind, size, color, offset=[0, 0.2, 0])])
+
+
+def dog(id, pos, yaw=0.0):
+    return obj(id, pos=pos, rot=[0, yaw, 0], children=[
+        obj(id + "_body", comps=[mesh("Box", [0.35, 0.35, 0.8], COL["dog"], offset=[0, 0.45, 0])]),
+        obj(id + "_head", comps=[mesh("Box", [0.3, 0.3, 0.3], COL["dog"], offset=[0, 0.75, 0.45])]),
+        obj(id + "_legs", comps=[mesh("Box", [0.3, 0.3, 0.6], "#7f5539", offset=[0, 0.15, 0])])])
+
+
+def level1():
+    g = []
+    spawn = marker("level1_spawn", (W, 0, -8.5), 0)
+    g.append(ph(way("waytopicklunch", [(W, 0, -8.5), (W, 0, -6), (-5.5, 0, -6), (-8.5, 0, -7.5)], shown=True)))
+    g.append(spot("picklunch", (-8.5, 0, -7.5)))
+    g.append(ph(carried("breakfast2", "Box", [0.5, 0.06, 0.35], "#ffd166", (-10.5, 0.93, -9.2), active=True)))
+    g.append(ph(way("waytoservelunch", [(-7.5, 0, -6), (-5.5, 0, -6), (W, 0, -6), (W, 0, 2), (-5.5, 0, 2),
+                                        (-8.5, 0, 2)])))
+    g.append(spot("servelunch", (-8.5, 0, 2)))
+    g.append(ph(simple_cut("cutscene5", (-11, 0, 2), -90, 5, "Breakfast for Harry and Bella",
+                           [("mother", "mother_night", (0, 0, -1.6), (0.6, 0, -1.0), False),
+                            ("son", "son_night", (1.3, 0, 0.0), None, False),
+                            ("daughter", "daughter_night", (-1.3, 0, 0.0), None, False)])))
+    g.append(ph(way("waytochangeuni1", [(-7, 0, 4.5), (-5.5, 0, 2), (W, 0, 2), (W, 0, -1.6)] + RAMP_UP +
+                    [(W, UP, 12), (-5.5, UP, 12), (-12.5, UP, 12)])))
+    g.append(spot("boyready", (-12.5, UP, 12)))
+    g.append(ph(simple_cut("cutscene6", (-13.2, UP, 12), -90, 4.5, "Harry puts on his school uniform",
+                           [("son", "son", (0, 0, 0), (0, 0, -0.8), False)])))
+    g.append(ph(way("waytocar1", [(-12.5, UP, 12), (-5.5, UP, 12), (W, UP, 12)] + RAMP_DOWN + OUT_FRONT + TO_CAR_W)))
+    g.append(spot("boycar", CAR_W))
+    g.append(ph(way("waytochangeuni2", [(-7, UP, -4), (-9.5, UP, -2.5), (-12.5, UP, -1)])))
+    g.append(spot("girlready", (-12.5, UP, -1)))
+    g.append(ph(simple_cut("cutscene7", (-13.2, UP, -1), -90, 3.36, "Bella puts on her school uniform",
+                           [("daughter", "daughter", (0, 0, 0), (0, 0, -0.8), False)])))
+    g.append(ph(way("waytocar2", [(-12.5, UP, -1), (-5.5, UP, -4), (W, UP, -4), (W, UP, 12)] + RAMP_DOWN +
+                    OUT_FRONT + TO_CAR_E)))
+    g.append(spot("girlcar", CAR_E))
+    g.append(ph(way("waytocar3", [(-6.5, 0, 0), (-5.5, 0, 2), (W, 0, 2), (W, 0, -8.6)] + OUT_FRONT + TO_CAR_S)))
+    g.append(spot("mothercar", CAR_S))
+    PLAYERHANDLER_FIELDS.update(pickpos=marker("pickpos", (-7.5, 0, -6), 90),
+                                boy1pos=marker("boy1pos", (-7, 0, 4.5), 90),
+                                girl1pos=marker("girl1pos", (-7, UP, -4), -90),
+                                mother1pos=marker("mother1pos", (-6.5, 0, 0), 0))
+    return spawn, g
+
+
+def level2():
+    g = []
+    spawn = marker("level2_spawn", (0, 0, -6), 0)
+    PLAYERHANDLER_FIELDS.update(car="car", carstartpos1=marker("carstartpos1", (19, 0, -4), 180))
+    g.append(cr(way("waytoschool", drive((19, -4), (19, R1_Z), (R2_X, R1_Z), (R2_X, 48)), car=True, shown=True)))
+    g.append(dspot("dropschool", (R2_X, 0, 50), True))
+    g.append(cr(simple_cut("cutscene8", (-66, 0, 50), -90, 3.1, "Harry and Bella go to school",
+                           [("son", "son", (-0.7, 0, -2.5), (-0.7, 0, 1.5), False),
+                            ("daughter", "daughter", (0.7, 0, -2.5), (0.7, 0, 1.5), False),
+                            ("teacher", "teacher", (0, 0, 3), None, False)])))
+    g.append(cr(way("waytopark", drive((R2_X, 50), (R2_X, R4_Z), (R3_X, R4_Z), (R3_X, 64.5)), car=True)))
+    g.append(dspot("droppark", (R3_X, 0, 62), True))
+    g.append(cr(obj("parkparking", pos=(62, 0, 57), comps=[mesh("Box", [3.0, 0.04, 5.0], "#4cc9f0", offset=[0, 0.05, 0], shadows=False)])))
+    g.append(cr(obj("petfood", pos=(80.5, 0, 60.6), active=False, comps=[mesh("Cylinder", [0.5, 0.15, 0.5], "#e63946", offset=[0, 0.08, 0])])))
+    g.append(cr(way("waytofeeddog", [(64.5, 0, 57), (70, 0, 57), (78.5, 0, 60)])))
+    g.append(spot("feeddog", (78.5, 0, 60)))
+    g.append(dog("dog", (82, 0, 60), -90))
+    g.append(ph(cutscene("cutscene9", (80, 0, 60), 90, 5.5, "Mother feeds the dog", [
+        actor("cutscene9/mother", "mother", [(0.0, (0, 0, -1.5)), (2.5, (0, 0, -0.4))]),
+        (dog("cutscene9/dog", (0, 0, 1.5), 180), [{"t": 0.0, "target": "cutscene9/dog", "what": "pos", "v": [0, 0, 1.5]},
+                                                   {"t": 3.0, "target": "cutscene9/dog", "what": "pos", "v": [0, 0, 0.6]}])])))
+    g.append(ph(way("waytocarfterfeeding", [(78.5, 0, 60), (70, 0, 57), (66, 0, 53), (64.5, 0, 52)])))
+    g.append(spot("backfeeddog", (64.5, 0, 52)))
+    g.append(ph(way("waytohomefterfeeding", drive((R3_X, 57), (R3_X, 20)), car=True)))
+    g.append(cr(way("waytohome", drive((R3_X, 57), (R3_X, R1_Z), (-19, R1_Z), (-19, -14)), car=True)))
+    g.append(dspot("homefrompark", HOME_BAY, True))
+    CARPLAYERHANDLER_FIELDS.update(parkpos=marker("parkpos", (R3_X, 0, 57), 180),
+                                   player1pos=marker("player1pos", (64.5, 0, 57), 90))
+    # Fields that no step uses.
+    g.append(cr(obj("waybacktofeeddog", active=False)))
+    g.append(cr(obj("schoolparking", pos=(-62, 0, 50))))
+    return spawn, g
+
+
+def level3():
+    g = []
+    spawn = marker("level3_spawn", (8, 0, 5), 90)
+    g.append(ph(way("waytochangemotherdress", [(8, 0, 5), (12.8, 0, 5)], shown=True)))
+    g.append(spot("motherdress", (12.8, 0, 5)))
+    g.append(ph(simple_cut("cutscene10", (13.4, 0, 5), 90, 5, "Mother puts on her day dress",
+                           [("mother", "mother", (0, 0, 0), (0, 0, -0.8), False)])))
+    g.append(ph(way("waytofathertalk", [(12.8, 0, 5), (8, 0, 5), (6.5, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, -5),
+                                        (5.5, 0, -5), (8.5, 0, -5)])))
+    g.append(spot("husbandtalk", (8.5, 0, -5)))
+    g.append(ph(person("father", "father", pos=(10.5, 0, -5), rot=[0, -90, 0], name="father")))
+    g.append(ph(simple_cut("cutscene11", (9.8, 0, -5), 90, 6.23, "Shall we go to the coffee shop?",
+                           [("mother", "mother", (0, 0, -1.0), (0, 0, -0.5), False),
+                            ("husband", "father", (0, 0, 0.9), None, False)])))
+    g.append(ph(way("waytomothercar", [(8.5, 0, -5), (5.5, 0, -5), (E, 0, -5), (E, 0, -8.6)] + OUT_FRONT + TO_CAR_W)))
+    g.append(spot("cofeemothercar", CAR_W))
+    g.append(ph(way("waytofathercar", [(10.5, 0, -3), (8, 0, -5), (5.5, 0, -5), (E, 0, -5), (E, 0, -8.6)] + OUT_FRONT +
+                    TO_CAR_E)))
+    g.append(spot("cofeefathercar", CAR_E))
+    g.append(ph(way("waytocofeeshop", drive((19, -15), (19, R1_Z), (R2_X, R1_Z), (R2_X, R4_Z), (-27.5, R4_Z)), car=True)))
+    g.append(dspot("cofeeshopparking", (-25, 0, R4_Z), False))
+    g.append(ph(simple_cut("cutscene12", (-25, 0, 137.5), 0, 14.58, "Coffee together at the Cofee Shop",
+                           [("mother", "mother", (-1.0, 0, -4), (-0.8, 0, -0.2), False),
+                            ("husband", "father", (1.0, 0, -4), (0.8, 0, -0.2), False)])))
+    g.append(ph(way("waytofatherdress", [(10.5, 0, -3), (12, 0, -3)])))  # no step uses it
+    PLAYERHANDLER_FIELDS.update(fatherpos=marker("fatherpos", (10.5, 0, -3), -90))
+    return spawn, g
+
+
+def level4():
+    g = []
+    spawn = marker("level4_spawn", (0, 0, -6), 0)
+    CARPLAYERHANDLER_FIELDS.update(carpos5=marker("carpos5", (R2_X, 0, 105), 180))
+    g.append(cr(way("waytoschoolfromshop", drive((R2_X, 105), (R2_X, 52.5)), car=True, shown=True)))
+    g.append(dspot("backschoolparking", (R2_X, 0, 50), True))
+    g.append(cr(simple_cut("cutscene14", (-66, 0, 50), -90, 3.43, "Harry and Bella come out of school",
+                           [("son", "son", (-0.7, 0, 1.5), (-0.7, 0, -2.5), False),
+                            ("daughter", "daughter", (0.7, 0, 1.5), (0.7, 0, -2.5), False),
+                            ("teacher", "teacher", (0, 0, 3), None, False)])))
+    g.append(cr(way("waytohomewithchild", drive((R2_X, 50), (R2_X, R1_Z), (-19, R1_Z), (-19, -14)), car=True)))
+    g.append(dspot("backhomewithchild", HOME_BAY, True))
+    g.append(cr(way("waytopickbeakfast", FROM_HOME_CAR + [(W, 0, -8.6), (W, 0, -6), (-5.5, 0, -6), (-8.5, 0, -7.5)])))
+    g.append(spot("pickbreakfast", (-8.5, 0, -7.5)))
+    g.append(ph(carried("lunch2", "Box", [0.45, 0.06, 0.3], COL["white"], (-10.5, 0.93, -9.2), active=True,
+                        children=[obj("lunch2_cookies", comps=[mesh("Cylinder", [0.25, 0.08, 0.25], "#bc6c25", offset=[0, 0.05, 0])])])))
+    g.append(cr(way("waytoservebreakfast", [(-7.5, 0, -6), (-5.5, 0, -6), (W, 0, -6), (W, 0, 2), (-5.5, 0, 2),
+                                            (-8.5, 0, 2)])))
+    g.append(spot("servebreakfast", (-8.5, 0, 2)))
+    g.append(cr(simple_cut("cutscene15", (-11, 0, 2), -90, 6.4, "Cookies for Harry and Bella",
+                           [("mother", "mother", (0, 0, -1.6), (0.6, 0, -1.0), False),
+                            ("son", "son", (1.3, 0, 0.0), None, False),
+                            ("daughter", "daughter", (-1.3, 0, 0.0), None, False)])))
+    return spawn, g
+
+
+def level5():
+    g = []
+    spawn = marker("level5_spawn", (8, 0, 5), 90)
+    g.append(ph(way("waytochangemothercloth", [(8, 0, 5), (12.8, 0, 5)], shown=True)))
+    g.append(spot("motherchangecloth2", (12.8, 0, 5)))
+    g.append(ph(simple_cut("cutscene38", (13.4, 0, 5), 90, 3.36, "Mother changes for yoga",
+                           [("mother", "mother_yoga", (0, 0, 0), (0, 0, -0.8), False)])))
+    g.append(ph(way("waytoyoga", [(12.8, 0, 5), (8, 0, 5), (6.5, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, -5),
+                                  (5.5, 0, -5), (9, 0, -3), (10, 0, -1)])))
+    g.append(spot("yoga", (10, 0, -1)))
+    g.append(ph(cutscene("cutscene17", (10, 0, -1), 180, 3.55, "Yoga time", [
+        actor("cutscene17/mother", "mother_yoga", [(0.0, (0, 0, 0)), (1.2, (0, 0, 0))])],
+        extra_keys=[{"t": 0.0, "target": "cutscene17/mother", "what": "rot", "v": [0, 0, 0]},
+                    {"t": 1.5, "target": "cutscene17/mother", "what": "rot", "v": [0, 0, 35]},
+                    {"t": 3.0, "target": "cutscene17/mother", "what": "rot", "v": [0, 0, -35]}])))
+    g.append(ph(way("waytopickvacumn", [(10, 0, -1), (9, 0, -3), (5.5, 0, -5), (E, 0, -5), (E, 0, -1.6)] + RAMP_UP +
+                    [(E, UP, 12), (5.5, UP, 12), (9, UP, 11)])))
+    g.append(spot("pickvacumn", (9, UP, 11)))
+    g.append(ph(obj("vacumn2", pos=(10.8, UP, 11.6), children=[
+        obj("vacumn2_body", comps=[mesh("Box", [0.3, 0.3, 0.45], "#ef233c", offset=[0, 0.15, 0])]),
+        obj("vacumn2_handle", comps=[mesh("Cylinder", [0.05, 1.0, 0.05], COL["metal"], offset=[0, 0.6, -0.2])])])))
+    trash = [(7, -2.5), (9, -1), (11, -0.8), (13, -2.2), (12, -4.5), (10, -5.5), (8, -6.5), (6.5, -8.5),
+             (9.5, -8.7), (12.5, -8.3)]
+    g.append(ph(way("waytocleanroom", [(9, UP, 11), (5.5, UP, 12), (E, UP, 12), (E, UP, -4), (5.5, UP, -4)] +
+                    [(x, UP, z) for x, z in trash])))
+    g += [garbage(i, x, z) for i, (x, z) in enumerate(trash)]
+    return spawn, g
+
+
+def level6():
+    g = []
+    spawn = marker("level6_spawn", (8, 0, -3), 90)
+    g.append(ph(simple_cut("cutscene45", (12, 0, 0), 90, 5, "The phone is ringing...",
+                           [("mother", "mother_yoga", (0, 0, -3.0), (0, 0, -1.8), False)])))
+    g.append(ph(way("waytopickcall", [(8, 0, -3), (12.3, 0, 0.8)], shown=True)))
+    g.append(spot("pickcall", (12.3, 0, 0.8)))
+    g.append(ph(simple_cut("cutscene18", (12.6, 0, 0.8), 90, 4.5, "The kitchen sink is leaking: call the plumber",
+                           [("mother", "mother_yoga", (0, 0, -0.4), None, False)])))
+    g.append(ph(way("waytomotherplumbercar", [(12.3, 0, 0.8), (8, 0, -4), (5.5, 0, -5), (E, 0, -5), (E, 0, -8.6)] +
+                    OUT_FRONT + TO_CAR_W)))
+    g.append(spot("motherplumbercar", CAR_W))
+    g.append(ph(way("waytopickplumber", drive((19, -15), (19, R1_Z), (R3_X, R1_Z), (R3_X, R4_Z), (27.5, R4_Z)), car=True)))
+    g.append(dspot("pickplumber", (25, 0, R4_Z), False))
+    g.append(person("plumber_waiting", "plumber", pos=(25, 0, 138.5), rot=[0, 180, 0]))
+    g.append(ph(simple_cut("cutscene19", (25, 0, 134), 0, 1.24, "The plumber gets in",
+                           [("plumber", "plumber", (0, 0, 4), (0, 0, 0), False)])))
+    g.append(ph(way("waybactohomewithplumber", drive((23, R4_Z), (R2_X, R4_Z), (R2_X, R1_Z), (-19, R1_Z), (-19, -14)),
+                    car=True)))
+    g.append(dspot("backhomewithplumber", HOME_BAY, True))
+    g.append(ph(way("waytoshowissue", FROM_HOME_CAR + [(W, 0, -8.6), (W, 0, -6), (-5.5, 0, -6), (-12.5, 0, -8.3)])))
+    g.append(spot("plumberissue", (-12.5, 0, -8.3)))
+    g.append(ph(obj("waterparticle", pos=(-14.2, 1.0, -8.5), children=[
+        obj("water%d" % i, pos=(0.2 * i, 0.15 * (i % 2), 0.1 * i), comps=[mesh("Sphere", [0.15, 0.15, 0.15], "#4cc9f0")])
+        for i in range(4)])))
+    g.append(ph(simple_cut("cutscene20", (-13.3, 0, -8.5), -90, 8.46, "The plumber fixes the sink",
+                           [("plumber", "plumber", (0, 0, -1.5), (0, 0, -0.3), False),
+                            ("mother", "mother_yoga", (1.2, 0, -1.8), None, False)])))
+    return spawn, g
+
+
+def level7():
+    g = []
+    spawn = marker("level7_spawn", (0, 0, -6), 180)
+    g.append(ph(way("waytomotherdropplumbercar", [(0, 0, -6)] + OUT_FRONT + TO_CAR_W, shown=True)))
+    g.append(spot("motherdropplumbercar", CAR_W))
+    g.append(ph(way("waytodropplumber", drive((19, -15), (19, R1_Z), (R2_X, R1_Z), (R2_X, R4_Z), (22.5, R4_Z)), car=True)))
+    g.append(dspot("dropplumber", (25, 0, R4_Z), False))
+    g.append(cr(simple_cut("cutscene21", (25, 0, 134), 0, 1.16, "Thank you, see you!",
+                           [("plumber", "plumber", (0, 0, 0), (0, 0, 4), False)])))
+    g.append(cr(way("waytostore", drive((25, R4_Z), (R3_X, R4_Z), (R3_X, 14.5)), car=True)))
+    g.append(dspot("store", (R3_X, 0, 12), True))
+    g.append(cr(way("waytoplayerstore", [(64.5, 0, 3), (67, 0, 5), (69.5, 0, 5), (73.5, 0, 5)])))
+    g.append(spot("playerstore", (73.5, 0, 5)))
+    g.append(ph(person("pizzaseller", "seller", pos=(77.5, 0, 5), rot=[0, -90, 0], name="pizzaseller")))
+    g.append(cr(simple_cut("cutscene22", (75, 0, 5), 90, 6.26, "One big pizza, please!",
+                           [("mother", "mother_yoga", (0, 0, -1.5), (0, 0, -0.8), False),
+                            ("seller", "seller", (0, 0, 2.5), (0, 0, 1.2), False)])))
+    g.append(cr(way("waytoplayerstoreback", [(73.5, 0, 5), (69.5, 0, 5), (66, 0, 3), (64.5, 0, -1)])))
+    g.append(spot("playerstoreback", (64.5, 0, -1)))
+    g.append(cr(way("waytostoreback", drive((R3_X, 3), (R3_X, R1_Z), (-19, R1_Z), (-19, -14)), car=True)))
+    g.append(dspot("backstore", HOME_BAY, True))
+    g.append(cr(way("waytoservedinner", FROM_HOME_CAR + [(W, 0, -8.6), (W, 0, 2), (-5.5, 0, 2), (-8.5, 0, 2)])))
+    g.append(spot("servedinner", (-8.5, 0, 2)))
+    g.append(cr(simple_cut("cutscene23", (-11, 0, 2), -90, 6.26, "Pizza dinner for everyone",
+                           [("mother", "mother_yoga", (0, 0, -1.6), (0.6, 0, -1.0), False),
+                            ("son", "son", (1.3, 0, 0.0), None, False),
+                            ("daughter", "daughter", (-1.3, 0, 0.0), None, False),
+                            ("husband", "father", (0, 0, 1.2), None, False)])))
+    CARPLAYERHANDLER_FIELDS.update(storepos=marker("storepos", (R3_X, 0, 3), 180),
+                                   storeplayerpos=marker("storeplayerpos", (64.5, 0, 3), 90))
+    return spawn, g
+
+
+def level8():
+    g = []
+    spawn = marker("level8_spawn", (0, 0, -6), 180)
+    g.append(ph(way("waytohospitalcar", [(0, 0, -6)] + OUT_FRONT + TO_CAR_W, shown=True)))
+    g.append(spot("mothercarhospital", CAR_W))
+    gym_way = way("waytogym", drive((19, -15), (19, R1_Z), (R2_X, R1_Z), (R2_X, -2.5)), car=True)
+    g.append(ph(cr(gym_way)))  # one way, named by both controllers
+    g.append(dspot("gymparking", (R2_X, 0, 0), True))
+    g.append(ph(way("waytothreidmail", [(-64.5, 0, 9), (-67, 0, 10), (-70, 0, 10), (-74.5, 0, 10)])))
+    g.append(spot("thmail", (-74.5, 0, 10)))
+    g.append(ph(simple_cut("cutscene40", (-76, 0, 10), -90, 4.57, "Running on the treadmill",
+                           [("mother", "mother_yoga", (0, 0, 0), (0, 0, 0.5), False)])))
+    g.append(ph(way("waytothreidmailback", [(-74.5, 0, 10), (-70, 0, 10), (-67, 0, 12), (-64.5, 0, 14)])))
+    g.append(spot("thmailback", (-64.5, 0, 14)))
+    g.append(cr(way("waytogymback", drive((R2_X, 9), (R2_X, R4_Z), (R3_X, R4_Z), (R3_X, R1_Z), (-19, R1_Z), (-19, -14)),
+                    car=True)))
+    g.append(dspot("backhomeaftergym", HOME_BAY, True))
+    CARPLAYERHANDLER_FIELDS.update(gympos=marker("gympos", (R2_X, 0, 9), 0),
+                                   gymplayerpos=marker("gymplayerpos", (-64.5, 0, 9), -90))
+    return spawn, g
+
+
+def level9():
+    g = []
+    spawn = marker("level9_spawn", (8, 0, 5), 90)
+    g.append(ph(way("waytomothernightdress", [(8, 0, 5), (12.8, 0, 5)], shown=True)))
+    g.append(spot("mothernightdress", (12.8, 0, 5)))
+    g.append(ph(simple_cut("cutscene27", (13.4, 0, 5), 90, 3, "Mother puts on her night dress",
+                           [("mother", "mother_night", (0, 0, 0), (0, 0, -0.8), False)])))
+    g.append(ph(way("waytomothersleeping", [(12.8, 0, 5), (9.5, 0, 6.5), (9.5, 0, 10)])))
+    g.append(spot("mothersleeping", (9.5, 0, 10)))
+    g.append(ph(simple_cut("cutscene28", (12.5, 0, 10), 90, 3.41, "Good night, mother",
+                           [("mother", "mother_night", (0, 0.75, 0), None, True)])))
+    g.append(ph(way("waytoboynightdress", [(-7, UP, 12), (-12.5, UP, 12)])))
+    g.append(spot("boynightdress", (-12.5, UP, 12)))
+    g.append(ph(simple_cut("cutscene29", (-13.2, UP, 12), -90, 3.5, "Harry puts on his pyjamas",
+                           [("son", "son_night", (0, 0, 0), (0, 0, -0.8), False)])))
+    g.append(ph(way("waytoboysleeping", [(-12.5, UP, 12), (-9.5, UP, 9), (-10, UP, 5)])))
+    g.append(spot("boysleeping", (-10, UP, 5)))
+    g.append(ph(simple_cut("cutscene30", (-12.5, UP, 5), -90, 3, "Good night, Harry",
+                           [("son", "son_night", (0, 0.7, 0), None, True)])))
+    g.append(ph(way("waytogirlnightdress", [(-7, UP, -4), (-12.5, UP, -1)])))
+    g.append(spot("girlnightdress", (-12.5, UP, -1)))
+    g.append(ph(simple_cut("cutscene31", (-13.2, UP, -1), -90, 3, "Bella puts on her pyjamas",
+                           [("daughter", "daughter_night", (0, 0, 0), (0, 0, -0.8), False)])))
+    g.append(ph(way("waytogirlsleeping", [(-12.5, UP, -1), (-9.5, UP, -3), (-10, UP, -6)])))
+    g.append(spot("girlsleeping", (-10, UP, -6)))
+    g.append(ph(simple_cut("cutscene32", (-12.5, UP, -6), -90, 3.5, "Good night, Bella. What a day!",
+                           [("daughter", "daughter_night", (0, 0.7, 0), None, True)])))
+    PLAYERHANDLER_FIELDS.update(boypos10=marker("boypos10", (-7, UP, 12), -90),
+                                girlpos10=marker("girlpos10", (-7, UP, -4), -90))
+    return spawn, g
+
+
+LEVEL_BUILDERS = [level0, level1, level2, level3, level4, level5, level6, level7, level8, level9]
+
+# ----------------------------------------------------------------------------------------
+# UI
+# ----------------------------------------------------------------------------------------
+
+
+def ui(id, comp, children=(), active=True, watch=False, name=None, extra=()):
+    return obj(id, name=name, active=active, watch=watch, comps=[comp] + list(extra), children=list(children))
+
+
+def image(color, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), sprite=None, full=False):
+    c = C("Image", color=color if isinstance(color, list) else rgba(color), pos=list(pos), size=list(size),
+          pivot=list(pivot), anchor_min=list(anchor), anchor_max=list(anchor))
+    if full:
+        c.update(anchor_min=[0, 0], anchor_max=[1, 1], size=[0, 0], pos=[0, 0])
+    if sprite:
+        c["sprite"] = sprite
+    return c
+
+
+def text(s, size=28, color="#1d1d1d", anchor=(0.5, 0.5), pos=(0, 0), box=(400, 60), full=False, bold=False):
+    c = C("Text", text=s, font_size=size, color=rgba(color), anchor_min=list(anchor), anchor_max=list(anchor),
+          pos=list(pos), size=list(box))
+    if full:
+        c.update(anchor_min=[0, 0], anchor_max=[1, 1], size=[0, 0], pos=[0, 0])
+    if bold:
+        c["bold"] = True
+    return c
+
+
+def button(id, label, target, method, arg=None, anchor=(0.5, 0.5), pos=(0, 0), size=(260, 70), color="#ffb703",
+           name=None, children=(), interactable=True):
+    b = C("Button", onClick=[bind(target, method, arg)], color=rgba(color), anchor_min=list(anchor),
+          anchor_max=list(anchor), pos=list(pos), size=list(size))
+    if not interactable:
+        b["interactable"] = False
+    return obj(id, name=name or id, comps=[b, image(color, size=size)],
+               children=[ui(id + "_label", text(label, 26, "#1d1d1d", full=True))] + list(children))
+
+
+def slider(id, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 36), value=0.0, bindings=None):
+    s = C("Slider", minValue=0.0, maxValue=1.0, value=value, anchor_min=list(anchor), anchor_max=list(anchor),
+          pos=list(pos), size=list(size))
+    if bindings:
+        s["onValueChanged"] = bindings
+    return obj(id, comps=[s])
+
+
+def panel(id, color, children, active=False, title=None):
+    kids = []
+    if title:
+        kids.append(ui(id + "_title", text(title, 44, "#1d1d1d", anchor=(0.5, 0), pos=(0, 70), box=(900, 80), bold=True)))
+    return obj(id, active=active, watch=True, comps=[image(color, full=True)], children=kids + list(children))
+
+
+def gameplay_ui():
+    GM = "GameManager"
+    hud = obj("HUD", comps=[C("Canvas", sort_order=0)], children=[
+        obj("InstructionBox", active=False, comps=[image(rgba("#ffffff", 0.88), anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 14),
+                                                         size=(880, 66))], children=[
+            obj("InstructionText", watch=True, comps=[text("", 28, "#14213d", full=True, bold=True)])]),
+        obj("CoinCounter", comps=[image(rgba("#000000", 0.45), anchor=(0, 0), pivot=(0, 0), pos=(18, 18), size=(170, 52))],
+            children=[obj("CoinIcon", comps=[image(COL["coin"], anchor=(0, 0.5), pos=(28, 0), size=(34, 34), sprite="round")]),
+                      obj("cointext", comps=[text("0", 30, "#ffffff", anchor=(0, 0.5), pos=(105, 0), box=(100, 44))])]),
+        obj("CheckpointCounter", comps=[image(rgba("#000000", 0.45), anchor=(0, 0), pivot=(0, 0), pos=(18, 78), size=(170, 52))],
+            children=[obj("CheckpointIcon", comps=[image(COL["check"], anchor=(0, 0.5), pos=(28, 0), size=(30, 30))]),
+                      obj("checkpointcount", comps=[text("0", 30, "#ffffff", anchor=(0, 0.5), pos=(105, 0), box=(100, 44))])]),
+        obj("cleantextpic", active=False, comps=[image(rgba("#ffffff", 0.85), anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 92),
+                                                        size=(220, 56))], children=[
+            obj("cleanLabel", comps=[text("Garbage left", 20, "#14213d", anchor=(0.5, 0.5), pos=(-30, 0), box=(140, 40))]),
+            obj("cleanText", comps=[text("10", 30, "#d62828", anchor=(0.5, 0.5), pos=(70, 0), box=(60, 40), bold=True)])]),
+        button("PauseButton", "II", GM, "pausebtn", anchor=(1, 0), pos=(-50, 50), size=(70, 70), color="#8ecae6"),
+    ])
+    controls = obj("PlayerCanvas", comps=[C("Canvas", sort_order=10)], children=[
+        obj("MoveStick", comps=[image(rgba("#ffffff", 0.35), anchor=(0, 1), pos=(150, -150), size=(200, 200), sprite="round"),
+                                C("TouchStick", axis_x="move_x", axis_y="move_y", radius=90.0)], children=[
+            obj("MoveStickKnob", comps=[image(rgba("#ffffff", 0.7), size=(80, 80), sprite="round")])])])
+    drive_controls = obj("RccCanvas", active=False, comps=[C("Canvas", sort_order=10)], children=[
+        obj("SteerLeft", comps=[image(rgba("#ffffff", 0.45), anchor=(0, 1), pos=(90, -110), size=(120, 120), sprite="arrow"),
+                                C("HoldButton", axis="steer", value=-1.0)]),
+        obj("SteerRight", comps=[image(rgba("#ffffff", 0.45), anchor=(0, 1), pos=(240, -110), size=(120, 120), sprite="arrow"),
+                                 C("HoldButton", axis="steer", value=1.0)]),
+        obj("Accelerate", comps=[image(rgba("#80ed99", 0.6), anchor=(1, 1), pos=(-90, -130), size=(110, 170)),
+                                 C("HoldButton", axis="throttle", value=1.0)]),
+        obj("BrakePedal", comps=[image(rgba("#ef476f", 0.6), anchor=(1, 1), pos=(-230, -110), size=(110, 130)),
+                                 C("HoldButton", axis="throttle", value=-1.0)]),
+        obj("Handbrake", comps=[image(rgba("#ffd166", 0.6), anchor=(1, 1), pos=(-360, -90), size=(100, 90)),
+                                C("HoldButton", button="handbrake")])])
+    fade = obj("FadeCanvas", comps=[C("Canvas", sort_order=30)], children=[
+        obj("FadeImage", active=False, watch=True, comps=[image(rgba("#000000", 0.7), full=True)])])
+    btn = dict(size=(300, 74))
+    panels = obj("Panels", comps=[C("Canvas", sort_order=40)], children=[
+        panel("pausepnl", rgba("#023047", 0.8), [
+            button("ResumeButton", "Resume", GM, "Resume", pos=(0, -90), **btn),
+            button("RestartButton", "Restart", GM, "restart", pos=(0, 0), **btn),
+            button("HomeButton", "Home", GM, "Home", pos=(0, 90), **btn)], title="Paused"),
+        panel("CompletePanel", rgba("#2a9d8f", 0.85), [
+            button("NextButton", "Next", GM, "next", pos=(0, -60), color="#80ed99", **btn),
+            button("CompleteRestartButton", "Restart", GM, "restart", pos=(0, 30), **btn),
+            button("CompleteHomeButton", "Home", GM, "Home", pos=(0, 120), **btn)], title="Level Complete!"),
+    ])
+    return [hud, controls, drive_controls, fade, panels]
+
+
+# ----------------------------------------------------------------------------------------
+# The town's moving parts: traffic, the horn, coins and checkpoints
+# ----------------------------------------------------------------------------------------
+
+DRIVE_SPOTS = [(R2_X, 50), (R3_X, 62), (-19, -15), (-25, R4_Z), (25, R4_Z), (R3_X, 12), (R2_X, 0)]
+CHECKPOINTS = [((-40, R1_Z), False), ((40, R1_Z), False), ((R2_X, 25), True), ((R2_X, 90), True),
+               ((0, R4_Z), False), ((R3_X, 90), True), ((R3_X, 35), True)]
+
+
+def traffic():
+    out = []
+    inner = [[R2_X + 2.5, 0, R1_Z + 2.5], [R3_X - 2.5, 0, R1_Z + 2.5], [R3_X - 2.5, 0, R4_Z - 2.5], [R2_X + 2.5, 0, R4_Z - 2.5]]
+    outer = [[R2_X - 2.5, 0, R1_Z - 2.5], [R2_X - 2.5, 0, R4_Z + 2.5], [R3_X + 2.5, 0, R4_Z + 2.5], [R3_X + 2.5, 0, R1_Z - 2.5]]
+    a = "traffic_car1"
+    wheels_a = [obj("%s_w%d" % (a, i), pos=p, comps=[C("rotatetyre", mycar=a)],
+                    children=[obj("%s_w%d_tyre" % (a, i), rot=[0, 0, 90], comps=[mesh("Cylinder", [0.7, 0.25, 0.7], COL["tyre"])])])
+                for i, p in enumerate([[-0.9, 0.35, 1.4], [0.9, 0.35, 1.4], [-0.9, 0.35, -1.4], [0.9, 0.35, -1.4]])]
+    out.append(inst(a, "traffic_car", {"points": inner, "color": rgba(COL["traffic1"])}, pos=inner[0], name="trafficcar",
+                    comps=[C("avoidtrafic", car=a, horn="horn")], children=wheels_a))
+    b = "traffic_car2"
+    wheels_b = [obj("%s_w%d" % (b, i), pos=p, comps=[C("tyrerotate", rotationSpeed=360.0)],
+                    children=[obj("%s_w%d_tyre" % (b, i), rot=[0, 0, 90], comps=[mesh("Cylinder", [0.7, 0.25, 0.7], COL["tyre"])])])
+                for i, p in enumerate([[-0.9, 0.35, 1.4], [0.9, 0.35, 1.4], [-0.9, 0.35, -1.4], [0.9, 0.35, -1.4]])]
+    out.append(inst(b, "traffic_car", {"points": outer, "color": rgba(COL["traffic2"])}, pos=outer[2], name="trafficcar",
+                    comps=[C("moveawaytrafic", traficCar=b, hornsound=b), C("AudioSource", clip="horn", volume=0.7),
+                           C("PathFollower", start_index=3)], children=wheels_b))
+    out.append(obj("horn", pos=[0, 1, 50], comps=[C("AudioSource", clip="horn", volume=0.8),
+                                                  C("playhorn", impact="horn", audio="horn")]))
+    out.append(obj("talkprop", comps=[C("changetalk")]))
+    return out
+
+
+def coins_and_checkpoints():
+    out = []
+    for i, ((x, z), across_x) in enumerate(CHECKPOINTS):
+        if across_x:
+            params = {"size": [ROAD_W + 1, 4.0, 2.0], "left": [-5.5, 0, 0], "right": [5.5, 0, 0], "bar": [11.0, 0.4, 0.4],
+                      "barrot": [0, 0, 0]}
+        else:
+            params = {"size": [2.0, 4.0, ROAD_W + 1], "left": [0, 0, -5.5], "right": [0, 0, 5.5], "bar": [11.0, 0.4, 0.4],
+                      "barrot": [0, 90, 0]}
+        out.append(inst("checkpoint%d" % (i + 1), "checkpoint", params, pos=(x, 0, z), name="checkpoint"))
+    avoid = DRIVE_SPOTS + [p for p, _ in CHECKPOINTS]
+    lines = [((R2_X, R1_Z), (R3_X, R1_Z)), ((R2_X, R1_Z), (R2_X, R4_Z)), ((R2_X, R4_Z), (R3_X, R4_Z)),
+             ((R3_X, R1_Z), (R3_X, R4_Z)), ((19, -12), (19, R1_Z))]
+    n = 0
+    seen = set()
+    for (x0, z0), (x1, z1) in lines:
+        d = math.hypot(x1 - x0, z1 - z0)
+        steps = int(d // 16)
+        for k in range(1, steps + 1):
+            t = k * 16 / d
+            x, z = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
+            if any(math.hypot(x - ax, z - az) < 10 for ax, az in avoid):
+                continue
+            key = (round(x), round(z))
+            if key in seen:
+                continue
+            seen.add(key)
+            n += 1
+            out.append(inst("coin%d" % n, "coin", pos=(x, 0, z), name="coin"))
+    return out
+
+# ----------------------------------------------------------------------------------------
+# The scenes
+# ----------------------------------------------------------------------------------------
+
+
+def gameplay_scene():
+    groups, entries = [], []
+    for n, build in enumerate(LEVEL_BUILDERS):
+        spawn, content = build()
+        groups.append(obj("Level%d" % n, active=False, watch=True, children=content))
+        entries.append({"playerpos": spawn, "LevelsObjects": "Level%d" % n})
+    PH = PLAYERHANDLER_FIELDS
+    PH.update(player1="player1", PlayerCamera="PlayerCamera", PlayerCanvas="PlayerCanvas", RccCamera="RccCamera",
+              RccCanvas="RccCanvas", InstructionPanel="InstructionBox", Garage="Garage",
+              breakfast1="breakfast1", boyclothe1="boyclothe1", boycloth2="boycloth2", girlcloth1="girlcloth1",
+              girlcloth2="girlcloth2", motherchr1="motherchr1", girlchr="girlchr", boychar1="boychar1",
+              motheranim="player1", playeranim="player1", boyavt="boy", girlavt="girl", motheravt="mother",
+              fatheravt="father", motherdress1="motherdress1", motherdress2="motherdress2", motherdress3="motherdress3",
+              fatherchr1="fatherchr1", lunch1="lunch1", vacumn1="vacumn1", pizzabox="pizzabox")
+    CH = CARPLAYERHANDLER_FIELDS
+    CH.update(playercar="car", coins=0, cointext="cointext", coinsound="car", checkpoint=0,
+              checkpointcount="checkpointcount",
+              schoolpos=marker("schoolpos", (R2_X + 2, 0, 50), 0),
+              homepos=marker("homepos", HOME_POS, 0), playerpos5=marker("playerpos5", HOME_WALK, 90),
+              plumberpos=marker("plumberpos", (25, 0, R4_Z), 0))
+    objects = [
+        obj("Sun", rot=[50, -30, 0], comps=[C("Light", intensity=1.0)]),
+        obj("GameManager", comps=[
+            C("GamePlayHandler", GameLevels=entries, player="player1", CompletePanel="CompletePanel", pausepnl="pausepnl",
+              FadeImage="FadeImage", InstructionBox="InstructionBox"),
+            C("AudioSource", clip="click")]),
+        player(),
+        car(),
+        obj("Garage", pos=[19, 0, -10], comps=[mesh("Box", [7.0, 2.9, 0.2], "#6c757d", offset=[0, 1.45, 0]),
+                                             box_col([7.0, 2.9, 0.2], [0, 1.45, 0])]),
+        obj("PlayerCamera", pos=[0, 3, -10], rot=[24, 0, 0], comps=[
+            C("Camera", fov=62, depth=5), C("CameraFollow", Player="player1", Xaxis=0.0, Yaxis=2.9, Zaxis=-4.4)]),
+        obj("RccCamera", active=False, pos=[19, 3, -8], comps=[C("Camera", fov=62, depth=6),
+                                                            C("VehicleCamera", target="car")]),
+        obj("ChaseCamera", pos=[0, 8, -20], comps=[C("Camera", fov=60, depth=-1), C("PlayerCamerascript")]),
+        house(),
+        town(),
+    ]
+    objects += traffic() + coins_and_checkpoints() + gameplay_ui()
+    objects.append(obj("markers", children=MARKERS))
+    objects += groups
+    return {"objects": objects}
+
+
+def loading_panel(id, slider_id, text_id, active=False, name=None):
+    return obj(id, name=name, active=active, watch=True, comps=[image(rgba("#14213d", 0.96), full=True)], children=[
+        ui(id + "_title", text("Loading...", 40, "#ffffff", anchor=(0.5, 0.5), pos=(0, -80), box=(600, 70))),
+        slider(slider_id, anchor=(0.5, 0.5), pos=(0, 20), size=(700, 34)),
+        ui(text_id, text("", 30, "#ffffff", anchor=(0.5, 0.5), pos=(0, 80), box=(300, 50)))])
+
+
+def splash_scene():
+    ads_children = [obj("adLoadingBG", active=False, watch=True, comps=[C("Canvas", sort_order=100), C("adLoadingCanvas")],
+                        children=[obj("adLoadingBG_back", comps=[image(rgba("#000000", 0.85), full=True)], children=[
+                            obj("adLoadingText", comps=[text("AD is Loading...", 40, "#ffffff", full=True)])])])]
+    ads = obj("AdsManager", comps=[
+        C("AdsManager", adsType="TestAds", bannerPosition="TopCenter", APPID="ca-app-pub-3940256099942544~3347511713",
+          APPOpenID="ca-app-pub-3940256099942544/9257395921", BannerID="ca-app-pub-3940256099942544/6300978111",
+          CustomBannerID="ca-app-pub-3940256099942544/6300978111",
+          InterstitialID="ca-app-pub-3940256099942544/1033173712", RewardedID="ca-app-pub-3940256099942544/5224354917",
+          SecondNetworkID="5512345", adLoadingBG="adLoadingBG"),
+        C("AdmobBanner"), C("AdmobBannerCustom"), C("AdmobInterstitial"), C("AdmobRewarded"), C("AppOpenAdManager"),
+        C("SecondNetworkInterstitial"), C("AdsInitializer"), C("DontDestroy")], children=ads_children)
+    canvas = obj("SplashCanvas", comps=[C("Canvas", sort_order=0)], children=[
+        obj("SplashBack", comps=[image("#ffb4a2", full=True)], children=[
+            ui("SplashTitle", text("Family Day", 72, "#6d2e46", anchor=(0.5, 0.4), box=(900, 120), bold=True)),
+            ui("SplashSub", text("A mother's busy day", 30, "#6d2e46", anchor=(0.5, 0.52), box=(900, 60))),
+            slider("loadingSlider", anchor=(0.5, 0.8), size=(700, 30)),
+            ui("loadingText", text("", 30, "#6d2e46", anchor=(0.5, 0.87), box=(300, 50)))])])
+    return {"objects": [
+        obj("MenuCamera", pos=[0, 2, -8], comps=[C("Camera", depth=0)]),
+        obj("Splash", comps=[C("SplashScreen", loadingSlider="loadingSlider", loadingText="loadingText",
+                                SceneLoadName="Main Menu")]),
+        ads,
+        obj("ConsentForm", comps=[C("GDPRInitilizationForm")]),
+        canvas]}
+
+
+def main_menu_scene():
+    M = "MainMenu"
+    big = dict(size=(320, 74))
+    privacy = panel("PrivacyPenal", "#ffe5d9", [
+        ui("PrivacyNotice", text("We use your data to show you ads and to improve the game. Please read and accept "
+                                 "our privacy policy to play.", 28, "#3d405b", anchor=(0.5, 0.4), box=(900, 160))),
+        button("AcceptButton", "Accept", M, "Accept", anchor=(0.5, 0.7), pos=(-180, 0), color="#80ed99", **big),
+        button("ViewButton", "Privacy Policy", M, "View", anchor=(0.5, 0.7), pos=(180, 0), **big)],
+        active=True, title="Privacy")
+    menu = panel("MainMenuPenal", "#ffcdb2", [
+        button("PlayButton", "Play", M, "Play", anchor=(0.5, 0.42), color="#80ed99", size=(360, 90)),
+        button("SettingButton", "Settings", M, "Setting", anchor=(0.5, 0.58), pos=(-200, 0), **big),
+        button("StoreButton", "Store", M, "store", anchor=(0.5, 0.58), pos=(200, 0), **big),
+        button("RateUsButton", "Rate Us", M, "RateUs", anchor=(0.5, 0.72), pos=(-200, 0), **big),
+        button("MoreButton", "More Games", M, "More", anchor=(0.5, 0.72), pos=(200, 0), **big),
+        button("PrivacyButton", "Privacy", M, "privacy", anchor=(0, 1), pos=(130, -60), size=(200, 60)),
+        button("ExitButton", "Exit", M, "exit", anchor=(1, 1), pos=(-130, -60), size=(200, 60), color="#ef476f")],
+        title="Family Day")
+    settings = panel("SettingPenal", "#cdb4db", [
+        ui("EffectsLabel", text("Effects volume", 30, "#3d405b", anchor=(0.5, 0.38), box=(600, 50))),
+        slider("EffectsSlider", anchor=(0.5, 0.46), value=1.0, bindings=[bind("SettingPenal", "FxVolumeChanged")]),
+        obj("MuteToggle", comps=[C("Toggle", isOn=False, anchor_min=[0.5, 0.6], anchor_max=[0.5, 0.6], size=[60, 60],
+                                   onValueChanged=[bind("SettingPenal", "MuteChanged")]),
+                                 image("#ffffff", size=(60, 60))], children=[
+            ui("MuteLabel", text("Mute", 30, "#3d405b", anchor=(1, 0.5), pos=(80, 0), box=(120, 50)))]),
+        button("SettingBackButton", "Back", M, "Settingback", anchor=(0.5, 0.8), **big)], title="Settings")
+    settings["components"].append(C("SettingsPanel", fxVolume="EffectsSlider", muteToggle="MuteToggle"))
+    store = panel("StorePanel", "#bde0fe", [
+        ui("StoreText", text("No offers today. Come back soon!", 30, "#3d405b", anchor=(0.5, 0.45), box=(900, 80))),
+        button("StoreOkButton", "OK", M, "ok", anchor=(0.5, 0.65), pos=(-180, 0), **big),
+        button("StoreBackButton", "Back", M, "storeback", anchor=(0.5, 0.65), pos=(180, 0), **big)], title="Store")
+    exitp = panel("ExitPenal", "#ffafcc", [
+        ui("ExitText", text("Do you really want to quit?", 32, "#3d405b", anchor=(0.5, 0.45), box=(900, 80))),
+        button("QuitYesButton", "Yes", M, "QuitYes", anchor=(0.5, 0.65), pos=(-180, 0), color="#ef476f", **big),
+        button("QuitNoButton", "No", M, "QuitNo", anchor=(0.5, 0.65), pos=(180, 0), **big)], title="Exit")
+    mode = panel("ModeSelection", "#a2d2ff", [
+        button("MotherModeButton", "Mother Mode", M, "MotherMode", anchor=(0.5, 0.5), color="#80ed99", size=(380, 100)),
+        button("ModeBackButton", "Back", M, "ModeBack", anchor=(0.5, 0.72), **big)], title="Choose a mode")
+    loading = loading_panel("LoadingPenal", "loadingSlider", "loadingText")
+    canvas = obj("MenuCanvas", comps=[C("Canvas", sort_order=0)],
+                 children=[menu, privacy, settings, store, exitp, mode, loading])
+    return {"objects": [
+        obj("MenuCamera", pos=[0, 2, -8], comps=[C("Camera", depth=0)]),
+        obj(M, comps=[C("MainMenuHandler", ExitPenal="ExitPenal", MainMenuPenal="MainMenuPenal", PrivacyPenal="PrivacyPenal",
+                        LoadingPenal="LoadingPenal", StorePanel="StorePanel", SettingPenal="SettingPenal",
+                        ModeSelection="ModeSelection", loadingSlider="loadingSlider", loadingText="loadingText",
+                        PrivacyPolicyUrl="https://quillbrook.github.io/familyday-privacy/",
+                        StoreUrl="https://play.google.com"),
+                      C("AudioSource", clip="click")]),
+        canvas]}
+
+
+def level_selection_scene():
+    L = "LevelManager"
+    buttons, locks = [], []
+    for n in range(10):
+        col, row = n % 5, n // 5
+        lock = obj("lock%d" % n, name="lock", comps=[image(rgba("#264653", 0.8), size=(150, 110))], children=[
+            ui("lock%d_icon" % n, text("Locked", 24, "#ffffff", full=True))])
+        b = button("level%dbtn" % n, "Level %d" % (n + 1), L, "LevelsSlect", arg=n, anchor=(0.5, 0.5),
+                   pos=(-380 + col * 190, -70 + row * 170), size=(150, 110), color="#f4a261", children=[lock])
+        buttons.append(b)
+        locks.append("lock%d" % n)
+    selection = panel("LevelSelection", "#e9c46a", buttons + [
+        button("LevelBackButton", "Back", L, "levelBack", anchor=(0, 1), pos=(130, -60), size=(200, 60))],
+        active=True, title="Choose a level")
+    loading = loading_panel("LoadinGPenal", "loadingSlider", "loadingText")
+    return {"objects": [
+        obj("MenuCamera", pos=[0, 2, -8], comps=[C("Camera", depth=0)]),
+        obj(L, comps=[C("LevelHandler", unlock=locks, LevelButtons=["level%dbtn" % n for n in range(10)],
+                        LevelSelection="LevelSelection", LoadinGPenal="LoadinGPenal", loadingText="loadingText",
+                        loadingSlider="loadingSlider"), C("AudioSource", clip="click")]),
+        obj("LevelCanvas", comps=[C("Canvas", sort_order=0)], children=[selection, loading])]}
+
+
+# ----------------------------------------------------------------------------------------
+# Tags, filtering against what the sources register, writing
+# ----------------------------------------------------------------------------------------
+
+FOOT_TAGS = ["brush", "preparelunch", "wakeupfather", "wakeupchild", "picklunch", "servelunch", "boyready", "boycar",
+             "girlready", "girlcar", "mothercar", "feeddog", "backfeeddog", "motherdress", "husbandtalk",
+             "cofeemothercar", "cofeefathercar", "pickbreakfast", "servebreakfast", "motherchangecloth2", "yoga",
+             "pickvacumn", "pickcall", "motherplumbercar", "plumberissue", "motherdropplumbercar", "playerstore",
+             "playerstoreback", "servedinner", "mothercarhospital", "thmail", "thmailback", "mothernightdress",
+             "mothersleeping", "boynightdress", "boysleeping", "girlnightdress", "girlsleeping"]
+DRIVE_TAGS = ["coin", "checkpoint", "dropschool", "droppark", "homefrompark", "cofeeshopparking", "backschoolparking",
+              "backhomewithchild", "pickplumber", "backhomewithplumber", "dropplumber", "store", "backstore",
+              "gymparking", "backhomeaftergym"]
+TAGS = ["Player"] + FOOT_TAGS + ["Garbage"] + DRIVE_TAGS
+assert len(FOOT_TAGS) == 38 and len(DRIVE_TAGS) == 15
+
+
+def known(cls):
+    return cls in ENGINE_CLASSES or cls in REGISTRY
+
+
+def filter_components(o, where):
+    """Leaves out components and fields the sources do not register yet."""
+    if "components" in o:
+        kept = []
+        for c in o["components"]:
+            t = c["type"]
+            if not known(t):
+                WARNINGS.append("%s: component %s is not registered yet; left out" % (where, t))
+                continue
+            if t in REGISTRY:
+                fields = REGISTRY[t][0]
+                for k in list(c.keys()):
+                    if k not in ("type", "comment") and k not in fields:
+                        WARNINGS.append("%s: %s.%s is not registered yet; left out" % (where, t, k))
+                        del c[k]
+            kept.append(c)
+        o["components"] = kept
+    for ch in o.get("children", []):
+        filter_components(ch, where + "/" + ch["id"])
+
+
+def collect(o, out):
+    out[o["id"]] = o
+    for ch in o.get("children", []):
+        collect(ch, out)
+
+
+def methods_of(o):
+    ms = set()
+    for c in o.get("components", []):
+        if c["type"] in REGISTRY:
+            ms |= REGISTRY[c["type"]][1]
+    return ms
+
+
+def filter_bindings(objs):
+    """Drops button bindings to handlers that are not there yet (the loader rejects them)."""
+    by_id = {}
+    for o in objs:
+        collect(o, by_id)
+    for o in by_id.values():
+        for c in o.get("components", []):
+            for key in ("onClick", "onValueChanged"):
+                if key not in c:
+                    continue
+                kept = []
+                for b in c[key]:
+                    tgt = by_id.get(b["target"])
+                    if tgt is not None and "prefab" not in tgt and b["method"] not in methods_of(tgt):
+                        WARNINGS.append("%s: binding to %s.%s left out (no such handler yet)" % (o["id"], b["target"], b["method"]))
+                        continue
+                    kept.append(b)
+                c[key] = kept
+
+
+def finish(scene, name):
+    for o in scene["objects"]:
+        filter_components(o, name + ":" + o["id"])
+    filter_bindings(scene["objects"])
+    return scene
+
+
+def dump(data):
+    return json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+
+
+def outputs():
+    files = {
+        "build.json": {"scenes": ["Splash", "Main Menu", "Level Selection", "GamePlay"]},
+        "tags.json": TAGS,
+    }
+    for name, proto in PREFABS.items():
+        p = json.loads(json.dumps(proto))
+        filter_components(p, "prefab " + name)
+        files["prefabs/%s.json" % name] = p
+    files["Splash.json"] = finish(splash_scene(), "Splash")
+    files["Main Menu.json"] = finish(main_menu_scene(), "Main Menu")
+    files["Level Selection.json"] = finish(level_selection_scene(), "Level Selection")
+    files["GamePlay.json"] = finish(gameplay_scene(), "GamePlay")
+    return {k: dump(v) for k, v in files.items()}
+
+
+def main(argv):
+    strict = "--strict" in argv
+    check = "--check" in argv
+    files = outputs()
+    changed = []
+    for rel, textv in files.items():
+        path = os.path.join(SCENES, rel)
+        old = None
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as fh:
+                old = fh.read()
+        if old == textv:
+            continue
+        changed.append(rel)
+        if not check:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as fh:
+                fh.write(textv)
+    for w in WARNINGS:
+        print("gen_scenes: warning: " + w, file=sys.stderr)
+    verb = "would change" if check else "wrote"
+    for rel in changed:
+        print("gen_scenes: %s scenes/%s" % (verb, rel))
+    if check and changed:
+        return 1
+    if strict and WARNINGS:
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
