@@ -13,19 +13,30 @@ cmake -S . -B $B -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ 
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAMILYDAY_FUZZ=ON -DFAMILYDAY_WINDOWED=OFF \
   -DFAMILYDAY_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build $B --target fuzz_scene fuzz_store -j "$JOBS"
+TARGETS="scene store"
+# The game's behaviours too, when the game builds with clang.
+if cmake --build $B --target fuzz_scene_game -j "$JOBS" >$B/build_game.log 2>&1; then
+  TARGETS="scene scene_game store"
+else
+  echo "fuzz_scene_game not built (see $B/build_game.log); fuzzing the engine's components only"
+fi
 
-mkdir -p $B/corpus/scene $B/corpus/store $B/artifacts
+mkdir -p $B/corpus/scene $B/corpus/scene_game $B/corpus/store $B/artifacts
 for f in scenes/*.json scenes/prefabs/*.json tests/data/*.json tests/data/*/*.json fuzz/seeds/scene/*.json; do
-  [ -f "$f" ] && cp "$f" "$B/corpus/scene/seed_$(echo "$f" | tr '/' '_')"
+  if [ -f "$f" ]; then
+    seed="seed_$(echo "$f" | tr '/ ' '__')"
+    cp "$f" "$B/corpus/scene/$seed"
+    cp "$f" "$B/corpus/scene_game/$seed"
+  fi
 done
 python3 fuzz/store_seeds.py $B/corpus/store
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for t in scene store; do
+for t in $TARGETS; do
   case $t in
-    scene) extra="-dict=fuzz/scene.dict -max_len=65536" ;;
+    scene|scene_game) extra="-dict=fuzz/scene.dict -max_len=65536" ;;
     store) extra="-max_len=16384" ;;
   esac
   echo "== fuzz_$t for ${SECONDS_EACH}s"
