@@ -8,6 +8,7 @@
 
 #include "app/options.hpp"
 #include "app/session.hpp"
+#include "app/validate.hpp"
 
 namespace fd::app {
 
@@ -27,6 +28,7 @@ int run_main(int argc, char** argv) {
     std::puts("familyday 0.1.0");
     return 0;
   }
+  if (opt->validate) return run_validate(*opt);
   return run_session(*opt);
 }
 
