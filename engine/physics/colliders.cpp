@@ -174,11 +174,12 @@ void PhysicsSystem::step(float dt) {
     if (!c || !c->body_ || !c->object().active_in_hierarchy()) continue;
     uint64_t v = c->object().transform_version();
     phys::Motion m = world_->motion(c->body_);
-    if (v != c->synced_version_ && m != phys::Motion::Dynamic) {
+    if (v != c->synced_version_) {
       if (m == phys::Motion::Static) {
         c->moved_ = true;
         world_->set_motion(c->body_, phys::Motion::Kinematic);
       }
+      // A dynamic body moved by code is put where the code says (a teleport).
       world_->set_pose(c->body_, c->object().position(), c->object().rotation());
       c->synced_version_ = v;
     }

@@ -131,3 +131,23 @@ TEST_F(TriggerTest, SlidersClampAndMarkupIsStrippedForReading) {
 
 }  // namespace
 }  // namespace fd
+
+namespace fd {
+namespace {
+
+TEST(DynamicBodies, MovingOneByCodeTeleportsIt) {
+  Engine e(test::quiet_config());
+  Object& ball = e.create_object("ball");
+  ball.set_position({0, 10, 0});
+  ball.add_component<Rigidbody>();
+  ball.add_component<SphereCollider>();
+  e.run_frames(10);
+  EXPECT_LT(ball.position().y, 10.0f);  // falling
+  ball.set_position({50, 20, 0});
+  e.frame();
+  EXPECT_NEAR(ball.position().x, 50.0f, 1e-3);
+  EXPECT_GT(ball.position().y, 19.0f);
+}
+
+}  // namespace
+}  // namespace fd
