@@ -62,11 +62,16 @@ struct Rect {
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 
+// What fills a UI rectangle: the whole of it, the ellipse inside it (a round knob, a coin), or
+// a triangle pointing to one of its sides (steering and pedal buttons).
+enum class UiShape { Rect, Round, ArrowLeft, ArrowRight, ArrowUp, ArrowDown };
+
 struct UiRect {
   Rect rect;
   glm::vec4 colour{1.0f};
   glm::vec4 border_colour{0.0f, 0.0f, 0.0f, 1.0f};
-  float border_width = 0.0f;  // drawn inside the rect; 0 draws none
+  float border_width = 0.0f;  // drawn inside the rect; 0 draws none (shapes other than Rect have none)
+  UiShape shape = UiShape::Rect;
 };
 
 // Text inside a box. The string may hold <size=N>...</size> (font size N for the span),

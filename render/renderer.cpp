@@ -150,7 +150,17 @@ in vec2 v_uv;
 in vec4 v_colour;
 out vec4 o_colour;
 void main() {
-  float coverage = v_uv.x < 0.0 ? 1.0 : texture(u_font, v_uv).r;
+  float coverage;
+  if (v_uv.x < -2.5) {
+    // An ellipse: uv - (-4, 0) runs 0..1 across the rectangle; a pixel wide soft edge.
+    vec2 l = vec2(v_uv.x + 4.0, v_uv.y) * 2.0 - 1.0;
+    float d = length(l);
+    coverage = clamp((1.0 - d) / max(fwidth(d), 1e-4), 0.0, 1.0);
+  } else if (v_uv.x < 0.0) {
+    coverage = 1.0;
+  } else {
+    coverage = texture(u_font, v_uv).r;
+  }
   o_colour = vec4(v_colour.rgb, v_colour.a * coverage);
 }
 )";
@@ -166,7 +176,7 @@ static_assert(sizeof(WorldVertex) == 32);
 
 struct UiVertex {
   glm::vec2 position;
-  glm::vec2 uv;  // u < 0: solid colour
+  glm::vec2 uv;  // u in -1..0: solid colour; u in -4..-3: an ellipse (see kUiFs); else the font
   glm::vec4 colour;
 };
 
@@ -483,6 +493,35 @@ struct Renderer::Impl {
     const UiVertex d{{x1, y1}, {u1, v1}, c}, e{{x0, y1}, {u0, v1}, c};
     ui_vertices.insert(ui_vertices.end(), {a, b, d, a, d, e});
   }
+  void push_triangle(glm::vec2 a, glm::vec2 b, glm::vec2 d, const glm::vec4& c) {
+    ui_vertices.insert(ui_vertices.end(), {UiVertex{a, {-1, -1}, c}, UiVertex{b, {-1, -1}, c}, UiVertex{d, {-1, -1}, c}});
+  }
+  // A filled shape inside `r` (UiShape).
+  void push_shape(const Rect& r, UiShape shape, const glm::vec4& c) {
+    if (r.w <= 0.0f || r.h <= 0.0f || c.a <= 0.0f) return;
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+    const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+    switch (shape) {
+      case UiShape::Rect:
+        push_solid(r, c);
+        break;
+      case UiShape::Round:
+        push_quad(x0, y0, x1, y1, -4.0f, 0.0f, -3.0f, 1.0f, c);
+        break;
+      case UiShape::ArrowLeft:
+        push_triangle({x1, y0}, {x1, y1}, {x0, cy}, c);
+        break;
+      case UiShape::ArrowRight:
+        push_triangle({x0, y0}, {x1, cy}, {x0, y1}, c);
+        break;
+      case UiShape::ArrowUp:
+        push_triangle({x0, y1}, {cx, y0}, {x1, y1}, c);
+        break;
+      case UiShape::ArrowDown:
+        push_triangle({x0, y0}, {x1, y0}, {cx, y1}, c);
+        break;
+    }
+  }
   void push_solid(const Rect& r, const glm::vec4& c) {
     if (r.w <= 0.0f || r.h <= 0.0f || c.a <= 0.0f) return;
     push_quad(r.x, r.y, r.x + r.w, r.y + r.h, -1, -1, -1, -1, c);
@@ -492,6 +531,10 @@ struct Renderer::Impl {
     ui_vertices.clear();
     for (const UiItem& item : list.ui) {
       if (const auto* r = std::get_if<UiRect>(&item)) {
+        if (r->shape != UiShape::Rect) {
+          push_shape(r->rect, r->shape, r->colour);
+          continue;
+        }
         push_solid(r->rect, r->colour);
         const float b = std::min({r->border_width, r->rect.w * 0.5f, r->rect.h * 0.5f});
         if (b > 0.0f && r->border_colour.a > 0.0f) {

@@ -6,6 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/scene/visual.hpp"
 #include "engine/ui/ui.hpp"
+#include "kits/input/on_screen_controls.hpp"
 
 namespace fd::render {
 namespace {
@@ -59,6 +60,19 @@ HAlign to_align(TextAlign a) {
       break;
   }
   return HAlign::Center;
+}
+
+// The look an image's sprite names. An arrow points the way its on-screen control pushes
+// (steering left or right, throttle up or down); up otherwise.
+UiShape shape_of(const Object& o, const Image& img) {
+  if (img.sprite == "round") return UiShape::Round;
+  if (img.sprite != "arrow") return UiShape::Rect;
+  if (const auto* hold = o.get_component<kits::HoldButton>()) {
+    const bool negative = hold->value < 0.0f;
+    if (hold->axis == "steer" || hold->axis == "move_x") return negative ? UiShape::ArrowLeft : UiShape::ArrowRight;
+    if (!hold->axis.empty()) return negative ? UiShape::ArrowDown : UiShape::ArrowUp;
+  }
+  return UiShape::ArrowUp;
 }
 
 }  // namespace
@@ -126,22 +140,33 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
                        pointer.position.y >= px.y && pointer.position.x < px.x + px.w &&
                        pointer.position.y < px.y + px.h;
 
+  // Normal, hover, pressed and greyed-out looks of a button's colour.
+  auto button_look = [&](const Button& b, glm::vec4 colour) {
+    if (!b.interactable) return tint(colour, 0.78f, 0.5f);
+    if (hovered && pointer.down) return tint(colour, 0.78f);
+    if (hovered) return tint(colour, 0.92f);
+    return colour;
+  };
+  const Button* button = o.get_component<Button>();
+  const bool button_has_image = button && o.get_component<Image>();
+  const float border = std::max(1.0f, 2.0f * s);
+
   const fd::Text* text = nullptr;
   for (const auto& c : o.components()) {
     if (const auto* img = dynamic_cast<const Image*>(c.get())) {
       const float fill = std::clamp(img->fill, 0.0f, 1.0f);
-      out.ui.push_back(UiRect{{px.x, px.y, px.w * fill, px.h}, img->color});
-    } else if (const auto* b = dynamic_cast<const Button*>(c.get())) {
-      // Normal, hover, pressed and greyed-out looks.
-      glm::vec4 colour = b->color;
-      if (!b->interactable) {
-        colour = tint(colour, 0.78f, 0.5f);
-      } else if (hovered && pointer.down) {
-        colour = tint(colour, 0.78f);
-      } else if (hovered) {
-        colour = tint(colour, 0.92f);
+      const UiShape shape = shape_of(o, *img);
+      if (button) {
+        // An image on a button is the button's face: it takes the button's looks.
+        const glm::vec4 colour = button_look(*button, img->color);
+        out.ui.push_back(UiRect{{px.x, px.y, px.w * fill, px.h}, colour, {0.0f, 0.0f, 0.0f, 0.35f * colour.a}, border, shape});
+      } else {
+        out.ui.push_back(UiRect{{px.x, px.y, px.w * fill, px.h}, img->color, {0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, shape});
       }
-      out.ui.push_back(UiRect{px, colour, {0.0f, 0.0f, 0.0f, 0.35f * colour.a}, std::max(1.0f, 2.0f * s)});
+    } else if (const auto* b = dynamic_cast<const Button*>(c.get())) {
+      if (button_has_image) continue;  // drawn with its image
+      const glm::vec4 colour = button_look(*b, b->color);
+      out.ui.push_back(UiRect{px, colour, {0.0f, 0.0f, 0.0f, 0.35f * colour.a}, border});
     } else if (const auto* sl = dynamic_cast<const Slider*>(c.get())) {
       out.ui.push_back(UiBar{px, sl->normalized(), sl->back_color, sl->fill_color});
     } else if (const auto* t = dynamic_cast<const Toggle*>(c.get())) {
@@ -177,6 +202,14 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
   for (std::size_t i = 0; i < o.child_count(); ++i) {
     if (const Object* c = o.child(i)) add_ui(*c, child_parent, root_ref, pointer, false, out);
   }
+}
+
+const Object* SceneView::element_at(glm::vec2 p) const {
+  for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
+    const Rect& r = it->rect;
+    if (it->catches_pointer && p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h) return it->object;
+  }
+  return nullptr;
 }
 
 Button* SceneView::button_at(glm::vec2 p) const {

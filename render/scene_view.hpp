@@ -35,6 +35,10 @@ class SceneView {
   // a panel over a button blocks it.
   Button* button_at(glm::vec2 px) const;
 
+  // The topmost element under `px` (window pixels) that catches the pointer in the last built
+  // frame, or nullptr.
+  const Object* element_at(glm::vec2 px) const;
+
   // Window pixels per reference pixel, and the reference screen's size, of the last build.
   float ui_scale() const { return scale_; }
   glm::vec2 reference_size() const { return ref_size_; }

@@ -13,6 +13,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/ui/ui.hpp"
 #include "kits/ads/ads_kit.hpp"
+#include "kits/input/on_screen_controls.hpp"
 #include "render/ads_overlay.hpp"
 #include "render/audio.hpp"
 #include "render/device_input.hpp"
@@ -42,6 +43,24 @@ void press_pause_key(Engine& e) {
   Button* b = shown_button_bound_to(e, "Resume");
   if (!b) b = shown_button_bound_to(e, "pausebtn");
   if (b) e.ui().press(*b);
+}
+
+// The on-screen control (stick, pedal, steering button) under a point of the last layout.
+kits::OnScreenControl* control_at(const SceneView& view, glm::vec2 px) {
+  for (const Object* o = view.element_at(px); o; o = o->parent()) {
+    if (auto* c = o->get_component<kits::OnScreenControl>()) return c;
+    if (o->get_component<Button>() || o->get_component<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+// A window point in the engine's reference pixels, as seen from the control's own rectangle
+// (the window's layout may grow the reference screen along one axis; the engine's does not).
+glm::vec2 to_engine_point(Engine& e, const SceneView& view, const Object& control, glm::vec2 px) {
+  Rect drawn;
+  const fd::UiRect ref = e.ui().rect_of(control);
+  if (!view.rect_of(control, drawn) || drawn.w <= 0.0f || drawn.h <= 0.0f) return px / view.ui_scale();
+  return {ref.x + (px.x - drawn.x) / drawn.w * ref.w, ref.y + (px.y - drawn.y) / drawn.h * ref.h};
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -111,7 +130,8 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
   std::vector<double> frame_ms;
   if (cfg.frames > 0) frame_ms.reserve(static_cast<std::size_t>(cfg.frames));
   DeviceAxes axes_before;
-  ComponentId held_button{};  // the button the mouse went down on
+  ComponentId held_button{};   // the button the mouse went down on
+  ComponentId held_control{};  // the on-screen control the mouse holds
   bool screenshot_done = cfg.screenshot.empty();
   int rc = 0;
   int frames = 0;
@@ -132,7 +152,24 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
       relayout();
       held_button = {};
       if (!ads.click(e, pointer.position)) {
-        if (Button* b = view.button_at(pointer.position)) held_button = b->id();
+        if (kits::OnScreenControl* c = control_at(view, pointer.position)) {
+          // Held like a finger on a touch screen: the stick follows the pointer until let go.
+          held_control = c->id();
+          kits::OnScreenInput::of(e).hold(c->object(), to_engine_point(e, view, c->object(), pointer.position));
+        } else if (Button* b = view.button_at(pointer.position)) {
+          held_button = b->id();
+        }
+      }
+    }
+    if (held_control) {
+      auto* c = dynamic_cast<kits::OnScreenControl*>(e.component(held_control));
+      if (!c) {
+        held_control = {};
+      } else if (!window.mouse_down(GLFW_MOUSE_BUTTON_LEFT)) {
+        kits::OnScreenInput::of(e).release(c->object());
+        held_control = {};
+      } else {
+        kits::OnScreenInput::of(e).hold(c->object(), to_engine_point(e, view, c->object(), pointer.position));
       }
     }
     if (window.mouse_released(GLFW_MOUSE_BUTTON_LEFT) && held_button) {
@@ -185,7 +222,9 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
                 percentile(frame_ms, 0.5), percentile(frame_ms, 0.99), frame_ms.size(), window.framebuffer_width(),
                 window.framebuffer_height());
     const RenderStats& st = renderer.stats();
-    std::printf("last frame: %d meshes drawn, %d draw calls, %d UI quads\n", st.meshes, st.draw_calls, st.ui_quads);
+    const glm::vec3 eye = list.camera.position;
+    std::printf("last frame: %d of %zu meshes drawn, %d draw calls, %d UI quads, camera at (%.1f, %.1f, %.1f)\n",
+                st.meshes, list.meshes.size(), st.draw_calls, st.ui_quads, eye.x, eye.y, eye.z);
     std::fflush(stdout);
   }
 

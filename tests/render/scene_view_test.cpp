@@ -9,6 +9,7 @@
 
 #include "engine/scene/visual.hpp"
 #include "engine/ui/ui.hpp"
+#include "kits/input/on_screen_controls.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace fd::render {
@@ -253,6 +254,49 @@ TEST_F(SceneViewTest, ClicksReachTheButtonUnderTheirTextButNotUnderAPanel) {
   Rect r;
   ASSERT_TRUE(view.rect_of(play.object(), r));
   expect_rect(r, 1080, 640, 400, 160);
+}
+
+TEST_F(SceneViewTest, SpritesPickTheShapeAndArrowsPointTheWayTheirControlPushes) {
+  Object& cv = canvas();
+  auto& coin = element<Image>(cv, "coin", {0, 0}, {0, 0}, {0, 0}, {40, 40});
+  coin.sprite = "round";
+  auto& left = element<Image>(cv, "left", {0, 0}, {0, 0}, {100, 0}, {40, 40});
+  left.sprite = "arrow";
+  auto& steer_left = left.object().add_component<kits::HoldButton>();
+  steer_left.axis = "steer";
+  steer_left.value = -1.0f;
+  auto& gas = element<Image>(cv, "gas", {0, 0}, {0, 0}, {200, 0}, {40, 40});
+  gas.sprite = "arrow";
+  gas.object().add_component<kits::HoldButton>().axis = "throttle";
+  element<Image>(cv, "plain", {0, 0}, {0, 0}, {300, 0}, {40, 40}).sprite = "no such look";
+
+  const auto rects = items<UiRect>(build());
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_EQ(rects[0].shape, UiShape::Round);
+  EXPECT_EQ(rects[1].shape, UiShape::ArrowLeft);
+  EXPECT_EQ(rects[2].shape, UiShape::ArrowUp);
+  EXPECT_EQ(rects[3].shape, UiShape::Rect);
+}
+
+TEST_F(SceneViewTest, AnImageOnAButtonIsItsFaceAndTakesItsLooks) {
+  Object& cv = canvas();
+  auto& b = element<Button>(cv, "level", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+  b.color = {1, 1, 1, 1};
+  Image& face = b.object().add_component<Image>();
+  face.anchor_min = face.anchor_max = {0.5f, 0.5f};
+  face.size = {200, 100};
+  face.color = {0.9f, 0.6f, 0.4f, 1.0f};
+  auto face_colour = [&](PointerState p) {
+    const auto rects = items<UiRect>(build(1280, 720, p));
+    EXPECT_EQ(rects.size(), 1u);  // one face, not the button's plate under the image
+    return rects.empty() ? glm::vec4(0.0f) : rects[0].colour;
+  };
+  EXPECT_EQ(face_colour({}), face.color);
+  const glm::vec4 pressed = face_colour({{640, 360}, true});
+  EXPECT_LT(pressed.r, face.color.r);
+  EXPECT_GT(pressed.r, 0.0f);
+  b.interactable = false;
+  EXPECT_LT(face_colour({}).a, 1.0f);
 }
 
 }  // namespace
