@@ -219,7 +219,7 @@ PREFABS = {
                                                        offset=[0, 0.05, 0], shadows=False)])]),
     # One point of a guide path: an arrow on the ground pointing to the next point.
     "guide_point": obj("p", comps=[mesh("Arrow", "$size", "$color", offset=[0, 0.06, 0], shadows=False)]),
-    "coin": obj("coin", tag="coin", comps=[C("SphereCollider", radius=1.6, center=[0, 1.0, 0], is_trigger=True),
+    "coin": obj("coin", tag="coin", comps=[C("SphereCollider", radius=1.1, center=[0, 1.0, 0], is_trigger=True),
                                           mesh("Cylinder", [1.0, 0.15, 1.0], COL["coin"], offset=[0, 1.0, 0])]),
     "checkpoint": obj("checkpoint", tag="checkpoint",
                       comps=[box_col("$size", [0, 2.0, 0], trigger=True)],
@@ -660,7 +660,7 @@ def way(name, corners, car=False, shown=False):
     """A guide path: arrows on the ground from where the player stands to the next spot.
     Its children are the points in order (the autopilot and a player follow them)."""
     corners = [tuple(float(v) for v in c) for c in corners]
-    pts = subdivide(corners, 9.0 if car else 1.25)
+    pts = subdivide(corners, 12.0 if car else 2.0)
     kids = []
     size = [1.6, 0.05, 2.6] if car else [0.45, 0.04, 0.7]
     color = rgba(COL["way_car"] if car else COL["way_foot"])
@@ -1203,8 +1203,10 @@ CHECKPOINTS = [((-40, R1_Z), False), ((40, R1_Z), False), ((R2_X, 25), True), ((
 
 def traffic():
     out = []
-    inner = [[R2_X + 2.5, 0, R1_Z + 2.5], [R3_X - 2.5, 0, R1_Z + 2.5], [R3_X - 2.5, 0, R4_Z - 2.5], [R2_X + 2.5, 0, R4_Z - 2.5]]
-    outer = [[R2_X - 2.5, 0, R1_Z - 2.5], [R2_X - 2.5, 0, R4_Z + 2.5], [R3_X + 2.5, 0, R4_Z + 2.5], [R3_X + 2.5, 0, R1_Z - 2.5]]
+    # In their own lanes, clear of the coins on the centre line.
+    k = 3.2
+    inner = [[R2_X + k, 0, R1_Z + k], [R3_X - k, 0, R1_Z + k], [R3_X - k, 0, R4_Z - k], [R2_X + k, 0, R4_Z - k]]
+    outer = [[R2_X - k, 0, R1_Z - k], [R2_X - k, 0, R4_Z + k], [R3_X + k, 0, R4_Z + k], [R3_X + k, 0, R1_Z - k]]
     a = "traffic_car1"
     wheels_a = [obj("%s_w%d" % (a, i), pos=p, comps=[C("rotatetyre", mycar=a)],
                     children=[obj("%s_w%d_tyre" % (a, i), rot=[0, 0, 90], comps=[mesh("Cylinder", [0.7, 0.25, 0.7], COL["tyre"])])])
