@@ -65,8 +65,6 @@ void Autopilot::on_trace(const nlohmann::json& ev) {
     guide_name_.clear();
     complete_shown_ = false;
     progress();
-  } else if (kind == "trigger") {
-    progress();
   }
 }
 
@@ -120,8 +118,9 @@ void Autopilot::on_menu() {
     engine_.app().quit();
     return;
   }
-  if (press_handler("Accept")) return;
-  if (press_handler("MotherMode")) return;
+  if (press_handler("Accept")) return;      // the privacy notice
+  if (press_handler("MotherMode")) return;  // the mode selection, once it is open
+  press_handler("Play");
 }
 
 void Autopilot::on_level_selection() {
@@ -143,11 +142,15 @@ Object* Autopilot::car() const {
 }
 
 Object* Autopilot::current_guide() const {
-  for (auto it = shown_guides_.rbegin(); it != shown_guides_.rend(); ++it) {
-    for (Object* o : engine_.all_objects())
-      if (o->name() == *it && o->active_in_hierarchy() && !o->destroying()) return o;
-  }
-  return nullptr;
+  // The guide path shown last; else any guide path in sight (a level's first one is shown
+  // with its level's group, not by itself).
+  std::vector<Object*> in_sight;
+  for (Object* o : engine_.all_objects())
+    if (is_guide_name(o->name()) && o->active_in_hierarchy() && !o->destroying()) in_sight.push_back(o);
+  for (auto it = shown_guides_.rbegin(); it != shown_guides_.rend(); ++it)
+    for (Object* o : in_sight)
+      if (o->name() == *it) return o;
+  return in_sight.empty() ? nullptr : in_sight.front();
 }
 
 glm::vec3 Autopilot::next_point(Object& guide, const glm::vec3& from, float reach) {
