@@ -1283,7 +1283,7 @@ def gameplay_scene():
               homepos=marker("homepos", HOME_POS, 0), playerpos5=marker("playerpos5", HOME_WALK, 90),
               plumberpos=marker("plumberpos", (25, 0, R4_Z), 0))
     objects = [
-        obj("Sun", rot=[50, -30, 0], comps=[C("Light", intensity=1.0)]),
+        obj("Sun", rot=[50, -30, 0], comps=[C("Light", intensity=1.0, ambient=[0.5, 0.52, 0.58, 1.0])]),
         obj("GameManager", comps=[
             C("GamePlayHandler", GameLevels=entries, player="player1", CompletePanel="CompletePanel", pausepnl="pausepnl",
               FadeImage="FadeImage", InstructionBox="InstructionBox"),
@@ -1292,8 +1292,12 @@ def gameplay_scene():
         car(),
         obj("Garage", pos=[19, 0, -10], comps=[mesh("Box", [7.0, 2.9, 0.2], "#6c757d", offset=[0, 1.45, 0]),
                                              box_col([7.0, 2.9, 0.2], [0, 1.45, 0])]),
-        obj("PlayerCamera", pos=[0, 3, -10], rot=[24, 0, 0], comps=[
-            C("Camera", fov=62, depth=5), C("CameraFollow", Player="player1", Xaxis=0.0, Yaxis=2.9, Zaxis=-4.4)]),
+        # The on-foot camera looks straight down from above the player; its near plane cuts
+        # away what lies higher than 2.8 m over the player's floor (the upper floor, the tops
+        # of the walls), so the rooms show like a plan.
+        obj("PlayerCamera", pos=[0, 11, -6], rot=[90, 0, 0], comps=[
+            C("Camera", fov=60, depth=5, near_clip=8.2, far_clip=200.0),
+            C("CameraFollow", Player="player1", Xaxis=0.0, Yaxis=11.0, Zaxis=0.0)]),
         obj("RccCamera", active=False, pos=[19, 3, -8], comps=[C("Camera", fov=62, depth=6),
                                                             C("VehicleCamera", target="car")]),
         obj("ChaseCamera", pos=[0, 8, -20], comps=[C("Camera", fov=60, depth=-1), C("PlayerCamerascript")]),

@@ -252,3 +252,43 @@ TEST_F(BrokenScene, EachFaultIsReportedWithItsObjectAndField) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presses the shown button on the object with this name, as a click does.
+bool press(fd::Engine& e, const std::string& name) {
+  for (fd::Button* b : e.ui().shown_buttons())
+    if (b->object().name() == name) return e.ui().press(*b);
+  return false;
+}
+
+TEST(SceneFlow, FromTheSplashThroughTheMenusIntoTheFirstLevelByButtons) {
+  auto e = make_engine();
+  ASSERT_TRUE(e->scenes().load(e->scenes().build().front()));
+  e->run_seconds(12.0);  // the splash's bar fills in ten seconds
+  ASSERT_EQ(e->scenes().active_name(), "Main Menu");
+  ASSERT_NE(e->find_any("AdsManager"), nullptr) << "the ad facade outlives the splash";
+  // First start: the privacy notice, then the menu, the mode, the loading bar.
+  EXPECT_FALSE(press(*e, "PlayButton")) << "the menu is hidden behind the privacy notice";
+  ASSERT_TRUE(press(*e, "AcceptButton"));
+  e->frame();
+  ASSERT_TRUE(press(*e, "SettingButton"));
+  e->frame();
+  ASSERT_TRUE(press(*e, "SettingBackButton"));
+  e->frame();
+  ASSERT_TRUE(press(*e, "PlayButton"));
+  e->frame();
+  ASSERT_TRUE(press(*e, "MotherModeButton"));
+  e->run_seconds(12.0);
+  ASSERT_EQ(e->scenes().active_name(), "Level Selection");
+  EXPECT_FALSE(press(*e, "level1btn")) << "level 1 is still locked";
+  ASSERT_TRUE(press(*e, "level0btn"));
+  e->run_seconds(12.0);
+  ASSERT_EQ(e->scenes().active_name(), "GamePlay");
+  auto* gm = GamePlayHandler::instance.get();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_TRUE(gm->GameLevels[0].LevelsObjects->active_self());
+  EXPECT_EQ(errors_of(*e), "");
+}
+
+}  // namespace
