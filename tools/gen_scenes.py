@@ -854,8 +854,8 @@ def level1():
 def level2():
     g = []
     spawn = marker("level2_spawn", (0, 0, -6), 0)
-    PLAYERHANDLER_FIELDS.update(car="car", carstartpos1=marker("carstartpos1", (19, 0, -4), 180))
-    g.append(cr(way("waytoschool", drive((19, -4), (19, R1_Z), (R2_X, R1_Z), (R2_X, 48)), car=True, shown=True)))
+    PLAYERHANDLER_FIELDS.update(car="car", carstartpos1=marker("carstartpos1", (19, 0, -6), 180))
+    g.append(cr(way("waytoschool", drive((19, -6), (19, R1_Z), (R2_X, R1_Z), (R2_X, 48)), car=True, shown=True)))
     g.append(dspot("dropschool", (R2_X, 0, 50), True))
     g.append(cr(simple_cut("cutscene8", (-66, 0, 50), -90, 3.1, "Harry and Bella go to school",
                            [("son", "son", (-0.7, 0, -2.5), (-0.7, 0, 1.5), False),
