@@ -1401,7 +1401,7 @@ def level_selection_scene():
     buttons, locks = [], []
     for n in range(10):
         col, row = n % 5, n // 5
-        lock = obj("lock%d" % n, name="lock", comps=[image(rgba("#264653", 0.8), size=(150, 110))], children=[
+        lock = obj("lock%d" % n, name="lock", comps=[image(rgba("#264653", 1.0), size=(150, 110))], children=[
             ui("lock%d_icon" % n, text("Locked", 24, "#ffffff", full=True))])
         b = button("level%dbtn" % n, "Level %d" % (n + 1), L, "LevelsSlect", arg=n, anchor=(0.5, 0.5),
                    pos=(-380 + col * 190, -70 + row * 170), size=(150, 110), color="#f4a261", children=[lock])
