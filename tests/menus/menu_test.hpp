@@ -8,7 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdmobBanner.hpp"
+#include "ads/AdmobBannerCustom.hpp"
+#include "ads/AdmobInterstitial.hpp"
+#include "ads/AdmobRewarded.hpp"
+#include "ads/AdsInitializer.hpp"
 #include "ads/AdsManager.hpp"
+#include "ads/AppOpenAdManager.hpp"
+#include "ads/SecondNetworkInterstitial.hpp"
+#include "ads/adLoadingCanvas.hpp"
+#include "kits/ads/ads_kit.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -39,6 +48,7 @@ class GamePlayStandIn : public fd::Behaviour {
 class MenuTest : public fd::test::EngineTest {
  protected:
   void SetUp() override {
+    fd::ads::install(e(), {fd::ads::Profile::Fill, 1, false});  // the stand-in SDKs the facade talks to
     e().scenes().set_build({"Splash", "Main Menu", "Level Selection", "GamePlay"});
     e().scenes().add_scene_json("Splash", ReadFixture("splash.json"));
     e().scenes().add_scene_json("Main Menu", ReadFixture("main_menu.json"));
@@ -50,10 +60,28 @@ class MenuTest : public fd::test::EngineTest {
   }
 
   // The facade the splash would have left behind, for tests that open a menu directly.
+  // The ad facade as the splash makes it: seven format components over the SDK stand-ins.
   void AddPersistentAds() {
+    e().begin_batch();  // all seven exist before the facade's creation callback looks for them
     fd::Object& ads = e().create_object("AdsManager");
-    ads.add_component<AdsManager>();
+    auto& m = ads.add_component<AdsManager>();
+    ads.add_component<AdmobBanner>();
+    ads.add_component<AdmobBannerCustom>();
+    ads.add_component<AdmobInterstitial>();
+    ads.add_component<AdmobRewarded>();
+    ads.add_component<AppOpenAdManager>();
+    ads.add_component<SecondNetworkInterstitial>();
+    ads.add_component<AdsInitializer>();
+    m.adsType = AdsManager::AdsType::TestAds;
+    m.SecondNetworkID = "4400001";
+    fd::Object& ov = e().create_object("adLoadingBG", &ads);
+    ov.add_component<fd::Canvas>();
+    ov.add_component<adLoadingCanvas>();
+    e().create_object("label", &ov).add_component<fd::Text>();
+    ov.set_active(false);
+    m.set_loading_overlay(&ov);
     e().dont_destroy_on_load(ads);
+    e().end_batch();
   }
 
   // Loads a scene and runs the frame that builds and starts it.
@@ -79,7 +107,8 @@ class MenuTest : public fd::test::EngineTest {
 
   std::vector<std::string> AdOps() const {
     std::vector<std::string> ops;
-    for (auto& ev : engine->trace().events_of("ad")) ops.push_back(ev["op"].get<std::string>());
+    for (auto& ev : engine->trace().events_of("ad"))
+      if (ev.contains("op")) ops.push_back(ev["op"].get<std::string>());  // the stand-ins trace their SDK calls too
     return ops;
   }
   int AdCount(const std::string& op) const {
