@@ -234,8 +234,10 @@ void Engine::attach(Object& o, std::unique_ptr<Component> c, const ClassInfo& cl
   c->id_ = ComponentId{index, slot.gen};
   slot.comp = c.get();
   for (auto& f : cls.fields) f.bind_names(*c);
-  updatables_.push_back(c.get());
+  if (cls.has_update) updatables_.push_back(c.get());
+  if (cls.has_late_update) late_updatables_.push_back(c.get());
   to_start_.push_back(c->id_);
+  starts_dirty_ = true;
   o.components_.push_back(std::move(c));
 }
 
@@ -322,6 +324,7 @@ void Engine::flush_destroyed() {
   if (any_destroyed_) {
     any_destroyed_ = false;
     std::erase_if(updatables_, [this](Component* c) { return dead_.count(c) != 0; });
+    std::erase_if(late_updatables_, [this](Component* c) { return dead_.count(c) != 0; });
     dead_.clear();
     std::erase_if(order_, [this](ObjectId id) { return object(id) == nullptr; });
   }
@@ -348,6 +351,7 @@ void Engine::refresh_hierarchy(Object& o, bool parent_active) {
   bool before = o.hier_active_;
   o.hier_active_ = now;
   if (now != before) {
+    if (now) starts_dirty_ = true;
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
       Component* c = o.components_[i].get();
       if (!c->awoken_ || c->destroying_) continue;
@@ -364,7 +368,9 @@ void Engine::refresh_hierarchy(Object& o, bool parent_active) {
 }
 
 void Engine::run_starts() {
-  if (to_start_.empty()) return;
+  // Hidden components wait here; look again only when something was added or shown.
+  if (to_start_.empty() || !starts_dirty_) return;
+  starts_dirty_ = false;
   auto list = std::move(to_start_);
   to_start_.clear();
   std::vector<ComponentId> keep;
@@ -393,9 +399,9 @@ void Engine::run_updates() {
 }
 
 void Engine::run_late_updates() {
-  std::size_t n = updatables_.size();
+  std::size_t n = late_updatables_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = updatables_[i];
+    Component* c = late_updatables_[i];
     if (c->destroying_ || !c->started_ || !c->object_->hier_active_) continue;
     guarded(*c, "late_update", [&] { c->late_update(); });
   }

@@ -194,11 +194,13 @@ class Engine {
   std::vector<CompSlot> comps_;
   std::vector<uint32_t> free_comps_;
   std::vector<Component*> updatables_;
+  std::vector<Component*> late_updatables_;
   std::vector<ComponentId> to_start_;
   std::vector<ObjectId> to_destroy_;
   std::vector<Component*> batch_;
   int batch_depth_ = 0;
   bool any_destroyed_ = false;
+  bool starts_dirty_ = false;
   std::unordered_set<Component*> dead_;
   uint32_t scene_serial_ = 0;
   std::vector<std::string> tags_;

@@ -43,7 +43,6 @@ glm::vec3 quat_to_euler(const glm::quat& q) {
 glm::quat quat_from_euler(const glm::vec3& degrees) { return euler_to_quat(degrees); }
 glm::vec3 euler_from_quat(const glm::quat& q) { return quat_to_euler(q); }
 
-bool Object::active_in_hierarchy() const { return hier_active_; }
 
 void Object::set_active(bool shown) {
   if (shown == active_) return;

@@ -35,7 +35,7 @@ class Object {
 
   // Shown flag of this object alone, and whether it and all its parents are shown.
   bool active_self() const { return active_; }
-  bool active_in_hierarchy() const;
+  bool active_in_hierarchy() const { return hier_active_; }
   void set_active(bool shown);
 
   // Transform. Rotations are quaternions; euler helpers use degrees (x, y, z) applied as

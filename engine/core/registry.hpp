@@ -75,6 +75,8 @@ struct ClassInfo {
   std::type_index type{typeid(void)};
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(const Component*)> is_instance;  // dynamic type test
+  bool has_update = true;       // overrides update(): the engine calls it each frame
+  bool has_late_update = true;  // overrides late_update()
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   std::unordered_map<std::string, std::size_t> method_index;
@@ -205,6 +207,9 @@ void register_class(const char* name) {
   info.type = std::type_index(typeid(C));
   info.create = [] { return std::make_unique<C>(); };
   info.is_instance = [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
+  // A class that does not override a per-frame callback costs nothing per frame.
+  info.has_update = !std::is_same_v<decltype(&C::update), void (Component::*)()>;
+  info.has_late_update = !std::is_same_v<decltype(&C::late_update), void (Component::*)()>;
   ClassInfo& stored = Registry::global().add(std::move(info));
   ClassBuilder<C> b(stored);
   if constexpr (requires { C::reflect(b); }) C::reflect(b);

@@ -48,10 +48,12 @@ bool SceneManager::load_build_file(const std::string& path, std::string* error) 
 
 void SceneManager::add_scene(const std::string& name, std::function<void(Engine&)> builder) {
   builders_[name] = std::move(builder);
+  checked_.erase(name);
 }
 
 void SceneManager::add_scene_json(const std::string& name, const std::string& json_text) {
   json_scenes_[name] = json_text;
+  checked_.erase(name);
 }
 
 bool SceneManager::load(const std::string& name) {
@@ -95,6 +97,7 @@ std::shared_ptr<AsyncOperation> SceneManager::load_async(const std::string& name
 
 std::shared_ptr<SceneData> SceneManager::prepare(const std::string& name, std::vector<LoadIssue>* out) {
   if (builders_.count(name)) return nullptr;
+  if (auto it = checked_.find(name); it != checked_.end() && !out) return it->second;
   std::vector<LoadIssue> issues;
   LoaderOptions opt;
   opt.prefab_dir = engine_.config().scenes_dir + "/prefabs";
@@ -106,6 +109,7 @@ std::shared_ptr<SceneData> SceneManager::prepare(const std::string& name, std::v
     data = check_scene_file(engine_.config().scenes_dir + "/" + name + ".json", opt, issues);
   for (auto& i : issues) engine_.log().error(i.str());
   if (out) *out = issues;
+  if (data) checked_[name] = data;  // a checked scene does not change while the game runs
   return data;
 }
 

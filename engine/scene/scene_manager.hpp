@@ -80,6 +80,7 @@ class SceneManager {
   std::vector<std::string> build_;
   std::map<std::string, std::function<void(Engine&)>> builders_;
   std::map<std::string, std::string> json_scenes_;
+  std::map<std::string, std::shared_ptr<SceneData>> checked_;  // scene files read once a run
   std::optional<std::string> pending_;
   std::vector<std::shared_ptr<AsyncOperation>> async_;
   std::string active_;

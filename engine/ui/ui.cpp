@@ -15,6 +15,13 @@ void Text::set_text(std::string t) {
 }
 
 void Canvas::reflect(ClassBuilder<Canvas>& c) { c.field("sort_order", &Canvas::sort_order); }
+void Canvas::awake() { engine().ui().add_canvas(*this); }
+void Canvas::on_destroy() { engine().ui().remove_canvas(*this); }
+
+void UiSystem::add_canvas(Canvas& c) {
+  if (std::find(canvases_.begin(), canvases_.end(), c.id()) == canvases_.end()) canvases_.push_back(c.id());
+}
+void UiSystem::remove_canvas(Canvas& c) { std::erase(canvases_, c.id()); }
 
 void Image::reflect(ClassBuilder<Image>& c) {
   UiElement::reflect_element(c);
@@ -128,8 +135,9 @@ UiRect UiSystem::rect_of(const Object& o) const {
 
 std::vector<Canvas*> UiSystem::canvases() const {
   std::vector<Canvas*> out;
-  for (Object* o : engine_.all_objects())
-    if (auto* c = o->get_component<Canvas>(); c && o->active_in_hierarchy()) out.push_back(c);
+  for (auto id : canvases_)
+    if (auto* c = static_cast<Canvas*>(engine_.component(id)); c && c->object().active_in_hierarchy() && !c->destroying())
+      out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
   return out;
 }

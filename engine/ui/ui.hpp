@@ -43,6 +43,8 @@ class UiElement : public Component {
 class Canvas : public Component {
  public:
   int sort_order = 0;
+  void awake() override;
+  void on_destroy() override;
   static void reflect(ClassBuilder<Canvas>& c);
 };
 
@@ -135,11 +137,14 @@ class UiSystem {
   std::vector<Button*> shown_buttons() const;
   // Canvases in drawing order (sort order, then scene order).
   std::vector<Canvas*> canvases() const;
+  void add_canvas(Canvas& c);
+  void remove_canvas(Canvas& c);
   // Runs one binding (used by buttons, toggles and sliders).
   void run_binding(Component& source, const UiBinding& b, std::optional<int> arg);
 
  private:
   Engine& engine_;
+  std::vector<ComponentId> canvases_;  // creation order
 };
 
 // Removes <size=N> and </size> tags: what a person reads.
