@@ -63,6 +63,7 @@ void Autopilot::on_trace(const nlohmann::json& ev) {
     next_press_ = scene_since_ + 0.8;
     shown_guides_.clear();
     guide_name_.clear();
+    scan_needed_ = true;
     complete_shown_ = false;
     progress();
   }
@@ -84,7 +85,7 @@ void Autopilot::release_controls() {
 }
 
 bool Autopilot::press_handler(const std::string& method, int arg, bool with_arg) {
-  if (engine_.time().real_time() < next_press_) return false;
+  if (engine_.time().real_time() < next_press_ || engine_.time().real_time() < next_button_look_) return false;
   for (Button* b : engine_.ui().shown_buttons()) {
     if (!b->interactable) continue;
     for (auto& bind : b->onClick) {
@@ -106,9 +107,31 @@ void Autopilot::step() {
          scene_ + "'" + (instructions_.empty() ? "" : " after \"" + instructions_.back() + "\""));
     return;
   }
+  if (scan_needed_) scan_scene();
   if (scene_ == "Main Menu") on_menu();
   else if (scene_ == "Level Selection") on_level_selection();
   else if (scene_ == "GamePlay") on_gameplay();
+}
+
+void Autopilot::scan_scene() {
+  scan_needed_ = false;
+  guides_.clear();
+  walker_.reset();
+  car_.reset();
+  rcc_canvas_.reset();
+  player_canvas_.reset();
+  for (Object* o : engine_.all_objects()) {
+    if (is_guide_name(o->name())) guides_.emplace_back(o);
+    if (!walker_ && has_component_named(*o, {"CharacterController"})) walker_ = o;
+    if (!car_ && has_component_named(*o, {"VehicleController"})) car_ = o;
+    if (o->name() == "RccCanvas") rcc_canvas_ = o;
+    if (o->name() == "PlayerCanvas") player_canvas_ = o;
+  }
+}
+
+Object* Autopilot::shown(const ObjRef& r) const {
+  Object* o = r.get();
+  return o && o->active_in_hierarchy() && !o->destroying() ? o : nullptr;
 }
 
 void Autopilot::on_menu() {
@@ -128,29 +151,27 @@ void Autopilot::on_level_selection() {
   press_handler("LevelsSlect", first_level_, true);
 }
 
-Object* Autopilot::walker() const {
-  for (Object* o : engine_.all_objects())
-    if (o->active_in_hierarchy() && has_component_named(*o, {"CharacterController"})) return o;
-  Object* o = engine_.find_object("player1");
-  return o;
-}
+Object* Autopilot::walker() const { return shown(walker_); }
 
-Object* Autopilot::car() const {
-  for (Object* o : engine_.all_objects())
-    if (o->active_in_hierarchy() && has_component_named(*o, {"VehicleController"})) return o;
-  return nullptr;
-}
+Object* Autopilot::car() const { return shown(car_); }
 
 Object* Autopilot::current_guide() const {
   // The guide path shown last; else any guide path in sight (a level's first one is shown
   // with its level's group, not by itself).
-  std::vector<Object*> in_sight;
-  for (Object* o : engine_.all_objects())
-    if (is_guide_name(o->name()) && o->active_in_hierarchy() && !o->destroying()) in_sight.push_back(o);
-  for (auto it = shown_guides_.rbegin(); it != shown_guides_.rend(); ++it)
-    for (Object* o : in_sight)
-      if (o->name() == *it) return o;
-  return in_sight.empty() ? nullptr : in_sight.front();
+  Object* any = nullptr;
+  Object* best = nullptr;
+  std::size_t best_rank = 0;
+  for (auto& g : guides_) {
+    Object* o = shown(g);
+    if (!o) continue;
+    if (!any) any = o;
+    for (std::size_t i = 0; i < shown_guides_.size(); ++i)
+      if (shown_guides_[i] == o->name() && (!best || i + 1 > best_rank)) {
+        best = o;
+        best_rank = i + 1;
+      }
+  }
+  return best ? best : any;
 }
 
 glm::vec3 Autopilot::next_point(Object& guide, const glm::vec3& from, float reach) {
@@ -177,15 +198,18 @@ glm::vec3 Autopilot::next_point(Object& guide, const glm::vec3& from, float reac
 
 void Autopilot::on_gameplay() {
   day_started_ = true;
-  // The level-complete panel: go on.
-  if (press_handler("next")) {
-    release_controls();
-    return;
+  // The level-complete panel: go on. A person glances at the buttons a few times a second.
+  if (engine_.time().real_time() >= next_button_look_) {
+    if (press_handler("next")) {
+      release_controls();
+      return;
+    }
+    next_button_look_ = engine_.time().real_time() + 0.25;
   }
   Object* guide = current_guide();
   Object* the_car = car();
-  Object* rcc = engine_.find_object("RccCanvas");
-  Object* on_foot = engine_.find_object("PlayerCanvas");
+  Object* rcc = shown(rcc_canvas_);
+  Object* on_foot = shown(player_canvas_);
   bool driving = the_car && rcc;
   if (driving) {
     auto* rb = the_car->get_component<Rigidbody>();

@@ -47,6 +47,8 @@ class Autopilot {
   void progress() { last_progress_ = engine_.time().time(); }
   void fail(const std::string& why);
   void release_controls();
+  void scan_scene();
+  Object* shown(const ObjRef& r) const;
 
   Engine& engine_;
   Config cfg_;
@@ -71,6 +73,11 @@ class Autopilot {
   double still_since_ = -1.0;
   double unstick_until_ = -1.0;
   float unstick_dir_ = 1.0f;
+  // What a person has learnt of the scene's layout when it opened.
+  bool scan_needed_ = true;
+  std::vector<ObjRef> guides_;
+  ObjRef walker_, car_, rcc_canvas_, player_canvas_;
+  double next_button_look_ = 0.0;
 };
 
 }  // namespace fd::app
