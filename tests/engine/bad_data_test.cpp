@@ -4,6 +4,7 @@
 // issue naming file and path, and loading it builds nothing. Then references that are
 // missing only at run time: one error per use, and the frame goes on.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,10 +60,13 @@ class BadDataCounter : public Behaviour {
 };
 FD_REGISTER_COMPONENT(BadDataCounter)
 
-// A scenes folder of its own with the prefabs the cases use.
+// A scenes folder of its own with the prefabs the cases use; one per process, since CTest
+// runs the cases of this file side by side.
+std::string bad_data_dir() { return ::testing::TempDir() + "fd_bad_data_scenes_" + std::to_string(getpid()); }
+
 class BadData : public test::EngineTest {
  protected:
-  static std::string dir() { return ::testing::TempDir() + "fd_bad_data_scenes"; }
+  static std::string dir() { return bad_data_dir(); }
   static void write(const std::string& name, const std::string& text) {
     std::ofstream(dir() + "/prefabs/" + name + ".json", std::ios::binary) << text;
   }
@@ -149,7 +153,7 @@ std::vector<BadCase> bad_cases() {
       {"lone_surrogate_escape", R"({"objects": [{"id": "a\ud800"}]})", "", "malformed JSON"},
       {"empty_file", "", "", "malformed JSON"},
       {"prefab_in_utf16", R"({"objects": [{"id": "x", "prefab": "prefab_utf16"}]})", "", "malformed JSON",
-       ::testing::TempDir() + "fd_bad_data_scenes/prefabs/prefab_utf16.json"},
+       bad_data_dir() + "/prefabs/prefab_utf16.json"},
       // Prefab cycles made through parameters.
       {"cycle_through_a_parameter", R"({"objects": [{"id": "x", "prefab": "relay", "params": {"next": "relay"}}]})",
        pfx + "relay)/children/0/prefab", "\"relay\" includes itself"},
