@@ -71,6 +71,7 @@ uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
 uniform vec3 u_camera;
 uniform float u_fog_far;
+uniform float u_shadow_texel;
 uniform sampler2DShadow u_shadow;
 in vec3 v_normal;
 in vec3 v_world;
@@ -84,8 +85,13 @@ float sun_visibility(float ndl) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - ndl), 0.0007);
   float z = p.z - bias;
-  // One compare with linear filtering: a 2x2 texel soft edge, cheap on a software rasteriser.
-  return texture(u_shadow, vec3(p.xy, z));
+  // Four bilinear compares: a soft 4x4 texel edge.
+  float d = 0.5 * u_shadow_texel;
+  float s = texture(u_shadow, vec3(p.xy + vec2(-d, -d), z));
+  s += texture(u_shadow, vec3(p.xy + vec2(d, -d), z));
+  s += texture(u_shadow, vec3(p.xy + vec2(-d, d), z));
+  s += texture(u_shadow, vec3(p.xy + vec2(d, d), z));
+  return s * 0.25;
 }
 
 void main() {
@@ -624,6 +630,7 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
     glUniform1i(uniform(lit_prog, "u_shadow"), 0);
+    glUniform1f(uniform(lit_prog, "u_shadow_texel"), 1.0f / kShadowSize);
     draw_range(opaque);
 
     // Sky, after the opaque world: its triangle lies on the far plane, so the depth test leaves

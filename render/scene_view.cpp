@@ -117,6 +117,8 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
                 glm::scale(glm::mat4(1.0f), mr->size);
       m.colour = mr->color;
       m.casts_shadow = mr->cast_shadows;
+      // The guide paths glow: their arrows keep their colour in the shade of a house too.
+      m.lit = mr->mesh != fd::Primitive::Arrow;
       out.meshes.push_back(m);
     }
   }

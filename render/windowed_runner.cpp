@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio.hpp"
@@ -79,9 +80,14 @@ bool display_available() {
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) return false;
   // Reachable: GLFW can connect. It stays initialised, so the window that follows does not
-  // reconnect (an Xvfb with no client left resets in between).
+  // reconnect (an Xvfb with no client left resets in between). A server that has just lost its
+  // last client refuses connections for a moment: a few tries.
   glfwSetErrorCallback(nullptr);
-  return glfwInit() == GLFW_TRUE;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (glfwInit() == GLFW_TRUE) return true;
+  }
+  return false;
 }
 
 int run_windowed(Engine& e, const WindowedConfig& cfg) {
@@ -136,6 +142,9 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
   int rc = 0;
   int frames = 0;
   auto last = SteadyClock::now();
+  window.poll();
+  const glm::vec2 first_mouse{window.mouse_x(), window.mouse_y()};
+  bool pointer_seen = false;
 
   while (!e.app().quit_requested()) {
     if (cfg.frames >= 0 && frames >= cfg.frames) break;
@@ -145,8 +154,12 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
       break;
     }
 
-    // Pointer: a click presses the button it went down and came up on, as a touch does.
-    pointer.position = {window.mouse_x(), window.mouse_y()};
+    // Pointer: a click presses the button it went down and came up on, as a touch does. Until
+    // the mouse first moves or clicks it is not over the game (no hover look where the system
+    // happened to leave the cursor).
+    const glm::vec2 mouse{window.mouse_x(), window.mouse_y()};
+    if (!pointer_seen && (mouse != first_mouse || window.mouse_down(GLFW_MOUSE_BUTTON_LEFT))) pointer_seen = true;
+    pointer.position = pointer_seen ? mouse : glm::vec2(-1.0f);
     pointer.down = window.mouse_down(GLFW_MOUSE_BUTTON_LEFT);
     if (window.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT)) {
       relayout();

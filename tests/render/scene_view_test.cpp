@@ -299,5 +299,14 @@ TEST_F(SceneViewTest, AnImageOnAButtonIsItsFaceAndTakesItsLooks) {
   EXPECT_LT(face_colour({}).a, 1.0f);
 }
 
+TEST_F(SceneViewTest, GuideArrowsGlowAndOtherMeshesAreLit) {
+  mesh_object("step", fd::Primitive::Arrow, {0, 0, 0});
+  mesh_object("wall", fd::Primitive::Box, {0, 0, 2});
+  const DrawList list = build();
+  ASSERT_EQ(list.meshes.size(), 2u);
+  EXPECT_FALSE(list.meshes[0].lit);
+  EXPECT_TRUE(list.meshes[1].lit);
+}
+
 }  // namespace
 }  // namespace fd::render
