@@ -38,6 +38,7 @@ Autopilot::~Autopilot() { engine_.remove_frame_hook(hook_); }
 
 void Autopilot::on_trace(const nlohmann::json& ev) {
   const std::string kind = ev.value("ev", "");
+  if (finished_) return;  // what the next level shows after the run ended is not ours
   if (kind == "instruction") {
     std::string text = ev.value("text", "");
     instructions_.push_back(text);
@@ -58,6 +59,12 @@ void Autopilot::on_trace(const nlohmann::json& ev) {
       progress();
     }
   } else if (kind == "scene") {
+    if (day_started_ && levels_done_ >= levels_wanted_ && !finished_) {
+      // The last wanted level went on with `next`: the run is done.
+      finished_ = true;
+      release_controls();
+      engine_.app().quit();
+    }
     scene_ = ev.value("name", "");
     scene_since_ = engine_.time().real_time();
     next_press_ = scene_since_ + 0.8;
