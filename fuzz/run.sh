@@ -37,7 +37,7 @@ status=0
 for t in $TARGETS; do
   case $t in
     scene|scene_game) extra="-dict=fuzz/scene.dict -max_len=65536" ;;
-    store) extra="-max_len=16384" ;;
+    store) extra="-max_len=40000" ;;
   esac
   echo "== fuzz_$t for ${SECONDS_EACH}s"
   if ! $B/fuzz/fuzz_$t $B/corpus/$t -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 \

@@ -1,6 +1,8 @@
 // libFuzzer target: the settings file from untrusted bytes.
 //
-// The input is written as <tmp>/settings.db and opened like the game opens its store. For any
+// The input is written as <tmp>/settings.db and opened like the game opens its store. An input
+// that ends in "FDWAL" and a 4-byte little-endian length L carries a write-ahead log too: the L
+// bytes before that trailer become settings.db-wal (a log left by a process that died). For any
 // input: no crash, no sanitizer report; a refused file is left byte for byte as it was (no
 // write-ahead log or journal is applied to it either); an accepted file reads and writes keys,
 // and a value written is the value read back.
@@ -72,7 +74,19 @@ std::string read_file(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dir = make_dir();
   const std::string path = dir + "/settings.db";
+  std::string wal;
+  bool has_wal = false;
+  if (size >= 9 && std::memcmp(data + size - 9, "FDWAL", 5) == 0) {
+    uint32_t n = static_cast<uint32_t>(data[size - 4]) | static_cast<uint32_t>(data[size - 3]) << 8 |
+                 static_cast<uint32_t>(data[size - 2]) << 16 | static_cast<uint32_t>(data[size - 1]) << 24;
+    if (n <= size - 9) {
+      has_wal = true;
+      wal.assign(reinterpret_cast<const char*>(data) + (size - 9 - n), n);
+      size -= 9 + n;
+    }
+  }
   write_file(path, data, size);
+  if (has_wal) write_file(path + "-wal", reinterpret_cast<const uint8_t*>(wal.data()), wal.size());
   std::string error;
   {
     auto store = fd::open_sqlite_store(dir, &error);
@@ -80,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (error.empty()) fail("refused without a reason");
       if (read_file(path) != std::string(reinterpret_cast<const char*>(data), size))
         fail("a refused file was changed:", error);
+      if (has_wal && read_file(path + "-wal") != wal) fail("the log of a refused file was changed:", error);
     } else {
       // Keys the game uses, one it never wrote, and an odd one.
       const char* keys[] = {"Levels", "coins", "Privacy", "", "key with 'quotes'; DROP TABLE settings"};
