@@ -54,6 +54,7 @@ void Autopilot::on_trace(const nlohmann::json& ev) {
   } else if (kind == "shown") {
     std::string name = ev.value("object", "");
     if (is_guide_name(name)) {
+      guide_cache_.reset();
       std::erase(shown_guides_, name);
       shown_guides_.push_back(name);
       progress();
@@ -164,7 +165,10 @@ Object* Autopilot::car() const { return shown(car_); }
 
 Object* Autopilot::current_guide() const {
   // The guide path shown last; else any guide path in sight (a level's first one is shown
-  // with its level's group, not by itself).
+  // with its level's group, not by itself). A glance every few frames is enough.
+  uint64_t frame = engine_.time().frame();
+  if (Object* cached = shown(guide_cache_); cached && frame < guide_frame_ + 6) return cached;
+  guide_frame_ = frame;
   Object* any = nullptr;
   Object* best = nullptr;
   std::size_t best_rank = 0;
@@ -178,6 +182,7 @@ Object* Autopilot::current_guide() const {
         best_rank = i + 1;
       }
   }
+  guide_cache_ = best ? best : any;
   return best ? best : any;
 }
 

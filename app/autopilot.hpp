@@ -78,6 +78,8 @@ class Autopilot {
   std::vector<ObjRef> guides_;
   ObjRef walker_, car_, rcc_canvas_, player_canvas_;
   double next_button_look_ = 0.0;
+  mutable ObjRef guide_cache_;
+  mutable uint64_t guide_frame_ = 0;
 };
 
 }  // namespace fd::app

@@ -138,6 +138,8 @@ void PhysicsSystem::create_body(Collider& c) {
   d.user = pack(c.id());
   c.body_ = world_->add(d);
   c.synced_version_ = c.object().transform_version();
+  Rigidbody* own = c.object().get_component<Rigidbody>();
+  c.own_body_ = own ? own->id() : ComponentId{};
 }
 
 void PhysicsSystem::remove(Collider& c) {
@@ -183,7 +185,8 @@ void PhysicsSystem::step(float dt) {
       world_->set_pose(c->body_, c->object().position(), c->object().rotation());
       c->synced_version_ = v;
     }
-    if (Rigidbody* rb = c->attached_rigidbody(); rb && &rb->object() == &c->object() && m != phys::Motion::Dynamic) {
+    if (!c->own_body_) continue;
+    if (auto* rb = static_cast<Rigidbody*>(engine_.component(c->own_body_)); rb && m != phys::Motion::Dynamic) {
       glm::vec3 p = c->object().position();
       if (rb->has_last_ && dt > 0) rb->measured_velocity_ = (p - rb->last_position_) / dt;
       rb->last_position_ = p;
