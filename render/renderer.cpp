@@ -71,7 +71,6 @@ uniform vec3 u_ambient;
 uniform vec3 u_fog_colour;
 uniform vec3 u_camera;
 uniform float u_fog_far;
-uniform float u_shadow_texel;
 uniform sampler2DShadow u_shadow;
 in vec3 v_normal;
 in vec3 v_world;
@@ -85,13 +84,9 @@ float sun_visibility(float ndl) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - ndl), 0.0007);
   float z = p.z - bias;
-  // Four bilinear compares: a soft 4x4 texel edge.
-  float d = 0.5 * u_shadow_texel;
-  float s = texture(u_shadow, vec3(p.xy + vec2(-d, -d), z));
-  s += texture(u_shadow, vec3(p.xy + vec2(d, -d), z));
-  s += texture(u_shadow, vec3(p.xy + vec2(-d, d), z));
-  s += texture(u_shadow, vec3(p.xy + vec2(d, d), z));
-  return s * 0.25;
+  // One compare with linear filtering: a 2x2 texel soft edge. (A software rasteriser runs every
+  // lookup for every pixel; four of them cost a third of the whole frame.)
+  return texture(u_shadow, vec3(p.xy, z));
 }
 
 void main() {
@@ -477,11 +472,20 @@ struct Renderer::Impl {
     glm::vec3 dir = list.light.sun_direction;
     if (glm::dot(dir, dir) < 1e-8f) dir = {0, -1, 0};
     dir = glm::normalize(dir);
-    // Centre the map a little in front of the camera, on its ground-level footprint.
-    glm::vec3 forward = cam.rotation * glm::vec3(0, 0, cam.plus_z_forward ? 1.0f : -1.0f);
-    forward.y = 0.0f;
-    if (glm::dot(forward, forward) > 1e-6f) forward = glm::normalize(forward);
-    glm::vec3 centre = cam.position + forward * (extent * 0.5f);
+    // Centre the map in front of the camera: where its view meets the ground (y = 0) for a
+    // camera looking down from high up, at least half the box and at most the whole box ahead.
+    const glm::vec3 look = cam.rotation * glm::vec3(0, 0, cam.plus_z_forward ? 1.0f : -1.0f);
+    glm::vec3 forward(look.x, 0.0f, look.z);
+    const float flat = glm::length(forward);
+    float ahead = extent * 0.5f;
+    if (flat > 1e-3f) {
+      forward /= flat;
+      if (look.y < -1e-3f && cam.position.y > 0.0f) ahead = cam.position.y / -look.y * flat;
+      ahead = std::clamp(ahead, extent * 0.5f, extent);
+    } else {
+      forward = glm::vec3(0.0f);  // straight down: the box under the camera
+    }
+    const glm::vec3 centre = cam.position + forward * ahead;
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 view = glm::lookAt(centre - dir * (extent * 3.0f), centre, up);
     // Snap the centre to whole shadow texels so the edges do not crawl as the camera moves.
@@ -607,8 +611,8 @@ struct Renderer::Impl {
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
-    glClearColor(list.light.sky_colour.r, list.light.sky_colour.g, list.light.sky_colour.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Depth only: the sky below fills every pixel the world leaves open.
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     // World.
     glEnable(GL_DEPTH_TEST);
@@ -630,7 +634,6 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
     glUniform1i(uniform(lit_prog, "u_shadow"), 0);
-    glUniform1f(uniform(lit_prog, "u_shadow_texel"), 1.0f / kShadowSize);
     draw_range(opaque);
 
     // Sky, after the opaque world: its triangle lies on the far plane, so the depth test leaves
