@@ -46,7 +46,6 @@ const std::string& prefab_dir() {
 }
 
 const bool verbose = std::getenv("FD_FUZZ_VERBOSE") != nullptr;
-const bool skip_known = std::getenv("FD_FUZZ_SKIP_KNOWN") != nullptr;
 
 }  // namespace
 
@@ -56,18 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   opt.prefab_dir = prefab_dir();
   opt.tags = &known_tags();
   std::vector<fd::LoadIssue> issues;
-  std::shared_ptr<fd::SceneData> scene;
-  if (skip_known) {
-    // While a reported fault is open, FD_FUZZ_SKIP_KNOWN=1 steps over it to look for others:
-    // numbers beyond a double throw out_of_range from the parser (tests/engine/fuzz_regressions_test.cpp).
-    try {
-      scene = fd::check_scene_text("fuzz.json", text, opt, issues);
-    } catch (const fd::Json::out_of_range&) {
-      return 0;
-    }
-  } else {
-    scene = fd::check_scene_text("fuzz.json", text, opt, issues);
-  }
+  auto scene = fd::check_scene_text("fuzz.json", text, opt, issues);
   if (!scene) {
     if (issues.empty()) {
       std::fprintf(stderr, "refused without an issue\n");

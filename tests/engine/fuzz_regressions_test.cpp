@@ -1,6 +1,7 @@
 // Inputs the fuzzers (fuzz/) found that once broke the loader. Each must be refused with an
 // issue naming the file, and loading it must leave the engine empty and running.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same number inside a prefab file: the prefab's file is named, the scene builds nothing.
 TEST(FuzzRegressionPrefab, NumberBeyondDoubleInAPrefabIsAnIssue) {
-  const std::string dir = ::testing::TempDir() + "fd_fuzz_regression_prefabs";
+  // One folder per process: CTest runs tests side by side.
+  const std::string dir = ::testing::TempDir() + "fd_fuzz_regression_prefabs_" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   {
     std::ofstream(dir + "/huge.json") << R"({"id": "h", "position": [0, 1e999, 0]})";
