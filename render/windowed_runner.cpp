@@ -14,11 +14,11 @@
 #include "engine/core/engine.hpp"
 #include "engine/ui/ui.hpp"
 #include "kits/ads/ads_kit.hpp"
-#include "kits/input/on_screen_controls.hpp"
 #include "render/ads_overlay.hpp"
 #include "render/audio.hpp"
 #include "render/device_input.hpp"
 #include "render/engine_audio.hpp"
+#include "render/pointer_input.hpp"
 #include "render/renderer.hpp"
 #include "render/scene_view.hpp"
 #include "render/window.hpp"
@@ -28,41 +28,6 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 using SteadyClock = std::chrono::steady_clock;
-
-// The first shown, interactable button bound to `method`, in drawing order.
-Button* shown_button_bound_to(Engine& e, const char* method) {
-  for (Button* b : e.ui().shown_buttons()) {
-    if (!b->interactable) continue;
-    for (const UiBinding& bind : b->onClick)
-      if (bind.method == method) return b;
-  }
-  return nullptr;
-}
-
-// Esc: resume when the pause panel is up, otherwise pause, through the buttons a person sees.
-void press_pause_key(Engine& e) {
-  Button* b = shown_button_bound_to(e, "Resume");
-  if (!b) b = shown_button_bound_to(e, "pausebtn");
-  if (b) e.ui().press(*b);
-}
-
-// The on-screen control (stick, pedal, steering button) under a point of the last layout.
-kits::OnScreenControl* control_at(const SceneView& view, glm::vec2 px) {
-  for (const Object* o = view.element_at(px); o; o = o->parent()) {
-    if (auto* c = o->get_component<kits::OnScreenControl>()) return c;
-    if (o->get_component<Button>() || o->get_component<Canvas>()) break;
-  }
-  return nullptr;
-}
-
-// A window point in the engine's reference pixels, as seen from the control's own rectangle
-// (the window's layout may grow the reference screen along one axis; the engine's does not).
-glm::vec2 to_engine_point(Engine& e, const SceneView& view, const Object& control, glm::vec2 px) {
-  Rect drawn;
-  const fd::UiRect ref = e.ui().rect_of(control);
-  if (!view.rect_of(control, drawn) || drawn.w <= 0.0f || drawn.h <= 0.0f) return px / view.ui_scale();
-  return {ref.x + (px.x - drawn.x) / drawn.w * ref.w, ref.y + (px.y - drawn.y) / drawn.h * ref.h};
-}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
@@ -136,8 +101,7 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
   std::vector<double> frame_ms;
   if (cfg.frames > 0) frame_ms.reserve(static_cast<std::size_t>(cfg.frames));
   DeviceAxes axes_before;
-  ComponentId held_button{};   // the button the mouse went down on
-  ComponentId held_control{};  // the on-screen control the mouse holds
+  PointerInput touch;
   bool screenshot_done = cfg.screenshot.empty();
   int rc = 0;
   int frames = 0;
@@ -163,33 +127,15 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     pointer.down = window.mouse_down(GLFW_MOUSE_BUTTON_LEFT);
     if (window.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT)) {
       relayout();
-      held_button = {};
-      if (!ads.click(e, pointer.position)) {
-        if (kits::OnScreenControl* c = control_at(view, pointer.position)) {
-          // Held like a finger on a touch screen: the stick follows the pointer until let go.
-          held_control = c->id();
-          kits::OnScreenInput::of(e).hold(c->object(), to_engine_point(e, view, c->object(), pointer.position));
-        } else if (Button* b = view.button_at(pointer.position)) {
-          held_button = b->id();
-        }
-      }
+      touch.down(e, view, ads, pointer.position);
+    } else if (window.mouse_down(GLFW_MOUSE_BUTTON_LEFT)) {
+      touch.move(e, view, pointer.position);
     }
-    if (held_control) {
-      auto* c = dynamic_cast<kits::OnScreenControl*>(e.component(held_control));
-      if (!c) {
-        held_control = {};
-      } else if (!window.mouse_down(GLFW_MOUSE_BUTTON_LEFT)) {
-        kits::OnScreenInput::of(e).release(c->object());
-        held_control = {};
-      } else {
-        kits::OnScreenInput::of(e).hold(c->object(), to_engine_point(e, view, c->object(), pointer.position));
-      }
-    }
-    if (window.mouse_released(GLFW_MOUSE_BUTTON_LEFT) && held_button) {
+    // Released, or lost with the focus while a control was held.
+    if (window.mouse_released(GLFW_MOUSE_BUTTON_LEFT) ||
+        (touch.holding_control() && !window.mouse_down(GLFW_MOUSE_BUTTON_LEFT))) {
       relayout();
-      Button* b = ads.modal() ? nullptr : view.button_at(pointer.position);
-      if (b && b->id() == held_button) e.ui().press(*b);
-      held_button = {};
+      touch.up(e, view, ads, pointer.position);
     }
 
     // Keyboard and gamepad.

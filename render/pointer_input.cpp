@@ -1,0 +1,84 @@
+#include "render/pointer_input.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/ui/ui.hpp"
+#include "kits/input/on_screen_controls.hpp"
+#include "render/ads_overlay.hpp"
+#include "render/scene_view.hpp"
+
+namespace fd::render {
+namespace {
+
+// The on-screen control under a point of the last layout: on the topmost element or one of
+// its parents, up to a button or the canvas.
+kits::OnScreenControl* control_at(const SceneView& view, glm::vec2 px) {
+  for (const Object* o = view.element_at(px); o; o = o->parent()) {
+    if (auto* c = o->get_component<kits::OnScreenControl>()) return c;
+    if (o->get_component<Button>() || o->get_component<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+// A window point in the engine's reference pixels, as seen from the control's own rectangle
+// (the window's layout may grow the reference screen along one axis; the engine's does not).
+glm::vec2 to_engine_point(Engine& e, const SceneView& view, const Object& control, glm::vec2 px) {
+  Rect drawn;
+  const fd::UiRect ref = e.ui().rect_of(control);
+  if (!view.rect_of(control, drawn) || drawn.w <= 0.0f || drawn.h <= 0.0f) return px / view.ui_scale();
+  return {ref.x + (px.x - drawn.x) / drawn.w * ref.w, ref.y + (px.y - drawn.y) / drawn.h * ref.h};
+}
+
+kits::OnScreenControl* live_control(Engine& e, ComponentId id) {
+  return id ? dynamic_cast<kits::OnScreenControl*>(e.component(id)) : nullptr;
+}
+
+Button* shown_button_bound_to(Engine& e, const char* method) {
+  for (Button* b : e.ui().shown_buttons()) {
+    if (!b->interactable) continue;
+    for (const UiBinding& bind : b->onClick)
+      if (bind.method == method) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PointerInput::down(Engine& e, const SceneView& view, AdsOverlay& ads, glm::vec2 px) {
+  if (auto* held = live_control(e, control_)) kits::OnScreenInput::of(e).release(held->object());
+  button_ = {};
+  control_ = {};
+  if (ads.click(e, px)) return;
+  if (kits::OnScreenControl* c = control_at(view, px)) {
+    control_ = c->id();
+    kits::OnScreenInput::of(e).hold(c->object(), to_engine_point(e, view, c->object(), px));
+  } else if (Button* b = view.button_at(px)) {
+    button_ = b->id();
+  }
+}
+
+void PointerInput::move(Engine& e, const SceneView& view, glm::vec2 px) {
+  if (!control_) return;
+  if (auto* c = live_control(e, control_)) {
+    kits::OnScreenInput::of(e).hold(c->object(), to_engine_point(e, view, c->object(), px));
+  } else {
+    control_ = {};  // it went away (scene change); the kit let go of it already
+  }
+}
+
+void PointerInput::up(Engine& e, const SceneView& view, const AdsOverlay& ads, glm::vec2 px) {
+  if (auto* c = live_control(e, control_)) kits::OnScreenInput::of(e).release(c->object());
+  control_ = {};
+  const ComponentId went_down_on = button_;
+  button_ = {};
+  if (!went_down_on || ads.modal()) return;
+  if (Button* b = view.button_at(px); b && b->id() == went_down_on) e.ui().press(*b);
+}
+
+Button* press_pause_key(Engine& e) {
+  Button* b = shown_button_bound_to(e, "Resume");
+  if (!b) b = shown_button_bound_to(e, "pausebtn");
+  if (b && e.ui().press(*b)) return b;
+  return nullptr;
+}
+
+}  // namespace fd::render

@@ -1,0 +1,42 @@
+#pragma once
+// A person's pointer and pause key on the game's screen: what a press reaches, in the order a
+// player expects. The full-screen ad and the consent form take every press first; then an
+// on-screen control (stick, pedal, steering button) is held while the pointer stays down and
+// follows it; otherwise a button is pressed when the pointer comes up on the button it went
+// down on, as on a touch screen. Presses go through the engine's UI model (Button presses
+// honour shown and interactable) and the ad kit's own calls.
+//
+// Positions are window pixels against the layout of the last SceneView and AdsOverlay build;
+// the caller rebuilds them before down() and up() so no object unloaded since the last drawn
+// frame is looked at.
+#include <glm/glm.hpp>
+
+#include "engine/core/ids.hpp"
+
+namespace fd {
+class Engine;
+class Button;
+}  // namespace fd
+
+namespace fd::render {
+
+class SceneView;
+class AdsOverlay;
+
+class PointerInput {
+ public:
+  void down(Engine& e, const SceneView& view, AdsOverlay& ads, glm::vec2 px);
+  void move(Engine& e, const SceneView& view, glm::vec2 px);
+  void up(Engine& e, const SceneView& view, const AdsOverlay& ads, glm::vec2 px);
+  bool holding_control() const { return static_cast<bool>(control_); }
+
+ private:
+  ComponentId button_{};   // the button the pointer went down on
+  ComponentId control_{};  // the on-screen control it holds
+};
+
+// Esc or the gamepad's Start: resume when a shown button is bound to "Resume" (the pause panel
+// is up), otherwise press the shown button bound to "pausebtn". The button pressed, or nullptr.
+Button* press_pause_key(Engine& e);
+
+}  // namespace fd::render
