@@ -50,6 +50,7 @@ def run(exe, profile, work):
                 stored[e.get("key")] = e.get("value")
     return {
         "code": p.returncode,
+        "stderr": p.stderr,
         "tail": (p.stdout.strip().splitlines() or p.stderr.strip().splitlines() or [""])[-1],
         "instructions": [e.get("text") for e in events if e.get("ev") == "instruction"],
         "completions": [e.get("level") for e in events if e.get("ev") == "complete"],
@@ -86,7 +87,9 @@ def main(argv):
             print(f"{prof:10} exit {r['code']}, {len(r['instructions'])} instructions, "
                   f"{len(r['completions'])} completions, {len(r['stored'])} keys, {r['ads']} ad events: {r['tail']}")
             if r["code"] != 0:
-                print(f"  {prof}: the day did not complete (exit {r['code']})")
+                print(f"  {prof}: the day did not complete (exit {r['code']}); the end of its stderr:")
+                for line in r["stderr"].splitlines()[-40:]:
+                    print("    " + line)
                 ok = False
             if r["bad_lines"]:
                 print(f"  {prof}: trace lines that are not JSON: {r['bad_lines'][:3]}")
