@@ -14,7 +14,7 @@ const bool registered = [] {
       e.log().error("unknown ads profile '" + opt.ads_profile + "'; using fill");
     }
     k.seed = opt.seed;
-    k.interactive = !opt.headless;  // windowed: a person closes ads and answers the form
+    k.interactive = !opt.headless && !opt.autoplay;  // the autopilot leaves ads and the consent form to close themselves  // windowed: a person closes ads and answers the form
     fd::ads::install(e, k);
   });
   return true;
