@@ -14,7 +14,9 @@ const bool registered = [] {
       e.log().error("unknown ads profile '" + opt.ads_profile + "'; using fill");
     }
     k.seed = opt.seed;
-    k.interactive = !opt.headless && !opt.autoplay;  // the autopilot leaves ads and the consent form to close themselves  // windowed: a person closes ads and answers the form
+    // A person closes ads and answers the consent form in a window; headless, and for the
+    // autopilot, they close and answer themselves.
+    k.interactive = !opt.headless && !opt.autoplay;
     fd::ads::install(e, k);
   });
   return true;
