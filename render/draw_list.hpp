@@ -4,6 +4,7 @@
 // keeps nothing of it between frames.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,6 +35,9 @@ struct Camera {
   float near_clip = 0.1f;
   float far_clip = 500.0f;
   bool plus_z_forward = false;
+  // World height above which nothing is drawn nor casts a shadow: the cut-away of a camera
+  // that looks into rooms from above. Infinite draws everything.
+  float cut_above = std::numeric_limits<float>::infinity();
 };
 
 struct Lighting {

@@ -37,7 +37,11 @@ layout(location = 3) in vec4 a_colour;
 
 constexpr const char* kShadowVs = R"(
 uniform mat4 u_light_vp;
-void main() { gl_Position = u_light_vp * vec4(a_position, 1.0); }
+uniform float u_cut;  // nothing higher than this is drawn (the camera's cut-away)
+void main() {
+  gl_ClipDistance[0] = u_cut - a_position.y;
+  gl_Position = u_light_vp * vec4(a_position, 1.0);
+}
 )";
 
 constexpr const char* kShadowFs = R"(
@@ -48,6 +52,7 @@ void main() { o_colour = vec4(1.0); }
 constexpr const char* kLitVs = R"(
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
+uniform float u_cut;
 out vec3 v_normal;
 out vec3 v_world;
 out vec4 v_light;
@@ -60,6 +65,7 @@ void main() {
   v_light = u_light_vp * world;
   v_colour = a_colour;
   v_lit = a_lit;
+  gl_ClipDistance[0] = u_cut - a_position.y;
   gl_Position = u_view_proj * world;
 }
 )";
@@ -424,6 +430,7 @@ struct Renderer::Impl {
       const bool opaque_mesh = m.colour.a >= 0.999f;
       const glm::vec3 c(m.model[3]);
       const float r = bounding_radius(m.model);
+      if (c.y - r > list.camera.cut_above) continue;  // wholly in the cut-away part
       // A plane wider than the shadow box is a floor or the ground: it would only shadow what
       // lies under it, and filling the whole map with it costs the most of the pass.
       const bool ground = m.kind == Primitive::Plane && r > 2.0f * shadow_extent;
@@ -604,8 +611,12 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    // The cut-away part of the world neither draws nor shadows what lies below it.
+    const float cut = std::isfinite(cam.cut_above) ? cam.cut_above : 1e30f;
+    glEnable(GL_CLIP_DISTANCE0);
     glUseProgram(shadow_prog);
     glUniformMatrix4fv(uniform(shadow_prog, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
+    glUniform1f(uniform(shadow_prog, "u_cut"), cut);
     draw_range(casters);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -623,6 +634,7 @@ struct Renderer::Impl {
     glUseProgram(lit_prog);
     glUniformMatrix4fv(uniform(lit_prog, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniformMatrix4fv(uniform(lit_prog, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
+    glUniform1f(uniform(lit_prog, "u_cut"), cut);
     glm::vec3 to_sun = -list.light.sun_direction;
     to_sun = glm::dot(to_sun, to_sun) > 1e-8f ? glm::normalize(to_sun) : glm::vec3(0, 1, 0);
     glUniform3fv(uniform(lit_prog, "u_sun_dir"), 1, glm::value_ptr(to_sun));
@@ -641,6 +653,7 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CLIP_DISTANCE0);  // the sky's shader writes no clip distance
     glUseProgram(sky_prog);
     const glm::mat4 inv_vp = glm::inverse(view_proj);
     std::array<glm::vec3, 3> rays;
@@ -660,6 +673,7 @@ struct Renderer::Impl {
     glEnable(GL_CULL_FACE);
 
     if (blended.count > 0) {
+      glEnable(GL_CLIP_DISTANCE0);
       glUseProgram(lit_prog);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -670,6 +684,7 @@ struct Renderer::Impl {
 
     // UI.
     build_ui_vertices(list);
+    glDisable(GL_CLIP_DISTANCE0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);

@@ -1292,12 +1292,14 @@ def gameplay_scene():
         car(),
         obj("Garage", pos=[19, 0, -10], comps=[mesh("Box", [7.0, 2.9, 0.2], "#6c757d", offset=[0, 1.45, 0]),
                                              box_col([7.0, 2.9, 0.2], [0, 1.45, 0])]),
-        # The on-foot camera looks straight down from above the player; its near plane cuts
-        # away what lies higher than 2.8 m over the player's floor (the upper floor, the tops
-        # of the walls), so the rooms show like a plan.
-        obj("PlayerCamera", pos=[0, 11, -6], rot=[90, 0, 0], comps=[
-            C("Camera", fov=60, depth=5, near_clip=8.2, far_clip=200.0),
-            C("CameraFollow", Player="player1", Xaxis=0.0, Yaxis=11.0, Zaxis=0.0)]),
+        # The on-foot camera follows the mother from behind and above, always looking along +Z
+        # (so W walks her up the screen, the same world axes the stick uses), pitched down 52
+        # degrees. Its child "cutaway" stays 2.8 m over her floor: nothing higher is drawn
+        # (the upper floor, the tops of the walls), so she shows inside the rooms.
+        obj("PlayerCamera", pos=[0, 7.5, -5.8], rot=[52, 0, 0], comps=[
+            C("Camera", fov=60, depth=5, near_clip=0.3, far_clip=200.0),
+            C("CameraFollow", Player="player1", Xaxis=0.0, Yaxis=7.5, Zaxis=-5.8)], children=[
+            obj("cutaway", comps=[C("CameraFollow", Player="player1", Xaxis=0.0, Yaxis=2.8, Zaxis=0.0)])]),
         obj("RccCamera", active=False, pos=[19, 3, -8], comps=[C("Camera", fov=62, depth=6),
                                                             C("VehicleCamera", target="car")]),
         obj("ChaseCamera", pos=[0, 8, -20], comps=[C("Camera", fov=60, depth=-1), C("PlayerCamerascript")]),

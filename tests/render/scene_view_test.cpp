@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/visual.hpp"
@@ -107,6 +109,30 @@ TEST_F(SceneViewTest, UsesTheShownCameraOfHighestDepthLookingAlongItsForward) {
   EXPECT_TRUE(list.camera.plus_z_forward);
   const glm::vec3 f = list.camera.rotation * glm::vec3(0, 0, 1);
   EXPECT_NEAR(glm::dot(f, high.forward()), 1.0f, 1e-5f);
+}
+
+// The on-foot camera looks down into the rooms; its child "cutaway" says how high the world is
+// drawn. Only the drawing camera's own, shown child counts.
+TEST_F(SceneViewTest, CutAwayHeightComesFromTheDrawingCamerasShownChild) {
+  Object& cam = e().create_object("cam");
+  cam.set_position({4, 7.5f, -5});
+  cam.set_euler_angles({52, 0, 0});
+  cam.add_component<fd::Camera>().depth = 5;
+  EXPECT_TRUE(std::isinf(build().camera.cut_above)) << "no cut-away child draws everything";
+
+  Object& other = e().create_object("cutaway");  // not a child of the camera
+  other.set_position({0, 1.0f, 0});
+  Object& cut = e().create_object("cutaway", &cam);
+  cut.set_position({4, 6.3f, 0});
+  EXPECT_NEAR(build().camera.cut_above, 6.3f, 1e-4f) << "the child's world height, whatever the camera's pitch";
+
+  cut.set_active(false);
+  EXPECT_TRUE(std::isinf(build().camera.cut_above)) << "a hidden cut-away cuts nothing";
+
+  cut.set_active(true);
+  Object& higher = e().create_object("car_cam");
+  higher.add_component<fd::Camera>().depth = 6;
+  EXPECT_TRUE(std::isinf(build().camera.cut_above)) << "another camera draws: its view is whole";
 }
 
 TEST_F(SceneViewTest, WithoutCameraOrLightTheDefaultsDraw) {
