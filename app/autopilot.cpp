@@ -31,10 +31,13 @@ Autopilot::Autopilot(Engine& e, Config cfg) : engine_(e), cfg_(cfg) {
     levels_wanted_ = 1;
   }
   hook_ = engine_.add_frame_hook([this] { step(); });
-  engine_.trace().add_listener([this](const nlohmann::json& ev) { on_trace(ev); });
+  trace_listener_ = engine_.trace().add_listener([this](const nlohmann::json& ev) { on_trace(ev); });
 }
 
-Autopilot::~Autopilot() { engine_.remove_frame_hook(hook_); }
+Autopilot::~Autopilot() {
+  engine_.remove_frame_hook(hook_);
+  engine_.trace().remove_listener(trace_listener_);
+}
 
 void Autopilot::on_trace(const nlohmann::json& ev) {
   const std::string kind = ev.value("ev", "");

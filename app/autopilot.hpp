@@ -53,6 +53,7 @@ class Autopilot {
   Engine& engine_;
   Config cfg_;
   int hook_ = 0;
+  int trace_listener_ = 0;
   bool finished_ = false;
   std::string reason_;
   int levels_done_ = 0;

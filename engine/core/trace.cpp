@@ -34,7 +34,8 @@ void Trace::emit(std::string_view ev, nlohmann::json fields) {
     std::fwrite(s.data(), 1, s.size(), file_);
   }
   if (capture_) events_.push_back(line);
-  for (auto& l : listeners_) l(line);
+  auto listeners = listeners_;  // a listener may remove itself
+  for (auto& [id, l] : listeners) l(line);
 }
 
 std::vector<nlohmann::json> Trace::events_of(std::string_view ev) const {

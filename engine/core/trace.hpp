@@ -23,7 +23,14 @@ class Trace {
   const std::vector<nlohmann::json>& events() const { return events_; }
   std::vector<nlohmann::json> events_of(std::string_view ev) const;
   void clear() { events_.clear(); }
-  void add_listener(std::function<void(const nlohmann::json&)> l) { listeners_.push_back(std::move(l)); }
+  // Returns an id for remove_listener; a listener that may go away first must remove itself.
+  int add_listener(std::function<void(const nlohmann::json&)> l) {
+    listeners_.emplace_back(next_listener_, std::move(l));
+    return next_listener_++;
+  }
+  void remove_listener(int id) {
+    std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
+  }
 
   // Set by the engine: where frame and times come from.
   std::function<void(nlohmann::json&)> stamp;
@@ -32,7 +39,8 @@ class Trace {
   std::FILE* file_ = nullptr;
   bool capture_ = false;
   std::vector<nlohmann::json> events_;
-  std::vector<std::function<void(const nlohmann::json&)>> listeners_;
+  std::vector<std::pair<int, std::function<void(const nlohmann::json&)>>> listeners_;
+  int next_listener_ = 1;
 };
 
 }  // namespace fd

@@ -232,7 +232,7 @@ TEST_P(LeaveTest, AsksForTheLoadThenTheAdThenResetsTheTimeScale) {
   bool pending_at_ad = false;
   float scale_at_ad = -1.0f;
   int ads_seen = 0;
-  e().trace().add_listener([&](const nlohmann::json& ev) {
+  int listener = e().trace().add_listener([&](const nlohmann::json& ev) {
     if (ev["ev"] != "ad") return;
     ++ads_seen;
     pending_at_ad = e().scenes().has_pending();
@@ -246,6 +246,7 @@ TEST_P(LeaveTest, AsksForTheLoadThenTheAdThenResetsTheTimeScale) {
   EXPECT_EQ(e().scenes().active_name(), "GamePlay");
   e().frame();
   EXPECT_EQ(e().scenes().active_name(), GetParam().scene);
+  e().trace().remove_listener(listener);  // its captures end with this test body
 }
 
 INSTANTIATE_TEST_SUITE_P(Ops, LeaveTest,
