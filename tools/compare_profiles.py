@@ -87,9 +87,13 @@ def main(argv):
             print(f"{prof:10} exit {r['code']}, {len(r['instructions'])} instructions, "
                   f"{len(r['completions'])} completions, {len(r['stored'])} keys, {r['ads']} ad events: {r['tail']}")
             if r["code"] != 0:
-                print(f"  {prof}: the day did not complete (exit {r['code']}); the end of its stderr:")
-                for line in r["stderr"].splitlines()[-40:]:
-                    print("    " + line)
+                lines = r["stderr"].splitlines()
+                # A sanitizer report is more use from its start; anything else from its end.
+                at = next((i for i, l in enumerate(lines) if "ERROR: " in l or "runtime error:" in l), None)
+                shown = lines[at:at + 40] if at is not None else lines[-40:]
+                print(f"  {prof}: the day did not complete (exit {r['code']}); its stderr:")
+                for line in shown:
+                    print("    " + line[:300])
                 ok = False
             if r["bad_lines"]:
                 print(f"  {prof}: trace lines that are not JSON: {r['bad_lines'][:3]}")
