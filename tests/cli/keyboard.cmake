@@ -1,0 +1,15 @@
+# A person's play by keyboard: level 0 in the real window under a virtual X server, key holds
+# sent with xdotool along the scene's guide paths, until the level-complete panel shows
+# (tools/keyboard_playthrough.sh). Run alone: a busy machine slows the frames and the walk.
+if(FAMILYDAY_WINDOWED)
+  find_program(FD_XVFB_RUN_KB xvfb-run)
+  find_program(FD_XDOTOOL xdotool)
+  find_program(FD_XWD xwd)
+  if(FD_XVFB_RUN_KB AND FD_XDOTOOL AND FD_XWD)
+    add_test(NAME keyboard_level0
+             COMMAND ${CMAKE_SOURCE_DIR}/tools/keyboard_playthrough.sh --game $<TARGET_FILE:familyday> --level 0)
+    set_tests_properties(keyboard_level0 PROPERTIES LABELS "windowed" TIMEOUT 400 RUN_SERIAL TRUE)
+  else()
+    message(STATUS "xvfb-run, xdotool or xwd not found: the keyboard playthrough test is left out")
+  endif()
+endif()
