@@ -1,7 +1,10 @@
 # A person's play by keyboard: level 0 in the real window under a virtual X server, key holds
 # sent with xdotool along the scene's guide paths, until the level-complete panel shows
 # (tools/keyboard_playthrough.sh). Run alone: a busy machine slows the frames and the walk.
-if(FAMILYDAY_WINDOWED)
+# The key holds are timed without looking at the screen, so on a loaded machine the walk can
+# miss a spot; it is opt-in (cmake -DFAMILYDAY_KEYBOARD_TEST=ON, or run the script itself).
+option(FAMILYDAY_KEYBOARD_TEST "Add the keyboard playthrough of level 0 to CTest" OFF)
+if(FAMILYDAY_WINDOWED AND FAMILYDAY_KEYBOARD_TEST)
   find_program(FD_XVFB_RUN_KB xvfb-run)
   find_program(FD_XDOTOOL xdotool)
   find_program(FD_XWD xwd)
