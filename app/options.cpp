@@ -43,6 +43,8 @@ usage: familyday [options]
   --stats                print frame-time median and 99th percentile at exit
   --size WxH             window size (default 1280x720)
   --quiet                fewer log lines on stderr
+  --trace-poses SECONDS  also trace where the shown "Player" objects are, every SECONDS of
+                         real time, flushing each line (for tools that play by keyboard)
 )";
 }
 
@@ -100,6 +102,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     }
     else if (a == "--stats") o.stats = true;
     else if (a == "--quiet") o.quiet = true;
+    else if (a == "--trace-poses") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      if (!to_double(v, o.trace_poses) || o.trace_poses <= 0) { error = "--trace-poses needs seconds, not '" + v + "'"; return std::nullopt; }
+    }
     else if (a == "--size") {
       std::string v;
       if (!value(v)) return std::nullopt;

@@ -27,6 +27,7 @@ struct Options {
   int width = 1280;
   int height = 720;
   bool quiet = false;
+  double trace_poses = 0.0;  // seconds between pose lines in the trace (0: none)
 };
 
 // Parses argv; on a bad flag returns nullopt with a message in `error`.

@@ -1,6 +1,7 @@
 #include "app/session.hpp"
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 #include <chrono>
@@ -38,6 +39,25 @@ std::unique_ptr<Engine> make_engine(const Options& opt, std::string& error) {
     } else {
       e->set_store(std::move(store));
     }
+  }
+  if (opt.trace_poses > 0 && !opt.trace_file.empty()) {
+    e->trace().set_flush_each_line(true);
+    Engine* eng = e.get();
+    auto next = std::make_shared<double>(0.0);
+    double every = opt.trace_poses;
+    e->add_frame_hook([eng, next, every] {
+      if (eng->time().real_time() < *next) return;
+      *next = eng->time().real_time() + every;
+      for (Object* o : eng->find_all_with_tag("Player")) {
+        glm::vec3 p = o->position();
+        glm::vec3 f = o->forward();
+        eng->trace().emit("pose", {{"object", o->name()},
+                                   {"x", p.x},
+                                   {"y", p.y},
+                                   {"z", p.z},
+                                   {"yaw", glm::degrees(std::atan2(f.x, f.z))}});
+      }
+    });
   }
   for (auto& h : session_hooks().on_engine) h(*e, opt);
   return e;

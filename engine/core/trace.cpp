@@ -32,6 +32,7 @@ void Trace::emit(std::string_view ev, nlohmann::json fields) {
     std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     s.push_back('\n');
     std::fwrite(s.data(), 1, s.size(), file_);
+    if (flush_) std::fflush(file_);
   }
   if (capture_) events_.push_back(line);
   auto listeners = listeners_;  // a listener may remove itself

@@ -18,6 +18,8 @@ class Trace {
   void close();
   // Keeps events in memory too (tests).
   void set_capture(bool keep) { capture_ = keep; }
+  // Flush the file after every line (a reader follows it while the game runs).
+  void set_flush_each_line(bool on) { flush_ = on; }
   bool enabled() const { return file_ != nullptr || capture_ || !listeners_.empty(); }
   void emit(std::string_view ev, nlohmann::json fields = nlohmann::json::object());
   const std::vector<nlohmann::json>& events() const { return events_; }
@@ -38,6 +40,7 @@ class Trace {
  private:
   std::FILE* file_ = nullptr;
   bool capture_ = false;
+  bool flush_ = false;
   std::vector<nlohmann::json> events_;
   std::vector<std::pair<int, std::function<void(const nlohmann::json&)>>> listeners_;
   int next_listener_ = 1;
