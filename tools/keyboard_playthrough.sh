@@ -9,7 +9,11 @@
 # inside the spot, waits out the cutscene, and walks the next path. The on-foot camera looks
 # along +Z, so W walks up the screen (+Z), D right (+X), S down, A left.
 #
-# Usage: tools/keyboard_playthrough.sh [--game PATH] [--level 0] [--out DIR]
+# Level 2 (the school run, the park and the dog) is driven closed-loop instead, by
+# tools/keyboard_drive.py: it reads the game's pose trace (--trace-poses) as it is written and
+# steers the car, or walks the mother, along the guide path on show.
+#
+# Usage: tools/keyboard_playthrough.sh [--game PATH] [--level 0|2] [--out DIR]
 # Needs xvfb-run, xdotool and xwd. Exit status 0 when the complete panel showed.
 set -euo pipefail
 
@@ -34,6 +38,11 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 [ -n "$OUT" ] || OUT="$WORK/shots"
 mkdir -p "$OUT"
+
+if [ "$LEVEL" = 2 ]; then
+  xvfb-run -a -s "-screen 0 1280x720x24" python3 "$ROOT/tools/keyboard_drive.py" "$ROOT" "$GAME" "$LEVEL" "$OUT" "$WORK"
+  exit $?
+fi
 
 cat >"$WORK/drive.py" <<'PY'
 import json, math, os, sqlite3, struct, subprocess, sys, time, zlib
