@@ -302,7 +302,13 @@ template <class E>
   requires std::is_enum_v<E>
 struct Codec<E> : ScalarCodecBase<E> {
   static void validate(ValidateCtx& v, const Json& j, const std::string& p) {
-    if (j.is_number_integer()) return;
+    if (j.is_number_integer()) {
+      if constexpr (NamedEnum<E>) {
+        auto n = static_cast<long long>(fd_enum_names(E{}).size());
+        if (j.get<long long>() < 0 || j.get<long long>() >= n) v.issue(p, "enumeration value out of range");
+      }
+      return;
+    }
     if constexpr (NamedEnum<E>) {
       if (j.is_string()) {
         for (auto* n : fd_enum_names(E{}))

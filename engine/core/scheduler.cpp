@@ -36,6 +36,13 @@ bool Scheduler::pending(ComponentId owner, uint32_t method) const {
 }
 
 void Scheduler::run_due(Engine& e, double now) {
+  // Calls of destroyed behaviours wait in the heap until they fall due; when they have come
+  // to outnumber the rest, drop them so that memory stays flat across scene changes.
+  if (heap_.size() >= 2 * compact_at_) {
+    std::erase_if(heap_, [&](const Entry& x) { return x.cancelled || !e.component(x.owner); });
+    std::make_heap(heap_.begin(), heap_.end(), later);
+    compact_at_ = std::max<std::size_t>(1024, heap_.size());
+  }
   // Calls scheduled by the calls of this pass wait for the next frame, even with delay 0.
   const uint64_t last_seq = next_seq_;
   while (!heap_.empty() && heap_.front().due <= now + 1e-9 && heap_.front().seq < last_seq) {

@@ -35,6 +35,7 @@ class Scheduler {
  private:
   std::vector<Entry> heap_;
   uint64_t next_seq_ = 1;
+  std::size_t compact_at_ = 1024;
 };
 
 }  // namespace fd

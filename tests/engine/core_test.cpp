@@ -196,3 +196,25 @@ TEST_F(CoreTest, TransformsComposeThroughParents) {
 
 }  // namespace
 }  // namespace fd
+
+namespace fd {
+namespace {
+
+TEST(Scheduler, CallsOfDestroyedBehavioursDoNotPileUp) {
+  Engine e(test::quiet_config());
+  std::vector<std::string> calls;
+  g_calls = &calls;
+  for (int round = 0; round < 10; ++round) {
+    Object& o = e.create_object("o");
+    auto& r = o.add_component<Recorder>();
+    for (int i = 0; i < 500; ++i) r.invoke("ring", 1000.0f);  // far in the future
+    e.destroy(o);
+    e.frame();
+  }
+  EXPECT_EQ(e.scheduler().pending_count(e), 0u);
+  EXPECT_LT(e.scheduler().size(), 2048u + 500u);
+  g_calls = nullptr;
+}
+
+}  // namespace
+}  // namespace fd

@@ -196,3 +196,23 @@ TEST_F(SceneBuild, UnsetRequiredReferencesAreReported) {
 
 }  // namespace
 }  // namespace fd
+
+namespace fd {
+namespace {
+
+TEST(SceneFile, EnumerationNumbersMustNameAValue) {
+  std::vector<LoadIssue> issues;
+  LoaderOptions opt;
+  EXPECT_EQ(check_scene_text("e.json", R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "mesh": 99}]}]})",
+                             opt, issues),
+            nullptr);
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_EQ(issues[0].path, "/objects/0/components/0/mesh");
+  issues.clear();
+  EXPECT_NE(check_scene_text("e.json", R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "mesh": 2}]}]})",
+                             opt, issues),
+            nullptr);
+}
+
+}  // namespace
+}  // namespace fd
