@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Options, BadFlags,
                                            BadFlag{{"--autoplay-level", "10"}, "0 to 9"},
                                            BadFlag{{"--ads", "sometimes"}, "fill, nofill"},
                                            BadFlag{{"--at", "soon"}, "seconds"},
-                                           BadFlag{{"--size", "big"}, "WIDTHxHEIGHT"}),
+                                           BadFlag{{"--size", "big"}, "WIDTHxHEIGHT"},
+                                           BadFlag{{"--trace-poses", "0"}, "needs seconds"}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Options, GoodFlagsParse) {
