@@ -17,16 +17,13 @@ Usage: keyboard_drive.py ROOT GAME LEVEL OUT WORK   (exit 0 when the complete pa
 import json
 import math
 import os
-import sqlite3
-import struct
 import subprocess
 import sys
 import time
-import zlib
+
+from playthrough_common import Scene, Screenshots, count_colour, start_game, stop_game, write_settings
 
 root, game, level, out, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
-sys.path.insert(0, os.path.join(root, "tools"))
-from screenshot_check import read_png  # noqa: E402
 
 TIME_LIMIT = 300.0  # seconds of real time for the whole level
 
@@ -36,25 +33,9 @@ def log(*a):
 
 
 # ---- the scene ----------------------------------------------------------------------------
-scene = json.load(open(os.path.join(root, "scenes", "GamePlay.json")))
-by_id = {}
-
-
-def index(o):
-    by_id[o.get("id")] = o
-    for c in o.get("children", []):
-        index(c)
-
-
-for o in scene["objects"]:
-    index(o)
-
-
-def colour_of(oid, comp):
-    for c in by_id[oid].get("components", []):
-        if c.get("type") == comp and "color" in c:
-            return tuple(round(v * 255) for v in c["color"][:3])
-    raise SystemExit("keyboard_drive: no %s colour on %s in the scene" % (comp, oid))
+scene = Scene(root, "keyboard_drive")
+by_id = scene.by_id
+colour_of = scene.colour_of
 
 
 group = by_id["Level%d" % level]["children"]
@@ -95,47 +76,7 @@ class Keys:
 
 
 # ---- screenshots (xwd of the root window, written as PNG) ----------------------------------
-shot_no = [0]
-
-
-def screenshot(name):
-    shot_no[0] += 1
-    xwd = os.path.join(work, "screen.xwd")
-    with open(xwd, "wb") as f:
-        subprocess.run(["xwd", "-root", "-silent"], stdout=f, check=True)
-    data = open(xwd, "rb").read()
-    hs = struct.unpack(">I", data[:4])[0]
-    f = struct.unpack(">25I", data[:100])
-    w, h, order, bpl, ncol = f[4], f[5], f[7], f[12], f[19]
-    off = hs + ncol * 12
-    rows = []
-    for y in range(h):
-        row = data[off + y * bpl: off + y * bpl + w * 4]
-        px = bytearray(w * 3)
-        if order == 0:  # LSB first: blue, green, red, pad
-            px[0::3], px[1::3], px[2::3] = row[2::4], row[1::4], row[0::4]
-        else:
-            px[0::3], px[1::3], px[2::3] = row[1::4], row[2::4], row[3::4]
-        rows.append(b"\0" + bytes(px))
-
-    def chunk(t, b):
-        return struct.pack(">I", len(b)) + t + b + struct.pack(">I", zlib.crc32(t + b) & 0xFFFFFFFF)
-
-    path = os.path.join(out, "level%d_%02d_%s.png" % (level, shot_no[0], name))
-    with open(path, "wb") as fo:
-        fo.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
-                 chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
-    return path
-
-
-def count_colour(path, rgb, tol=10):
-    _, _, rows = read_png(path)
-    n = 0
-    for row in rows:
-        for i in range(0, len(row), 3):
-            if abs(row[i] - rgb[0]) <= tol and abs(row[i + 1] - rgb[1]) <= tol and abs(row[i + 2] - rgb[2]) <= tol:
-                n += 1
-    return n
+screenshot = Screenshots(work, out, level).take
 
 
 # ---- the trace, read as the game writes it ------------------------------------------------
@@ -157,8 +98,6 @@ class Trace:
             except ValueError:
                 pass
         return out
-
-
 def wrap(deg):
     return (deg + 180.0) % 360.0 - 180.0
 
@@ -311,28 +250,15 @@ class Walker:
 
 # ---- the run -----------------------------------------------------------------------------
 data = os.path.join(work, "data")
-os.makedirs(data, exist_ok=True)
-db = sqlite3.connect(os.path.join(data, "settings.db"))
-db.execute("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
-for k, v in (("Levels", level), ("Unlock", max(level, 1)), ("Check", 1)):
-    db.execute("INSERT OR REPLACE INTO settings VALUES (?, ?)", (k, v))
-db.commit()
-db.close()
-
+write_settings(data, level)
 trace_path = os.path.join(out, "trace.jsonl")
 if os.path.exists(trace_path):
     os.remove(trace_path)
-proc = subprocess.Popen([game, "--data-dir", data, "--scene", "GamePlay", "--size", "1280x720", "--quiet",
-                         "--trace", trace_path, "--trace-poses", "0.2"],
-                        stdout=open(os.path.join(out, "game.log"), "w"), stderr=subprocess.STDOUT)
+proc = start_game(game, data, os.path.join(out, "game.log"), "keyboard_drive",
+                  ("--trace", trace_path, "--trace-poses", "0.2"))
 keys = Keys()
 ok = False
 try:
-    win = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(proc.pid)],
-                         capture_output=True, text=True, timeout=30).stdout.split()
-    if not win:
-        raise SystemExit("keyboard_drive: the game's window did not show")
-    subprocess.run(["xdotool", "windowfocus", "--sync", win[0]], check=True)
     trace = Trace(trace_path)
     shown_ways = [first_path]
     way, ctl, who = None, None, None
@@ -407,9 +333,5 @@ finally:
         keys.release()
     except Exception:
         pass
-    proc.terminate()
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
+    stop_game(proc)
 sys.exit(0 if ok else 1)
