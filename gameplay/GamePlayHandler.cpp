@@ -107,8 +107,8 @@ void GamePlayHandler::next() {
   // From the level actually played: a corrupted "Levels" was played as level 0, so the
   // next one is 1 (and no stored value can overflow here).
   const int following = gameplay::CurrentLevel(*this) + 1;
-  gameplay::StoreInt(*this, "Unlock", following);
-  gameplay::StoreInt(*this, "Levels", following);
+  save_int("Unlock", following);
+  save_int("Levels", following);
   if (following > gameplay::kLevelCount - 1)
     scenes().load("Main Menu");
   else

@@ -37,16 +37,6 @@ int CurrentLevel(fd::Component& reader) {
   return 0;
 }
 
-void StoreInt(fd::Component& writer, const std::string& key, int value) {
-  if (!writer.store().set_int(key, value)) {
-    const std::string why = writer.store().last_error();
-    writer.log().error(std::string(writer.type_name()) + " on '" + writer.object().name() + "': could not store " + key +
-                       " = " + std::to_string(value) + (why.empty() ? "" : ": " + why));
-    return;
-  }
-  writer.trace().emit("store", {{"key", key}, {"value", value}});
-}
-
 int SaturatingAdd(int value, int add) {
   if (add > 0 && value > INT_MAX - add) return INT_MAX;
   if (add < 0 && value < INT_MIN - add) return INT_MIN;

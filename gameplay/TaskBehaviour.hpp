@@ -25,9 +25,6 @@ inline constexpr int kLevelCount = 10;
 // written back.
 int CurrentLevel(fd::Component& reader);
 
-// Writes an integer setting and traces the write; a write that could not be made durable
-// is logged and the game goes on.
-void StoreInt(fd::Component& writer, const std::string& key, int value);
 
 // `value + add` without overflowing past the int range (a stored total written by some
 // other tool may already sit at the top).

@@ -46,7 +46,7 @@ void LevelHandler::ButtonClick() { menus::PlayClick(*this, "ButtonClick"); }
 
 void LevelHandler::LevelsSlect(int No) {
   ButtonClick();
-  menus::StoreSetting(*this, "Levels", No);
+  save_int("Levels", No);
   LevelSelection->set_active(false);
   LoadinGPenal->set_active(true);
   start_routine(LoadScene());

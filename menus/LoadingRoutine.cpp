@@ -82,14 +82,4 @@ void PlayClick(fd::Component& caller, const char* handler) {
                      "': no AudioSource for the click sound in " + handler);
 }
 
-void StoreSetting(fd::Component& caller, const std::string& key, int value) {
-  if (!caller.store().set_int(key, value)) {
-    std::string why = caller.store().last_error();
-    caller.log().error(std::string(caller.type_name()) + " on '" + caller.object().name() + "': could not store " +
-                       key + " = " + std::to_string(value) + (why.empty() ? "" : ": " + why));
-    return;
-  }
-  caller.trace().emit("store", {{"key", key}, {"value", value}});
-}
-
 }  // namespace menus

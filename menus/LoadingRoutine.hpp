@@ -47,7 +47,5 @@ void AskAds(fd::Component& caller, const char* callback, void (AdsManager::*requ
 // missing source is logged; the handler that asked goes on.
 void PlayClick(fd::Component& caller, const char* handler);
 
-// Writes a setting and traces the write; a write that could not be made durable is logged.
-void StoreSetting(fd::Component& caller, const std::string& key, int value);
 
 }  // namespace menus

@@ -21,7 +21,7 @@ void MainMenuHandler::Accept() {
   ButtonClick();
   PrivacyPenal->set_active(false);
   MainMenuPenal->set_active(true);
-  menus::StoreSetting(*this, "Check", 1);
+  save_int("Check", 1);
   AskAds(*this, "Accept", &AdsManager::ShowBannerAd);
 }
 

@@ -19,12 +19,12 @@ void SettingsPanel::awake() {
 void SettingsPanel::FxVolumeChanged(int percent) {
   percent = std::clamp(percent, 0, 100);
   audio().master_volume = static_cast<float>(percent) / 100.0f;
-  menus::StoreSetting(*this, "fx_volume", percent);
+  save_int("fx_volume", percent);
 }
 
 void SettingsPanel::MuteChanged(int on) {
   audio().muted = on != 0;
-  menus::StoreSetting(*this, "muted", on != 0 ? 1 : 0);
+  save_int("muted", on != 0 ? 1 : 0);
 }
 
 FD_REGISTER_COMPONENT(SettingsPanel)

@@ -47,6 +47,10 @@ class Component {
   Input& input() const;
   AudioSystem& audio() const;
 
+  // Writes an integer setting and traces the write (`store` {key, value}). A write that could
+  // not be made durable is logged with this component's name, and the game goes on.
+  bool save_int(std::string_view key, int value);
+
   // Whether the engine has marked this component (or its object) for destruction.
   bool destroying() const { return destroying_; }
 

@@ -47,6 +47,18 @@ AppServices& Component::app() const { return engine_->app(); }
 Input& Component::input() const { return engine_->input(); }
 AudioSystem& Component::audio() const { return engine_->audio(); }
 
+bool Component::save_int(std::string_view key, int value) {
+  Store& s = engine_->store();
+  if (!s.set_int(key, value)) {
+    const std::string why = s.last_error();
+    engine_->log().error(std::string(type_name()) + " on '" + object().name() + "': could not store " +
+                         std::string(key) + " = " + std::to_string(value) + (why.empty() ? "" : ": " + why));
+    return false;
+  }
+  engine_->trace().emit("store", {{"key", key}, {"value", value}});
+  return true;
+}
+
 // ---- engine -------------------------------------------------------------------
 
 Engine::Engine(EngineConfig cfg)
