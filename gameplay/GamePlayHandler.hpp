@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
-#include "gameplay/TaskBehaviour.hpp"
+#include "gameplay/task_behaviour.hpp"
 
 class GamePlayHandler : public gameplay::TaskBehaviour {
  public:

@@ -10,7 +10,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/ui/ui.hpp"
-#include "gameplay/TaskBehaviour.hpp"
+#include "gameplay/task_behaviour.hpp"
 
 class carplayerhandler : public gameplay::TaskBehaviour {
  public:

@@ -4,7 +4,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/ui/ui.hpp"
-#include "gameplay/TaskBehaviour.hpp"
+#include "gameplay/task_behaviour.hpp"
 
 class clean : public gameplay::TaskBehaviour {
  public:

@@ -8,7 +8,7 @@
 #include "engine/anim/animation.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/colliders.hpp"
-#include "gameplay/TaskBehaviour.hpp"
+#include "gameplay/task_behaviour.hpp"
 
 class playerhandler : public gameplay::TaskBehaviour {
  public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/LoadingRoutine.hpp"
+#include "menus/loading_bar.hpp"
 
 using menus::AskAds;
 

@@ -1,6 +1,6 @@
 #include "menus/MainMenuHandler.hpp"
 
-#include "menus/LoadingRoutine.hpp"
+#include "menus/loading_bar.hpp"
 
 using menus::AskAds;
 using menus::PlayClick;

@@ -1,6 +1,6 @@
 #include "menus/SplashScreen.hpp"
 
-#include "menus/LoadingRoutine.hpp"
+#include "menus/loading_bar.hpp"
 
 void SplashScreen::start() {
   if (SceneLoadName.empty())

@@ -20,7 +20,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/core/routines.hpp"
+#include "engine/core/routine_runner.hpp"
 #include "engine/core/scheduler.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/trace.hpp"

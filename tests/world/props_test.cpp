@@ -10,7 +10,14 @@
 #include "engine/physics/colliders.hpp"
 #include "kits/path/path_follower.hpp"
 #include "support/engine_fixture.hpp"
-#include "world/props.hpp"
+#include "world/avoidtrafic.hpp"
+#include "world/changetalk.hpp"
+#include "world/doorhandler.hpp"
+#include "world/dooranimscript.hpp"
+#include "world/moveawaytrafic.hpp"
+#include "world/playhorn.hpp"
+#include "world/rotatetyre.hpp"
+#include "world/tyrerotate.hpp"
 
 namespace fd {
 namespace {

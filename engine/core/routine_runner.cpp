@@ -1,4 +1,4 @@
-#include "engine/core/routines.hpp"
+#include "engine/core/routine_runner.hpp"
 
 #include "engine/core/engine.hpp"
 

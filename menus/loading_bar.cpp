@@ -1,4 +1,4 @@
-#include "menus/LoadingRoutine.hpp"
+#include "menus/loading_bar.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "menus/SettingsPanel.hpp"
+#include "menus/settings_panel.hpp"
 
 #include <algorithm>
 
 #include "engine/audio/audio.hpp"
-#include "menus/LoadingRoutine.hpp"
+#include "menus/loading_bar.hpp"
 
 void SettingsPanel::awake() {
   // A value out of range (another tool wrote it) is read as the nearest valid one.

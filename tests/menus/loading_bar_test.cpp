@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "menu_test.hpp"
-#include "menus/LoadingRoutine.hpp"
+#include "menus/loading_bar.hpp"
 
 namespace {
 

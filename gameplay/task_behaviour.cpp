@@ -1,4 +1,4 @@
-#include "gameplay/TaskBehaviour.hpp"
+#include "gameplay/task_behaviour.hpp"
 
 #include <climits>
 #include <memory>

@@ -1,0 +1,3 @@
+#include "world/changetalk.hpp"
+
+FD_REGISTER_COMPONENT(changetalk)
