@@ -356,6 +356,8 @@ def house():
                   comps=[mesh("Box", [2.3, 0.2, length + 0.1], COL["wood"]), box_col([2.3, 0.2, length + 0.1])]))
     ch += wall_x("w_stair_w", -1.3, 0, 10, 0, WALL_H, COL["wall"])
     ch += wall_x("w_stair_e", 1.3, 0, 10, 0, WALL_H, COL["wall"])
+    # The space under the ramp is closed at its high end (the hallway's north part).
+    ch += wall_z("w_stair_n", 10, -1.45, 1.45, 0, WALL_H, COL["wall"])
     # The upper floor: a slab with the stairwell left open.
     up = FLOOR_UP
     for i, (x0, x1, z0, z1) in enumerate([(-15, -1.15, -10, 14), (1.15, 15, -10, 14), (-1.15, 1.15, -10, 0),
@@ -594,7 +596,8 @@ def player():
     return obj("player1", tag="Player", active=False, pos=[0, 0, -6], comps=[
         C("CapsuleCollider", radius=0.3, height=1.7, center=[0, 0.85, 0]),
         C("Rigidbody", isKinematic=True, useGravity=False),
-        C("CharacterController", controls="PlayerCanvas", speed=4.0, radius=0.3, height=1.7),
+        C("CharacterController", controls="PlayerCanvas", speed=4.0, radius=0.3, height=1.7,
+          step_height=0.35, max_slope=45.0),
         C("Animator", avatar="mother", controller="human"),
         C("playerhandler", **PLAYERHANDLER_FIELDS),
     ], children=[

@@ -92,49 +92,56 @@ void CharacterController::update() {
   const phys::PhysicsWorld& w = engine().physics().world();
   const glm::vec3 start = object().position() + c.center;
   const glm::vec3 up(0.0f, 1.0f, 0.0f);
-
-  // 1. Lift by a step (less under a low ceiling), 2. walk, 3. come down onto the floor.
-  float lift = step_height;
-  if (auto hit = w.sweep_capsule(c.radius, c.height, start, start + up * lift, c.self))
-    lift = std::max(0.0f, lift * hit->fraction - kSkin);
-  const glm::vec3 lifted = start + up * lift;
-  glm::vec3 moved = wants ? slide(c, lifted, dir * speed * dt) : lifted;
-
+  const glm::vec3 walk = wants ? dir * speed * dt : glm::vec3(0.0f);
+  // Up and down she sweeps a slightly thinner capsule: a wall she is pressed against is
+  // no floor to stand on and no ceiling over her.
+  const float thin = std::max(0.05f, c.radius - 3.0f * kSkin);
   const float min_up = std::cos(glm::radians(max_slope));
   const float fall = grounded_ ? 0.0f : fall_speed_ + gravity * dt;
-  auto ground = [&](const glm::vec3& from, float& reach) {
-    reach = lift + (grounded_ ? step_height : 0.0f) + fall * dt + kSkin;
-    return w.sweep_capsule(c.radius, c.height, from, from - up * reach, c.self);
+
+  struct Result {
+    glm::vec3 end;
+    bool grounded;
   };
-  // The capsule's round bottom touching the edge of a step reports a slanted normal; what
-  // counts is the surface under the middle of the feet (nothing there: standing on an edge).
-  auto walkable = [&](const std::optional<phys::RayHit>& h, const glm::vec3& from, float reach) {
-    if (!h) return false;
-    if (std::abs(h->normal.y) >= min_up) return true;
-    auto under = w.raycast(from, from - up * (c.height * 0.5f + reach + kSkin), c.self);
-    return !under || std::abs(under->normal.y) >= min_up;
+  // 1. Lift by up to `step` (less under a low ceiling), 2. walk, 3. come down onto the floor.
+  auto step_with = [&](float step) -> Result {
+    float lift = step;
+    if (lift > 0.0f)
+      if (auto hit = w.sweep_capsule(thin, c.height, start, start + up * lift, c.self))
+        lift = std::max(0.0f, lift * hit->fraction - kSkin);
+    const glm::vec3 lifted = start + up * lift;
+    glm::vec3 moved = wants ? slide(c, lifted, walk) : lifted;
+    auto ground = [&](const glm::vec3& from, float& reach) {
+      reach = lift + (grounded_ ? step_height : 0.0f) + fall * dt + kSkin;
+      return w.sweep_capsule(thin, c.height, from, from - up * reach, c.self);
+    };
+    // The capsule's round bottom touching the edge of a step reports a slanted normal; what
+    // counts is the surface under the middle of the feet: nothing there (standing on an
+    // edge) or a floor at most a step below the edge.
+    auto walkable = [&](const std::optional<phys::RayHit>& h, const glm::vec3& from, float reach) {
+      if (!h) return false;
+      if (std::abs(h->normal.y) >= min_up) return true;
+      auto under = w.raycast(from, from - up * (c.height * 0.5f + reach + kSkin), c.self);
+      if (!under) return true;
+      return std::abs(under->normal.y) >= min_up && under->point.y >= h->point.y - step_height - kSkin;
+    };
+    float reach = 0.0f;
+    auto hit = ground(moved, reach);
+    if (hit && !walkable(hit, moved, reach) && wants) {
+      // Too steep to walk on: stay where it stood this frame.
+      moved = lifted;
+      hit = ground(moved, reach);
+    }
+    if (walkable(hit, moved, reach)) return {moved - up * std::max(0.0f, reach * hit->fraction - kSkin), true};
+    if (hit) return {moved - up * std::max(0.0f, reach * hit->fraction - kSkin), false};
+    return {moved - up * (lift + fall * dt), false};
   };
-  float reach = 0.0f;
-  auto hit = ground(moved, reach);
-  if (hit && !walkable(hit, moved, reach) && wants) {
-    // Too steep to walk on: stay where it stood this frame.
-    moved = lifted;
-    hit = ground(moved, reach);
-  }
-  glm::vec3 end;
-  if (walkable(hit, moved, reach)) {
-    end = moved - up * std::max(0.0f, reach * hit->fraction - kSkin);
-    grounded_ = true;
-    fall_speed_ = 0.0f;
-  } else if (hit) {
-    end = moved - up * std::max(0.0f, reach * hit->fraction - kSkin);
-    grounded_ = false;
-    fall_speed_ = fall;
-  } else {
-    end = moved - up * (lift + fall * dt);
-    grounded_ = false;
-    fall_speed_ = fall;
-  }
+  Result r = step_with(step_height);
+  // A step lifts her only onto something to stand on: never up a wall, frame by frame.
+  if (!r.grounded && r.end.y > start.y + 1e-4f) r = step_with(0.0f);
+  const glm::vec3 end = r.end;
+  grounded_ = r.grounded;
+  fall_speed_ = r.grounded ? 0.0f : fall;
   object().set_position(end - c.center);
 
   if (wants) {

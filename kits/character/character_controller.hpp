@@ -3,8 +3,9 @@
 // right, y forward, along the world's axes or, with `camera` set, relative to that camera's
 // heading. The object's position is the character's feet. It turns toward where it walks,
 // slides along walls and furniture (capsule sweeps against the physics world), climbs steps
-// up to `step_height` and slopes up to `max_slope`, follows floors down and falls where
-// there is none. Input counts only while `controls` (the on-foot controls) is shown.
+// up to `step_height` (only onto something to stand on: never up a wall) and slopes up to
+// `max_slope`, follows floors down and falls where there is none. Input counts only while
+// `controls` (the on-foot controls) is shown.
 // The animator's `walk_parameter` is true while the character walks.
 //
 // A CapsuleCollider on the object gives the capsule's size (and makes the character enter

@@ -157,5 +157,46 @@ TEST_F(CharacterTest, PlacedAboveTheFloorItFallsAndLands) {
   EXPECT_NEAR(walker->position().y, 0.8f, 0.05f);
 }
 
+// Pressed against walls, head on, along one into a corner, or against a wall's end, she
+// never rises off the floor: a step lifts her only onto something to stand on. The house's
+// walls are 0.3 m thick, and she arrives at every distance from them, touching too.
+TEST_F(CharacterTest, NeverClimbsAWall) {
+  struct Case {
+    const char* name;
+    glm::vec2 first, then;  // the stick, 1 s each
+  };
+  const Case cases[] = {
+      {"head on", {1, 0}, {1, 0}},
+      {"along a wall into the corner", {0, 1}, {1, 0}},
+      {"diagonally into the corner", {0.7071f, 0.7071f}, {0.7071f, 0.7071f}},
+      {"into the corner, then along the other wall", {1, 0}, {0, 1}},
+      {"against the end of a wall", {0.1f, -1}, {0, -1}},
+  };
+  for (const Case& k : cases) {
+    for (int offset = 0; offset < 8; ++offset) {
+      SCOPED_TRACE(std::string(k.name) + ", start offset " + std::to_string(offset));
+      engine = std::make_unique<Engine>(test::quiet_config());
+      SetUp();
+      box("wall_north", {0, 1.65f, 2.15f}, {30, 3.3f, 0.3f});   // face at z 2
+      box("wall_east", {4, 1.65f, 0.0f}, {0.3f, 3.3f, 4.0f});   // face at x 3.85, z -2..2
+      box("wall_end", {-3, 1.65f, -4.5f}, {0.3f, 3.3f, 3.0f});  // z -6..-3, its end facing north
+      const bool at_end = std::string(k.name).find("end") != std::string::npos;
+      make_walker({at_end ? -3.05f : 1.0f, 0, -1.9f + 0.011f * offset});
+      cc->speed = 4.0f;
+      float highest = 0.0f;
+      for (const glm::vec2& s : {k.first, k.then}) {
+        e().input().set_axis("move_x", s.x);
+        e().input().set_axis("move_y", s.y);
+        for (int f = 0; f < 60; ++f) {
+          e().frame();
+          highest = std::max(highest, walker->position().y);
+        }
+      }
+      EXPECT_LT(highest, 0.05f);
+      EXPECT_TRUE(cc->grounded());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fd
