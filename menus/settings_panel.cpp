@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "ads/GDPRInitilizationForm.hpp"
 #include "engine/audio/audio.hpp"
+#include "kits/ads/ads_kit.hpp"
 #include "menus/loading_bar.hpp"
 
 void SettingsPanel::awake() {
@@ -25,6 +27,22 @@ void SettingsPanel::FxVolumeChanged(int percent) {
 void SettingsPanel::MuteChanged(int on) {
   audio().muted = on != 0;
   save_int("muted", on != 0 ? 1 : 0);
+}
+
+void SettingsPanel::PrivacyChoices() {
+  fd::ads::AdsKit* kit = fd::ads::AdsKit::of(engine());
+  if (!kit) {
+    log().error("SettingsPanel on '" + object().name() + "': no ads SDK to ask for the privacy choices");
+    return;
+  }
+  if (kit->consent().form_showing()) return;  // the form is up already
+  kit->consent().reset();
+  // The same flow the game runs at launch, on an object of its own: it starts next frame,
+  // finds consent required again and shows the form. An earlier run ends with its object.
+  if (fd::Object* old = consentFlow_.get()) engine().destroy(*old);
+  fd::Object& flow = engine().create_object("PrivacyChoicesConsent");
+  flow.add_component<GDPRInitilizationForm>();
+  consentFlow_ = &flow;
 }
 
 FD_REGISTER_COMPONENT(SettingsPanel)

@@ -3,6 +3,10 @@
 // toggle, kept in the store as "fx_volume" (0..100, absent: 100) and "muted" (0/1) and
 // applied to the engine's master volume and mute. The stored values are applied when the
 // behaviour is created, so it works while its panel is still hidden.
+//
+// "Privacy choices" is the place the consent form's text points to: it makes the ads'
+// consent service forget the person's answer and runs the consent flow again, which shows
+// the form once more.
 #include "engine/core/engine.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -16,11 +20,17 @@ class SettingsPanel : public fd::Behaviour {
   void FxVolumeChanged(int percent);
   // Bound to the toggle's onValueChanged: 1 or 0.
   void MuteChanged(int on);
+  // Bound to the "Privacy choices" button.
+  void PrivacyChoices();
 
   static void reflect(fd::ClassBuilder<SettingsPanel>& c) {
     c.field("fxVolume", &SettingsPanel::fxVolume)
         .field("muteToggle", &SettingsPanel::muteToggle)
         .method("FxVolumeChanged", &SettingsPanel::FxVolumeChanged)
-        .method("MuteChanged", &SettingsPanel::MuteChanged);
+        .method("MuteChanged", &SettingsPanel::MuteChanged)
+        .method("PrivacyChoices", &SettingsPanel::PrivacyChoices);
   }
+
+ private:
+  fd::ObjRef consentFlow_;  // the consent flow this panel started last
 };

@@ -7,6 +7,8 @@ Every run is `familyday --headless --autoplay --ads P --seed 7 --trace T --data-
 the `fill` run, each other profile must exit 0 and give the same instruction texts in the same
 order, the same level completions in the same order, and the same stored keys and values at the
 end (read from the settings file the run left behind, falling back to the trace's store events).
+Keys under "ads." are the ad SDKs' own (the consent service keeps its answer there) and differ
+between profiles as the ad events do: they are left out of the comparison.
 Exit code 0 when all agree, 1 otherwise (with the first difference of each kind printed).
 """
 import json
@@ -48,6 +50,7 @@ def run(exe, profile, work):
         for e in events:
             if e.get("ev") == "store":
                 stored[e.get("key")] = e.get("value")
+    stored = {k: v for k, v in stored.items() if not str(k).startswith("ads.")}
     return {
         "code": p.returncode,
         "stderr": p.stderr,

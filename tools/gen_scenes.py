@@ -1374,7 +1374,12 @@ def main_menu_scene():
                                    onValueChanged=[bind("SettingPenal", "MuteChanged")]),
                                  image("#ffffff", size=(60, 60))], children=[
             ui("MuteLabel", text("Mute", 30, "#3d405b", anchor=(1, 0.5), pos=(80, 0), box=(120, 50)))]),
-        button("SettingBackButton", "Back", M, "Settingback", anchor=(0.5, 0.8), **big)], title="Settings")
+        button("PrivacyChoicesButton", "Privacy choices", "SettingPenal", "PrivacyChoices", anchor=(0.5, 0.7),
+               size=(320, 60)),
+        button("SettingBackButton", "Back", M, "Settingback", anchor=(0.5, 0.82), **big)], title="Settings")
+    # The consent form says the choice can be changed here; the click sound first, as every menu button.
+    privacy_choices = next(c for c in settings["children"] if c["id"] == "PrivacyChoicesButton")
+    privacy_choices["components"][0]["onClick"].insert(0, bind(M, "ButtonClick"))
     settings["components"].append(C("SettingsPanel", fxVolume="EffectsSlider", muteToggle="MuteToggle"))
     store = panel("StorePanel", "#bde0fe", [
         ui("StoreText", text("No offers today. Come back soon!", 30, "#3d405b", anchor=(0.5, 0.45), box=(900, 80))),

@@ -1,12 +1,15 @@
 #include "kits/ads/consent_service.hpp"
 
+#include "engine/core/engine.hpp"
 #include "kits/ads/ads_kit.hpp"
 
 namespace fd::ads {
 
 namespace {
 constexpr const char* kSdk = "consent";
-}
+constexpr const char* kStatusKey = "ads.consent_status";
+constexpr const char* kChoiceKey = "ads.consent_choice";
+}  // namespace
 
 const char* status_name(ConsentStatus s) {
   switch (s) {
@@ -22,7 +25,40 @@ std::string FormError::to_string() const {
   return "FormError { Code: " + std::to_string(error_code) + ", Message: " + message + " }";
 }
 
+void ConsentService::restore() {
+  if (restored_) return;
+  restored_ = true;
+  Store& store = kit_.engine().store();
+  if (pinned_ || !store.has_key(kStatusKey)) return;
+  const int s = store.get_int(kStatusKey);
+  if (s < static_cast<int>(ConsentStatus::Unknown) || s > static_cast<int>(ConsentStatus::Obtained)) return;
+  status_ = static_cast<ConsentStatus>(s);
+  if (store.has_key(kChoiceKey)) choice_ = store.get_int(kChoiceKey) != 0;
+  kit_.trace(kSdk, "restored", "", "", status_name(status_));
+}
+
+void ConsentService::persist() {
+  if (pinned_) return;
+  Store& store = kit_.engine().store();
+  bool ok = store.set_int(kStatusKey, static_cast<int>(status_));
+  if (ok && choice_) ok = store.set_int(kChoiceKey, *choice_ ? 1 : 0);
+  if (!ok) kit_.engine().log().error("consent service: could not keep the consent status: " + store.last_error());
+}
+
+void ConsentService::reset() {
+  restored_ = true;  // nothing from an earlier launch comes back after this
+  status_ = pinned_ ? *pinned_ : ConsentStatus::Unknown;
+  choice_.reset();
+  updated_ = false;
+  form_available_ = false;
+  Store& store = kit_.engine().store();
+  store.delete_key(kStatusKey);
+  store.delete_key(kChoiceKey);
+  kit_.trace(kSdk, "reset", "", "", status_name(status_));
+}
+
 void ConsentService::update(const ConsentRequestParameters& request, std::function<void(std::optional<FormError>)> done) {
+  restore();
   last_request_ = request;
   const bool ok = kit_.decide(Call::ConsentUpdate);
   kit_.trace(kSdk, "update", "", "", ok ? "ok" : "network_error");
@@ -40,6 +76,7 @@ void ConsentService::update(const ConsentRequestParameters& request, std::functi
       status_ = in_eea ? ConsentStatus::Required : ConsentStatus::NotRequired;
     }
     form_available_ = form_override_ ? *form_override_ : in_eea;
+    persist();
     kit_.trace(kSdk, "updated", "", "", status_name(status_));
     if (done) done(std::nullopt);
   });
@@ -52,6 +89,7 @@ bool ConsentService::is_consent_form_available() {
 }
 
 ConsentStatus ConsentService::consent_status() {
+  restore();
   kit_.trace(kSdk, "consent_status", "", "", status_name(status_));
   return status_;
 }
@@ -111,6 +149,7 @@ bool ConsentService::choose(bool consent) {
   if (!showing_) return false;
   choice_ = consent;
   if (!pinned_) status_ = ConsentStatus::Obtained;
+  persist();
   kit_.trace(kSdk, "choose", format_name(Format::ConsentForm), "", consent ? "consent" : "decline");
   showing_.reset();
   auto cb = std::move(on_dismissed_);

@@ -2,6 +2,12 @@
 // Stand-in for the primary network's user-consent service: consent information update,
 // form availability, form load and show, consent status. A shown form is a modal with
 // two choices (consent, decline); either choice moves the status to obtained.
+//
+// Like the real service, the answer outlives the app: an obtained status and the choice are
+// kept in the engine's settings store (keys "ads.consent_status" and "ads.consent_choice",
+// the SDK's own, beside the game's) and read back at the next launch, so a person who has
+// answered is not asked again. reset() forgets them, as the real service's reset does; the
+// next update then finds consent required again.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +71,9 @@ class ConsentService {
   bool is_consent_form_available();
   void load_form(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> done);
   ConsentStatus consent_status();
+  // Forgets the status and the choice, here and in the store; the form is available again
+  // only after the next update.
+  void reset();
 
   // The modal, for the renderer and tests.
   bool form_showing() const { return static_cast<bool>(showing_); }
@@ -85,7 +94,11 @@ class ConsentService {
  private:
   friend class ConsentForm;
   void open(std::shared_ptr<ConsentForm> f, std::function<void(std::optional<FormError>)> on_dismissed);
+  // Reads what an earlier launch kept (once, at the first use: the store is the engine's).
+  void restore();
+  void persist();
   AdsKit& kit_;
+  bool restored_ = false;
   ConsentStatus status_ = ConsentStatus::Unknown;
   std::optional<ConsentStatus> pinned_;
   std::optional<bool> form_override_;

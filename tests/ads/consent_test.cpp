@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ads_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace adstest {
 namespace {
@@ -112,6 +113,28 @@ TEST_F(ConsentTest, HeadlessFormIsAnsweredByItself) {
   EXPECT_EQ(service().consent_status(), fd::ads::ConsentStatus::Obtained);
   EXPECT_EQ(service().forms_shown(), 1);
   EXPECT_FALSE(service().form_showing());
+}
+
+// A person who answered is not asked again at the next launch on the same data folder.
+TEST_F(ConsentTest, AnAnsweredFormIsNotShownAtTheNextLaunch) {
+  fd::test::TempDir dir;
+  auto launch = [&] {
+    kit = nullptr;
+    engine = std::make_unique<fd::Engine>(fd::test::quiet_config());
+    std::string err;
+    e().set_store(fd::open_sqlite_store(dir.path(), &err));
+    install();
+    start_flow();
+    run_seconds(5.0);
+  };
+  launch();
+  EXPECT_EQ(service().forms_shown(), 1);  // answered by itself, headless
+  launch();
+  EXPECT_EQ(service().forms_loaded(), 1);
+  EXPECT_EQ(service().forms_shown(), 0);
+  ASSERT_TRUE(flow().consent_form());
+  EXPECT_FALSE(flow().consent_form()->used());
+  EXPECT_EQ(errors(), 0);
 }
 
 struct ConsentErrorRow {

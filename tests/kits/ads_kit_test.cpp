@@ -4,6 +4,7 @@
 
 #include "kits/ads/ads_kit.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -325,6 +326,77 @@ TEST_F(AdsKitTest, ConsentFormIsAModalAnsweredByAChoiceOrHeadlessByItself) {
   EXPECT_FALSE(k.consent().form_showing());
   EXPECT_EQ(k.consent().choice(), true);
   EXPECT_EQ(dismissed, 2);
+}
+
+// One launch of the app on a data folder: its own engine and stand-ins over the settings file.
+struct Launch {
+  fd::Engine e{fd::test::quiet_config()};
+  fd::ads::AdsKit* kit = nullptr;
+  explicit Launch(const std::string& dir) {
+    std::string err;
+    auto store = fd::open_sqlite_store(dir, &err);
+    EXPECT_TRUE(store) << err;
+    e.set_store(std::move(store));
+    kit = &fd::ads::install(e, {Profile::Fill, 1, false});
+    kit->consent().auto_answer = false;
+  }
+  fd::ads::ConsentStatus update() {
+    fd::ads::ConsentRequestParameters eea;
+    eea.consent_debug_settings.debug_geography = fd::ads::DebugGeography::EEA;
+    kit->consent().update(eea, {});
+    e.run_seconds(0.6);
+    return kit->consent().consent_status();
+  }
+  void answer(bool consent) {
+    std::shared_ptr<fd::ads::ConsentForm> form;
+    kit->consent().load_form([&](auto f, auto) { form = f; });
+    e.run_seconds(0.4);
+    ASSERT_TRUE(form);
+    form->show({});
+    ASSERT_TRUE(kit->consent().choose(consent));
+  }
+};
+
+TEST_F(AdsKitTest, ConsentAnswerOutlivesTheAppUntilReset) {
+  using fd::ads::ConsentStatus;
+  fd::test::TempDir dir;
+  {
+    Launch first(dir.path());
+    EXPECT_EQ(first.kit->consent().consent_status(), ConsentStatus::Unknown);
+    EXPECT_EQ(first.update(), ConsentStatus::Required);
+    first.answer(false);
+  }
+  {
+    Launch second(dir.path());
+    // Known before the update, as the real service caches it; the update keeps it.
+    EXPECT_EQ(second.kit->consent().consent_status(), ConsentStatus::Obtained);
+    EXPECT_EQ(second.kit->consent().choice(), false);
+    EXPECT_EQ(second.update(), ConsentStatus::Obtained);
+    EXPECT_TRUE(second.kit->consent().is_consent_form_available());
+    second.kit->consent().reset();
+    EXPECT_EQ(second.kit->consent().consent_status(), ConsentStatus::Unknown);
+    EXPECT_EQ(second.kit->consent().choice(), std::nullopt);
+    EXPECT_FALSE(second.kit->consent().is_consent_form_available());  // until the next update
+    EXPECT_EQ(second.update(), ConsentStatus::Required);
+  }
+  {
+    Launch third(dir.path());  // reset, asked again, not yet answered
+    EXPECT_EQ(third.update(), ConsentStatus::Required);
+    EXPECT_EQ(third.kit->consent().choice(), std::nullopt);
+    third.answer(true);
+  }
+  {
+    Launch fourth(dir.path());
+    EXPECT_EQ(fourth.update(), ConsentStatus::Obtained);
+    EXPECT_EQ(fourth.kit->consent().choice(), true);
+  }
+  // A value some other tool left there is not a status: the service starts afresh.
+  {
+    Launch fifth(dir.path());
+    fifth.e.store().set_int("ads.consent_status", 99);
+    EXPECT_EQ(fifth.kit->consent().consent_status(), ConsentStatus::Unknown);
+    EXPECT_EQ(fifth.update(), ConsentStatus::Required);
+  }
 }
 
 TEST_F(AdsKitTest, SecondNetworkShowsOnlyLoadedPlacementsAndForgetsDestroyedListeners) {

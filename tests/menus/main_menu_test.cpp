@@ -260,3 +260,51 @@ TEST_F(MainMenu, StoredVolumeOutOfRangeIsReadAsTheNearestValid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The consent form's text says the choice can be changed in the settings: "Privacy choices"
+// forgets the answer and shows the form again, through the game's own consent flow.
+TEST_F(MainMenu, PrivacyChoicesForgetTheConsentAnswerAndShowTheFormAgain) {
+  auto& consent = fd::ads::AdsKit::of(e())->consent();
+  consent.auto_answer = false;
+  // Answered at an earlier launch.
+  fd::ads::ConsentRequestParameters eea;
+  eea.consent_debug_settings.debug_geography = fd::ads::DebugGeography::EEA;
+  consent.update(eea, {});
+  run_seconds(0.6);
+  std::shared_ptr<fd::ads::ConsentForm> form;
+  consent.load_form([&](auto f, auto) { form = f; });
+  run_seconds(0.4);
+  ASSERT_TRUE(form);
+  form->show({});
+  ASSERT_TRUE(consent.choose(true));
+  ASSERT_EQ(consent.consent_status(), fd::ads::ConsentStatus::Obtained);
+
+  e().store().set_int("Check", 1);
+  OpenMenu();
+  ASSERT_TRUE(Press("SettingButton"));
+  const int clicks = Clicks();
+  ASSERT_TRUE(Press("PrivacyChoicesButton"));
+  EXPECT_EQ(Clicks(), clicks + 1);
+  EXPECT_EQ(consent.consent_status(), fd::ads::ConsentStatus::Unknown);
+  EXPECT_EQ(consent.choice(), std::nullopt);
+  run_seconds(1.0);  // the flow: update, load, show
+  ASSERT_TRUE(consent.form_showing());
+  EXPECT_EQ(consent.consent_status(), fd::ads::ConsentStatus::Required);
+  // Pressed again while the form is up (it is not on top here): the one form stays.
+  ASSERT_TRUE(Press("PrivacyChoicesButton"));
+  EXPECT_TRUE(consent.form_showing());
+  EXPECT_EQ(consent.consent_status(), fd::ads::ConsentStatus::Required);
+
+  ASSERT_TRUE(consent.choose(false));
+  run_seconds(1.0);
+  EXPECT_FALSE(consent.form_showing());  // a fresh form loads and stays down: the status moved on
+  EXPECT_EQ(consent.consent_status(), fd::ads::ConsentStatus::Obtained);
+  EXPECT_EQ(consent.choice(), false);
+  EXPECT_EQ(consent.forms_shown(), 2);
+  EXPECT_EQ(errors(), 0);
+  EXPECT_TRUE(Shown("SettingPenal"));
+}
+
+}  // namespace
