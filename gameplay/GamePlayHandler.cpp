@@ -1,5 +1,6 @@
 #include "gameplay/GamePlayHandler.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AdsManager.hpp"
@@ -107,7 +108,8 @@ void GamePlayHandler::next() {
   // From the level actually played: a corrupted "Levels" was played as level 0, so the
   // next one is 1 (and no stored value can overflow here).
   const int following = gameplay::CurrentLevel(*this) + 1;
-  save_int("Unlock", following);
+  // Replaying an earlier level never locks the later ones again.
+  save_int("Unlock", std::max(store().get_int("Unlock"), following));
   save_int("Levels", following);
   if (following > gameplay::kLevelCount - 1)
     scenes().load("Main Menu");

@@ -189,6 +189,8 @@ void carplayerhandler::at_dropplumber(fd::Object& spot) {
 }
 
 void carplayerhandler::at_store(fd::Object&) {
+  if (store_done_) return;
+  store_done_ = true;
   write("Mother Go Inside Pizza Shop  To Buy Pizza ");
   move_to(playercar, storepos);
   move_to(foot(&playerhandler::player1), &storeplayerpos);
@@ -216,6 +218,8 @@ void carplayerhandler::at_backstore(fd::Object& spot) {
 // Level 8.
 
 void carplayerhandler::at_gymparking(fd::Object&) {
+  if (gymparking_done_) return;
+  gymparking_done_ = true;
   write("Mother Go Inside Gym for Exercise ");
   move_to(playercar, gympos);
   move_to(foot(&playerhandler::player1), &gymplayerpos);

@@ -149,4 +149,9 @@ class carplayerhandler : public gameplay::TaskBehaviour {
   void at_backstore(fd::Object& spot);
   void at_gymparking(fd::Object& spot);
   void at_backhomeaftergym(fd::Object& spot);
+
+  // "store" and "gymparking" keep their spot (the way back passes through it): once their
+  // row has run, entering the spot again does nothing, as for the spots that go away.
+  bool store_done_ = false;
+  bool gymparking_done_ = false;
 };

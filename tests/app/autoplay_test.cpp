@@ -144,9 +144,9 @@ TEST_P(OneLevel, PlaysFromItsOpeningToComplete) {
   ASSERT_TRUE(run.ok) << run.reason;
   EXPECT_EQ(run.texts, kInstructions.at(level));
   EXPECT_EQ(run.completes, 1);
-  // `next` stored the following level under both keys.
+  // `next` stored the following level; "Unlock" never goes down.
   EXPECT_EQ(run.levels_stored, level + 1);
-  EXPECT_EQ(run.unlock_stored, level + 1);
+  EXPECT_EQ(run.unlock_stored, std::max(9, level + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, OneLevel, ::testing::Range(0, 10),

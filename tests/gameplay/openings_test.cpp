@@ -167,12 +167,42 @@ INSTANTIATE_TEST_SUITE_P(Values, BadLevelTest,
 
 using LevelKeys = GameplayTest;
 
-TEST_F(LevelKeys, NextAfterReplayingLevelTwoStoresThreeWhateverUnlockHeld) {
+// "Unlock" never goes down: next keeps the larger of what it held and the level after the
+// one played.
+struct NextCase {
+  const char* name;
+  int unlock;  // stored before; -1: absent
+  int level;
+  int unlock_after;
+  friend void PrintTo(const NextCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NextKeys : public GameplayTest, public ::testing::WithParamInterface<NextCase> {};
+
+TEST_P(NextKeys, NextStoresTheFollowingLevelAndNeverLowersUnlock) {
+  const NextCase& c = GetParam();
+  if (c.unlock >= 0) e().store().set_int("Unlock", c.unlock);
+  Open(c.level);
+  e().call_method(Game(), "next", 0, "test");
+  EXPECT_EQ(e().store().get_int("Unlock"), c.unlock_after);
+  EXPECT_EQ(e().store().get_int("Levels"), c.level + 1);
+  if (c.level == 9) return;  // to the main menu
+  ASSERT_NO_FATAL_FAILURE(Reload());
+  EXPECT_TRUE(Shown("Level" + std::to_string(c.level + 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NextKeys,
+                         ::testing::Values(NextCase{"first_play", -1, 0, 1}, NextCase{"new_level", 3, 3, 4},
+                                           NextCase{"replaying_level_two", 7, 2, 7},
+                                           NextCase{"replaying_level_zero_after_the_day", 10, 0, 10},
+                                           NextCase{"the_last_level", 9, 9, 10},
+                                           NextCase{"replaying_the_last_level", 10, 9, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelKeys, NextAfterReplayingLevelTwoOpensLevelThree) {
   e().store().set_int("Unlock", 7);
   Open(2);
   e().call_method(Game(), "next", 0, "test");
-  EXPECT_EQ(e().store().get_int("Unlock"), 3);
-  EXPECT_EQ(e().store().get_int("Levels"), 3);
   ASSERT_NO_FATAL_FAILURE(Reload());
   EXPECT_EQ(Prompt(), "Go inside the home and Change Dress");
   EXPECT_TRUE(Shown("Level3"));

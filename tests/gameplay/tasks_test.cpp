@@ -378,7 +378,7 @@ TEST_F(Counters, AStoredTotalAtTheTopOfTheRangeStaysThere) {
   EXPECT_EQ(Obj("cointext").get_component<fd::Text>()->text, "10");
 }
 
-// ---- spots that stay and play again -----------------------------------------------------
+// ---- spots that stay, and play once ------------------------------------------------------
 
 struct Again {
   int level;
@@ -393,32 +393,45 @@ struct Again {
 
 class AgainTest : public GameplayTest, public ::testing::WithParamInterface<Again> {};
 
-TEST_P(AgainTest, EnteringTheSpotTwiceRepeatsTheWholeRow) {
+// The way back to the car runs through the spot: a second entry must not send the mother
+// out on foot again, away from every spot that leads back to the car.
+TEST_P(AgainTest, EnteringTheSpotAgainDoesNothingOnceItsRowHasRun) {
   const Again& a = GetParam();
   Open(a.level);
   Walk(a.before);
-  for (int round = 1; round <= 2; ++round) {
-    run_seconds(3.5);
-    ASSERT_TRUE(Shown("RccCanvas")) << round;
-    Obj(a.path_shown).set_active(false);
-    Drive(a.spot);
-    EXPECT_EQ(Prompt(), a.text) << round;
-    EXPECT_TRUE(Near(Obj("playercar").position(), Obj(a.car_marker).position())) << round;
-    EXPECT_TRUE(Near(Obj("player1").position(), Obj(a.player_marker).position())) << round;
-    EXPECT_TRUE(CarKinematic()) << round;
-    EXPECT_TRUE(Shown("PlayerCamera")) << round;
-    EXPECT_TRUE(Shown("PlayerCanvas")) << round;
-    EXPECT_TRUE(Shown("motherchr1")) << round;
-    EXPECT_FALSE(Shown("RccCanvas")) << round;
-    EXPECT_TRUE(Shown(a.path_shown)) << round;
-    EXPECT_TRUE(Shown("FadeImage")) << round;
-    EXPECT_TRUE(Exists(a.spot)) << round;
-    // Back into the car, as the next on-foot spot would.
-    e().call_method(Ph(), "changetocar", 0, "test");
-  }
+  run_seconds(3.5);
+  ASSERT_TRUE(Shown("RccCanvas"));
+  Obj(a.path_shown).set_active(false);
+  Drive(a.spot);
+  EXPECT_EQ(Prompt(), a.text);
+  EXPECT_TRUE(Near(Obj("playercar").position(), Obj(a.car_marker).position()));
+  EXPECT_TRUE(Near(Obj("player1").position(), Obj(a.player_marker).position()));
+  EXPECT_TRUE(CarKinematic());
+  EXPECT_TRUE(Shown("PlayerCanvas"));
+  EXPECT_FALSE(Shown("RccCanvas"));
+  EXPECT_TRUE(Shown(a.path_shown));
+  EXPECT_TRUE(Exists(a.spot));
+
+  // Back in the car, as the next on-foot spot puts her; the car leaves the marker.
+  e().call_method(Ph(), "changetocar", 0, "test");
+  run_seconds(3.5);
+  Obj("playercar").set_position(Obj(a.car_marker).position() + glm::vec3(40.0f, 0.0f, 0.0f));
+  Obj("player1").set_position(Obj(a.player_marker).position() + glm::vec3(40.0f, 0.0f, 0.0f));
+  Obj(a.path_shown).set_active(false);
+  Obj("InstructionText").get_component<fd::Text>()->text = "driving home";
+  const auto before = Snapshot();
+  Drive(a.spot);
+  run_seconds(0.5);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(Prompt(), "driving home");
+  EXPECT_FALSE(CarKinematic());
+  EXPECT_TRUE(Shown("RccCanvas"));
+  EXPECT_FALSE(Shown("PlayerCanvas"));
+  EXPECT_FALSE(Shown(a.path_shown));
+  EXPECT_FALSE(Near(Obj("player1").position(), Obj(a.player_marker).position()));
   int times = 0;
   for (auto& t : Instructions()) times += t == a.text;
-  EXPECT_EQ(times, 2);
+  EXPECT_EQ(times, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AgainTest,
