@@ -1,5 +1,6 @@
 // Installs the ad SDK stand-ins in every engine the app makes, with the profile and
 // seed of the command line.
+#include "app/identity.hpp"
 #include "app/session.hpp"
 #include "kits/ads/ads_kit.hpp"
 
@@ -14,6 +15,7 @@ const bool registered = [] {
       e.log().error("unknown ads profile '" + opt.ads_profile + "'; using fill");
     }
     k.seed = opt.seed;
+    k.error_domain = fd::app::identity::ads_domain;
     // A person closes ads and answers the consent form in a window; headless, and for the
     // autopilot, they close and answer themselves.
     k.interactive = !opt.headless && !opt.autoplay;

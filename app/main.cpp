@@ -1,11 +1,14 @@
 #include "app/main.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/data_dir.hpp"
+#include "app/identity.hpp"
 #include "app/options.hpp"
 #include "app/session.hpp"
 #include "app/validate.hpp"
@@ -25,9 +28,19 @@ int run_main(int argc, char** argv) {
     return 0;
   }
   if (opt->version) {
-    std::puts("familyday 0.1.0");
+    std::printf("%s %s\n", identity::name, identity::version);
     return 0;
   }
+  DataDirs data = find_data_dirs(opt->scenes_dir, std::getenv(identity::scenes_env),
+                                 executable_dir(argc > 0 ? argv[0] : nullptr), identity::name);
+  if (data.scenes.empty()) {
+    std::fprintf(stderr, "%s: no scene files found (looked for build.json in", identity::name);
+    for (const auto& t : data.tried) std::fprintf(stderr, " %s", t.c_str());
+    std::fprintf(stderr, "); give --scenes DIR or set %s\n", identity::scenes_env);
+    return 2;
+  }
+  opt->scenes_dir = data.scenes;
+  opt->assets_dir = data.assets;
   if (opt->validate) return run_validate(*opt);
   return run_session(*opt);
 }

@@ -32,7 +32,8 @@ usage: familyday [options]
   --memory-store         keep settings in memory only
   --trace FILE           write a JSON Lines trace of the run
   --scene NAME           start in scene NAME instead of the splash
-  --scenes DIR           read scene files from DIR
+  --scenes DIR           read scene files from DIR (default: $FAMILYDAY_SCENES, else the
+                         scenes folder beside the executable or in ../share/familyday)
   --validate             check every scene of the build and exit
   --autoplay             a program plays the whole day through a player's inputs
   --autoplay-level N     the autopilot plays level N only

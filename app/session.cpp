@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/autopilot.hpp"
+#include "app/identity.hpp"
 #ifdef FD_WINDOWED
 #include "render/windowed_runner.hpp"
 #endif
@@ -22,14 +23,16 @@ SessionHooks& session_hooks() {
 
 std::unique_ptr<Engine> make_engine(const Options& opt, std::string& error) {
   EngineConfig cfg;
-  if (!opt.scenes_dir.empty()) cfg.scenes_dir = opt.scenes_dir;
+  cfg.scenes_dir = opt.scenes_dir;
+  cfg.assets_dir = opt.assets_dir;
   cfg.echo_log = !opt.quiet;
   auto e = std::make_unique<Engine>(cfg);
+  e->app().application_identifier = identity::app_id;
   if (!opt.trace_file.empty() && !e->trace().open(opt.trace_file, &error)) return nullptr;
   if (opt.memory_store) {
     e->set_store(make_memory_store());
   } else {
-    std::string dir = opt.data_dir.empty() ? default_data_dir() : opt.data_dir;
+    std::string dir = opt.data_dir.empty() ? default_data_dir(identity::name) : opt.data_dir;
     std::string why;
     auto store = open_sqlite_store(dir, &why);
     if (!store) {
@@ -94,7 +97,7 @@ int run_headless(Engine& e, const Options& opt) {
 namespace {
 // The autopilot starts from an empty data folder unless one is given.
 std::string make_temp_data_dir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "familyday-autoplay-XXXXXX").string();
+  std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(identity::name) + "-autoplay-XXXXXX")).string();
   if (!mkdtemp(tmpl.data())) return {};
   return tmpl;
 }
@@ -117,7 +120,7 @@ int run_session(const Options& given) {
   std::string first = opt.scene;
   if (first.empty()) {
     if (e->scenes().build().empty()) {
-      std::fprintf(stderr, "familyday: the build list has no scenes\n");
+      std::fprintf(stderr, "%s: the build list has no scenes (%s/build.json)\n", identity::name, opt.scenes_dir.c_str());
       return 1;
     }
     first = e->scenes().build().front();

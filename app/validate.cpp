@@ -417,8 +417,7 @@ std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir) {
 }
 
 int run_validate(const Options& opt) {
-  EngineConfig defaults;
-  std::string dir = opt.scenes_dir.empty() ? defaults.scenes_dir : opt.scenes_dir;
+  const std::string& dir = opt.scenes_dir;
   auto problems = validate_scenes(dir);
   for (auto& p : problems) std::fprintf(stderr, "familyday --validate: %s\n", p.str().c_str());
   if (problems.empty()) {

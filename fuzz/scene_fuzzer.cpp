@@ -29,7 +29,9 @@ fd::EngineConfig quiet() {
 
 const std::vector<std::string>& known_tags() {
   static const std::vector<std::string> tags = [] {
-    fd::Engine e(fd::EngineConfig{});  // reads scenes/tags.json like the game does
+    fd::EngineConfig c;
+    c.scenes_dir = FD_SOURCE_DIR "/scenes";
+    fd::Engine e(c);  // reads scenes/tags.json like the game does
     return e.tags();
   }();
   return tags;

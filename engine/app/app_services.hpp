@@ -25,7 +25,7 @@ class AppServices {
   void quit();
   bool quit_requested() const { return quit_; }
 
-  std::string application_identifier = "com.quillbrook.familyday";
+  std::string application_identifier;  // the app sets its own
   Platform platform = Platform::Android;
   int target_frame_rate = -1;
   int sleep_timeout = -2;  // -1 never sleep, -2 system setting

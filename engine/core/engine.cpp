@@ -85,7 +85,7 @@ Engine::Engine(EngineConfig cfg)
   ui_ = std::make_unique<UiSystem>(*this);
   objects_.emplace_back();  // slot 0 is never used: index 0 with gen 0 is "none"
   comps_.emplace_back();
-  if (cfg_.load_tags) {
+  if (cfg_.load_tags && !cfg_.scenes_dir.empty()) {
     std::ifstream f(cfg_.scenes_dir + "/tags.json");
     if (f) {
       try {

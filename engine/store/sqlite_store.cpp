@@ -416,9 +416,9 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& dir, std::string* er
   return store;
 }
 
-std::string default_data_dir() {
+std::string default_data_dir(std::string_view folder) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/familyday";
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + std::string(folder);
   const char* home = std::getenv("HOME");
   std::string base = home && home[0] == '/' ? home : "";
   if (base.empty()) {
@@ -426,7 +426,7 @@ std::string default_data_dir() {
   }
   if (base.empty()) return {};
   if (base.back() == '/') base.pop_back();
-  return base + "/.local/share/familyday";
+  return base + "/.local/share/" + std::string(folder);
 }
 
 }  // namespace fd

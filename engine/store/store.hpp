@@ -34,9 +34,9 @@ std::unique_ptr<Store> make_memory_store();
 // latest write. A Store object is meant for one thread.
 std::unique_ptr<Store> open_sqlite_store(const std::string& dir, std::string* error);
 
-// The per-user data folder: $XDG_DATA_HOME/familyday when XDG_DATA_HOME is an absolute path,
-// else $HOME/.local/share/familyday (the password database's home when HOME is unset or
-// relative); empty when no home folder can be found.
-std::string default_data_dir();
+// The per-user data folder of the application named `folder`: $XDG_DATA_HOME/<folder> when
+// XDG_DATA_HOME is an absolute path, else $HOME/.local/share/<folder> (the password
+// database's home when HOME is unset or relative); empty when no home folder can be found.
+std::string default_data_dir(std::string_view folder);
 
 }  // namespace fd

@@ -41,6 +41,7 @@ const char* profile_name(Profile p) {
 
 AdsKit::AdsKit(Engine& e, KitOptions opt)
     : interactive(opt.interactive),
+      error_domain(std::move(opt.error_domain)),
       engine_(e),
       profile_(opt.profile),
       rng_(opt.seed),

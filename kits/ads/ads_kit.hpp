@@ -64,6 +64,8 @@ struct KitOptions {
   // Windowed: a person closes full-screen ads and answers the consent form. Headless:
   // both answer themselves after a few seconds of real time.
   bool interactive = false;
+  // The domain the primary SDK's errors carry ("Domain: ..." in their text); the app's own.
+  std::string error_domain;
 };
 
 // Latencies and delays, in real seconds.
@@ -111,6 +113,7 @@ class AdsKit {
   std::size_t forced_left(Call c) const;
   KitTiming timing;
   bool interactive = false;
+  std::string error_domain;
 
   // ---- the cover ----
   const FullScreen* full_screen() const { return cover_ ? &*cover_ : nullptr; }

@@ -108,6 +108,7 @@ std::shared_ptr<const ResponseInfo> PrimarySdk::new_response() {
 
 LoadAdError PrimarySdk::load_error() {
   LoadAdError e;
+  e.domain = kit_.error_domain;
   e.code = error_code::no_fill;
   e.message = "No fill.";
   if (kit_.profile() == Profile::Flaky && std::uniform_int_distribution<int>(0, 2)(kit_.rng()) == 0) {
@@ -246,6 +247,7 @@ void FullScreenAd::destroy() {
 void FullScreenAd::fail_show(int code, std::string message) {
   AdsKit& kit = sdk_.kit();
   AdError err;
+  err.domain = kit.error_domain;
   err.code = code;
   err.message = std::move(message);
   std::weak_ptr<FullScreenAd> weak = shared_from_this();

@@ -43,7 +43,7 @@ std::string text_of(const std::shared_ptr<const ResponseInfo>& r);
 
 struct AdError {
   int code = 0;
-  std::string domain = "com.familyday.ads";
+  std::string domain;  // the kit's error_domain
   std::string message;
   const std::string& get_message() const { return message; }
   std::string to_string() const;

@@ -36,7 +36,7 @@ class AdsTest : public fd::test::EngineTest {
  protected:
   fd::ads::AdsKit* kit = nullptr;
 
-  void install(Profile p = Profile::Fill, unsigned seed = 7) { kit = &fd::ads::install(e(), {p, seed, false}); }
+  void install(Profile p = Profile::Fill, unsigned seed = 7) { kit = &fd::ads::install(e(), {p, seed, false, "com.example.ads"}); }
 
   // Builds "Menu" (the facade) and "Other" (a plain scene), loads "Menu" and runs its
   // first frame (creation and start).

@@ -431,7 +431,7 @@ TEST_F(AdsTest, FailedBannerLoadHidesAShownBannerUntilTheNextShowBannerAd) {
   EXPECT_TRUE(view.shown());
   run_seconds(0.2);  // the failure arrives: reload, hidden again
   EXPECT_EQ(exact("Banner view failed to load an ad with error : Code: 3, Message: No fill., Domain: "
-                  "com.familyday.ads, Response Info: null",
+                  "com.example.ads, Response Info: null",
                   fd::LogLevel::Error),
             1);
   EXPECT_FALSE(view.shown());

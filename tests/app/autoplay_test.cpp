@@ -99,6 +99,7 @@ DayRun play(int only_level, int unlock, int max_frames) {
   opt.headless = true;
   opt.memory_store = true;
   opt.quiet = true;
+  opt.scenes_dir = FD_SOURCE_SCENES;
   std::string error;
   auto e = make_engine(opt, error);
   EXPECT_TRUE(e) << error;

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string scenes_dir() { return fd::EngineConfig{}.scenes_dir; }
+std::string scenes_dir() { return FD_SOURCE_SCENES; }
 
 std::unique_ptr<fd::Engine> make_engine(const std::string& dir = scenes_dir()) {
   fd::EngineConfig cfg;

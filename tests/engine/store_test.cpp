@@ -237,11 +237,11 @@ TEST_F(SqliteStoreTest, ValuesSurviveReopen) {
 }
 
 TEST_F(SqliteStoreTest, CreatesMissingFoldersPrivateToTheUser) {
-  std::string dir = tmp_.sub("a/b/familyday");
+  std::string dir = tmp_.sub("a/b/somegame");
   auto s = must_open(dir);
   ASSERT_TRUE(s);
   ASSERT_TRUE(s->set_int("Check", 1));
-  for (const char* p : {"a", "a/b", "a/b/familyday"}) {
+  for (const char* p : {"a", "a/b", "a/b/somegame"}) {
     struct stat st {};
     ASSERT_EQ(stat(tmp_.sub(p).c_str(), &st), 0) << p;
     EXPECT_EQ(st.st_mode & 07777, 0700u) << p;
@@ -436,7 +436,7 @@ TEST_F(SqliteStoreTest, FolderInPlaceOfTheFileIsRefusedAndKept) {
 
 TEST_F(SqliteStoreTest, FolderThatCannotBeCreatedIsRefused) {
   write_bytes(tmp_.sub("plain_file"), "data");
-  expect_refused(tmp_.sub("plain_file/familyday"), "folder below a file");
+  expect_refused(tmp_.sub("plain_file/somegame"), "folder below a file");
   expect_refused(tmp_.sub("plain_file"), "a file given as the folder");
   EXPECT_EQ(read_bytes(tmp_.sub("plain_file")), "data");
   expect_refused("", "no folder at all");
@@ -559,26 +559,26 @@ TEST(DefaultDataDir, FollowsXdgThenHome) {
     const char* want;
   };
   const Case cases[] = {
-      {"/srv/data", "/home/ann", "/srv/data/familyday"},
-      {nullptr, "/home/ann", "/home/ann/.local/share/familyday"},
-      {"", "/home/ann", "/home/ann/.local/share/familyday"},
-      {"relative/data", "/home/ann", "/home/ann/.local/share/familyday"},
-      {nullptr, "/home/ann/", "/home/ann/.local/share/familyday"},
+      {"/srv/data", "/home/ann", "/srv/data/somegame"},
+      {nullptr, "/home/ann", "/home/ann/.local/share/somegame"},
+      {"", "/home/ann", "/home/ann/.local/share/somegame"},
+      {"relative/data", "/home/ann", "/home/ann/.local/share/somegame"},
+      {nullptr, "/home/ann/", "/home/ann/.local/share/somegame"},
   };
   for (const Case& c : cases) {
     EnvVar xdg("XDG_DATA_HOME", c.xdg);
     EnvVar home("HOME", c.home);
-    EXPECT_EQ(default_data_dir(), c.want) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << c.home;
+    EXPECT_EQ(default_data_dir("somegame"), c.want) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << c.home;
   }
 }
 
 TEST(DefaultDataDir, WithoutHomeUsesTheAccountsHome) {
   EnvVar xdg("XDG_DATA_HOME", nullptr);
   EnvVar home("HOME", nullptr);
-  std::string dir = default_data_dir();
+  std::string dir = default_data_dir("somegame");
   if (!dir.empty()) {
     EXPECT_EQ(dir.front(), '/');
-    EXPECT_TRUE(dir.ends_with("/.local/share/familyday")) << dir;
+    EXPECT_TRUE(dir.ends_with("/.local/share/somegame")) << dir;
   }
 }
 

@@ -1,0 +1,71 @@
+// Where the game finds its scene files: the flag, the environment, beside the executable,
+// and the installed layout, in that order.
+#include "app/data_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataDirTest : public ::testing::Test {
+ protected:
+  fs::path root = fs::temp_directory_path() / ("fd-data-dir-" + std::to_string(::getpid()));
+  void SetUp() override {
+    fs::remove_all(root);
+    fs::create_directories(root / "bin");
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void scenes_at(const fs::path& dir) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "build.json") << R"({"scenes": []})";
+  }
+  std::string bin() const { return (root / "bin").string(); }
+};
+
+TEST_F(DataDirTest, FlagThenEnvironmentAreTakenAsGiven) {
+  scenes_at(root / "bin" / "scenes");
+  auto d = fd::app::find_data_dirs("/elsewhere/scenes", "/env/scenes", bin(), "game");
+  EXPECT_EQ(d.scenes, "/elsewhere/scenes");
+  EXPECT_EQ(d.assets, "/elsewhere/assets");
+  d = fd::app::find_data_dirs("", "/env/scenes/", bin(), "game");
+  EXPECT_EQ(d.scenes, "/env/scenes/");
+  EXPECT_EQ(d.assets, "/env/assets");
+  // An empty variable counts as unset.
+  d = fd::app::find_data_dirs("", "", bin(), "game");
+  EXPECT_EQ(d.scenes, (root / "bin" / "scenes").string());
+}
+
+TEST_F(DataDirTest, BesideTheExecutableBeforeTheInstalledLayout) {
+  scenes_at(root / "share" / "game" / "scenes");
+  auto d = fd::app::find_data_dirs("", nullptr, bin(), "game");
+  EXPECT_EQ(d.scenes, (root / "share" / "game" / "scenes").string());
+  EXPECT_EQ(d.assets, (root / "share" / "game" / "assets").string());
+
+  scenes_at(root / "bin" / "scenes");
+  d = fd::app::find_data_dirs("", nullptr, bin(), "game");
+  EXPECT_EQ(d.scenes, (root / "bin" / "scenes").string());
+  EXPECT_EQ(d.assets, (root / "bin" / "assets").string());
+}
+
+TEST_F(DataDirTest, AFolderWithoutABuildListIsPassedOverAndNothingFoundSaysWhereItLooked) {
+  fs::create_directories(root / "bin" / "scenes");  // no build.json
+  fs::create_directories(root / "share" / "other" / "scenes");
+  std::ofstream(root / "share" / "other" / "scenes" / "build.json") << "{}";  // another game's
+  auto d = fd::app::find_data_dirs("", nullptr, bin(), "game");
+  EXPECT_EQ(d.scenes, "");
+  ASSERT_EQ(d.tried.size(), 2u);
+  EXPECT_EQ(d.tried[0], (root / "bin" / "scenes").string());
+  EXPECT_EQ(d.tried[1], (root / "share" / "game" / "scenes").string());
+}
+
+TEST(ExecutableDir, IsTheFolderOfTheRunningTest) {
+  fs::path dir = fd::app::executable_dir("ignored");
+  EXPECT_TRUE(fs::exists(dir / "test_app")) << dir;
+}
+
+}  // namespace
