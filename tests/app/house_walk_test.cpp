@@ -70,6 +70,7 @@ class HouseWalk : public ::testing::Test {
  protected:
   void SetUp() override {
     fd::EngineConfig cfg;
+    cfg.scenes_dir = FD_SOURCE_SCENES;
     cfg.echo_log = false;
     cfg.capture_log = true;
     e = std::make_unique<fd::Engine>(cfg);
