@@ -1,6 +1,6 @@
 #pragma once
-// A facade object with its seven format components and the loading overlay, in a
-// persistent object, over the SDK stand-ins.
+// The ads tests' fixture: the facade of support/ad_facade.hpp in a scene of its own, over
+// the SDK stand-ins, and readers for the stand-ins' trace.
 #include <string>
 
 #include "ads/AdmobBanner.hpp"
@@ -17,6 +17,7 @@
 #include "ads/ads_support.hpp"
 #include "engine/ui/ui.hpp"
 #include "kits/ads/ads_kit.hpp"
+#include "support/ad_facade.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace adstest {
@@ -24,11 +25,8 @@ namespace adstest {
 using fd::ads::Call;
 using fd::ads::Profile;
 
-struct FacadeSetup {
-  AdsManager::AdsType type = AdsManager::AdsType::TestAds;
-  BannerPosition position = BannerPosition::TopCenter;
-  bool overlay = true;
-  bool consent = false;
+struct FacadeSetup : fd::test::FacadeSetup {
+  bool consent = false;  // a consent flow in the same scene
   fd::Platform platform = fd::Platform::Android;
 };
 
@@ -45,35 +43,8 @@ class AdsTest : public fd::test::EngineTest {
     e().app().platform = s.platform;
     e().scenes().set_build({"Menu", "Other"});
     e().scenes().add_scene("Menu", [s](fd::Engine& e) {
-      fd::Object& o = e.create_object("AdsManager");
-      auto& m = o.add_component<AdsManager>();
-      o.add_component<AdmobBanner>();
-      o.add_component<AdmobBannerCustom>();
-      o.add_component<AdmobInterstitial>();
-      o.add_component<AdmobRewarded>();
-      o.add_component<AppOpenAdManager>();
-      o.add_component<SecondNetworkInterstitial>();
-      o.add_component<AdsInitializer>();
-      m.adsType = s.type;
-      m.bannerPosition = s.position;
-      m.APPID = "ca-app-pub-1111111111111111~0000000000";
-      m.APPOpenID = "live/appopen";
-      m.BannerID = "live/banner";
-      m.CustomBannerID = "live/mrec";
-      m.InterstitialID = "live/interstitial";
-      m.RewardedID = "live/rewarded";
-      m.SecondNetworkID = "4400001";
-      if (s.overlay) {
-        fd::Object& ov = e.create_object("adLoadingBG", &o);
-        ov.add_component<fd::Canvas>();
-        ov.add_component<adLoadingCanvas>();
-        fd::Object& label = e.create_object("label", &ov);
-        label.add_component<fd::Text>();
-        ov.set_active(false);
-        m.set_loading_overlay(&ov);
-      }
+      fd::test::make_ad_facade(e, s);
       if (s.consent) e.create_object("Consent").add_component<GDPRInitilizationForm>();
-      e.dont_destroy_on_load(o);
     });
     e().scenes().add_scene("Other", [](fd::Engine& e) { e.create_object("Ground"); });
     e().scenes().load("Menu");

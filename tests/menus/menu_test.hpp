@@ -8,15 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdmobBanner.hpp"
-#include "ads/AdmobBannerCustom.hpp"
-#include "ads/AdmobInterstitial.hpp"
-#include "ads/AdmobRewarded.hpp"
-#include "ads/AdsInitializer.hpp"
-#include "ads/AdsManager.hpp"
-#include "ads/AppOpenAdManager.hpp"
-#include "ads/SecondNetworkInterstitial.hpp"
-#include "ads/adLoadingCanvas.hpp"
 #include "kits/ads/ads_kit.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/engine.hpp"
@@ -25,6 +16,7 @@
 #include "menus/LevelHandler.hpp"
 #include "menus/MainMenuHandler.hpp"
 #include "menus/SplashScreen.hpp"
+#include "support/ad_facade.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace menus_test {
@@ -60,29 +52,7 @@ class MenuTest : public fd::test::EngineTest {
   }
 
   // The facade the splash would have left behind, for tests that open a menu directly.
-  // The ad facade as the splash makes it: seven format components over the SDK stand-ins.
-  void AddPersistentAds() {
-    e().begin_batch();  // all seven exist before the facade's creation callback looks for them
-    fd::Object& ads = e().create_object("AdsManager");
-    auto& m = ads.add_component<AdsManager>();
-    ads.add_component<AdmobBanner>();
-    ads.add_component<AdmobBannerCustom>();
-    ads.add_component<AdmobInterstitial>();
-    ads.add_component<AdmobRewarded>();
-    ads.add_component<AppOpenAdManager>();
-    ads.add_component<SecondNetworkInterstitial>();
-    ads.add_component<AdsInitializer>();
-    m.adsType = AdsManager::AdsType::TestAds;
-    m.SecondNetworkID = "4400001";
-    fd::Object& ov = e().create_object("adLoadingBG", &ads);
-    ov.add_component<fd::Canvas>();
-    ov.add_component<adLoadingCanvas>();
-    e().create_object("label", &ov).add_component<fd::Text>();
-    ov.set_active(false);
-    m.set_loading_overlay(&ov);
-    e().dont_destroy_on_load(ads);
-    e().end_batch();
-  }
+  void AddPersistentAds() { fd::test::make_ad_facade(e()); }
 
   // Loads a scene and runs the frame that builds and starts it.
   void Open(const std::string& scene) {

@@ -5,18 +5,13 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/colliders.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
+#include "support/behaviours.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace fd {
 namespace {
 
 using kits::VehicleController;
-
-class Gate : public Behaviour {
- public:
-  std::vector<std::string> entered;
-  void on_trigger_enter(Collider& other) override { entered.push_back(other.object().name()); }
-};
 
 class VehicleTest : public test::EngineTest {
  protected:
@@ -164,11 +159,12 @@ TEST_F(VehicleTest, HiddenDrivingControlsGiveNoInput) {
 TEST_F(VehicleTest, TriggersFollowTheCar) {
   Object& spot = box("spot", {0, 1, 15}, {6, 2, 2});
   spot.get_component<BoxCollider>()->is_trigger = true;
-  auto& gate = spot.add_component<Gate>();
+  auto& gate = spot.add_component<test::Recorder>();
   make_car(false);
   hold_throttle(1.0f, 5.0);
   ASSERT_GT(car->position().z, 17.0f);
-  EXPECT_EQ(gate.entered, (std::vector<std::string>{"car"}));
+  EXPECT_EQ(gate.enters, 1);
+  EXPECT_EQ(gate.last_entered, "car");
 }
 
 }  // namespace

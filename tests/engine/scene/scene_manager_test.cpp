@@ -3,22 +3,15 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "support/engine_fixture.hpp"
+#include "support/behaviours.hpp"
 
 namespace fd {
 namespace {
 
-class Ringer : public Behaviour {
- public:
-  static int rings;
-  void ring() { ++rings; }
-  static void reflect(ClassBuilder<Ringer>& c) { c.method("ring", &Ringer::ring); }
-};
-int Ringer::rings = 0;
-
-class SceneFlow : public test::EngineTest {
+class SceneFlow : public test::RecorderTest {
  protected:
   void SetUp() override {
+    RecorderTest::SetUp();
     e().scenes().set_build({"a", "b"});
     e().scenes().add_scene("a", [](Engine& e) { e.create_object("in a"); });
     e().scenes().add_scene("b", [](Engine& e) { e.create_object("in b"); });
@@ -98,12 +91,14 @@ TEST_F(SceneFlow, AsyncLoadOfAMissingSceneFailsAtOnce) {
 
 TEST_F(SceneFlow, TimedCallsAndRoutinesOfTheOldSceneAreDropped) {
   Object* o = e().find_object("in a");
-  auto& r = o->add_component<Ringer>();
+  auto& r = o->add_component<test::Recorder>();
   r.invoke("ring", 1.0f);
+  r.start_routine(r.steps("step", 0.5f));
   e().scenes().load("b");
-  e().frame();
+  e().frame();  // the old scene goes at the end of this frame
+  calls.clear();
   e().run_seconds(2);
-  EXPECT_EQ(Ringer::rings, 0);
+  EXPECT_EQ(calls, std::vector<std::string>{});
   EXPECT_EQ(e().scheduler().pending_count(e()), 0u);
 }
 

@@ -1,0 +1,85 @@
+// The frame and the lifecycle: creation before start, the order of one frame's phases,
+// guarded callbacks, deferred destruction.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/physics/colliders.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "support/behaviours.hpp"
+
+namespace fd {
+namespace {
+
+using test::Recorder;
+
+class EngineCore : public test::RecorderTest {};
+
+TEST_F(EngineCore, AllCreationCallbacksOfASceneRunBeforeAnyStart) {
+  e().scenes().set_build({"s"});
+  e().scenes().add_scene("s", [this](Engine&) {
+    make("a");
+    make("b");
+  });
+  e().scenes().load("s");
+  e().frame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"awake a", "awake b", "enable a", "enable b", "start a", "start b"}));
+}
+
+// One frame with something in every phase: each writes its line, and the lines come in the
+// frame's numbered order (engine.hpp): start of new behaviours, triggers after the physics
+// step, per-frame updates, due timed calls, routine steps, after-update callbacks, drawing,
+// and last the objects destroyed during the frame.
+TEST_F(EngineCore, OneFrameRunsItsPhasesInOrder) {
+  Object& walker = e().create_object("walker");
+  walker.set_position({-10, 0, 0});
+  walker.add_component<Rigidbody>().isKinematic = true;
+  walker.add_component<CapsuleCollider>();
+  Recorder& spot = make("spot");
+  auto& box = spot.object().add_component<BoxCollider>();
+  box.is_trigger = true;
+  box.size = {2, 2, 2};
+  Recorder& a = make("a");
+  Recorder& gone = make("gone");
+  e().frame();
+
+  make("fresh");  // awake and enable now, start in the next frame
+  a.log_frames = true;
+  walker.set_position({0, 0, 0});
+  a.invoke("ring", 0.0f);
+  a.start_routine(a.steps("step"));  // first wait: the next frame
+  e().destroy(gone.object());
+  e().on_draw = [this] { calls.push_back("draw"); };
+  calls.clear();
+  e().frame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"start fresh", "enter spot", "update a", "ring a", "step a",
+                                             "late_update a", "draw", "disable gone", "destroy gone"}));
+}
+
+TEST_F(EngineCore, MissingReferenceEndsOnlyThatCallback) {
+  auto& a = make("a");
+  auto& b = make("b");
+  a.other = &b.object();
+  e().destroy(b.object());
+  e().frame();  // b is gone now
+  a.invoke("touch_other", 0.0f);
+  e().frame();
+  e().frame();
+  EXPECT_EQ(errors(), 1);
+  EXPECT_EQ(e().log().count_containing("missing reference 'other' in touch_other"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "after touch"), 0);
+}
+
+TEST_F(EngineCore, DestructionWaitsForTheEndOfTheFrame) {
+  auto& a = make("a");
+  auto& b = make("b");
+  b.log_frames = true;
+  e().frame();
+  a.on_update = [this, v = ObjRef(&b.object())](Recorder&) { e().destroy(v.get()); };
+  calls.clear();
+  e().frame();  // a runs before b: b is marked, skips its update, goes at the end
+  EXPECT_EQ(calls, (std::vector<std::string>{"disable b", "destroy b"}));
+  EXPECT_EQ(e().find_any("b"), nullptr);
+}
+
+}  // namespace
+}  // namespace fd
