@@ -11,6 +11,7 @@
 #include "app/identity.hpp"
 #include "app/options.hpp"
 #include "app/session.hpp"
+#include "app/dump_day.hpp"
 #include "app/validate.hpp"
 
 namespace fd::app {
@@ -42,6 +43,7 @@ int run_main(int argc, char** argv) {
   opt->scenes_dir = data.scenes;
   opt->assets_dir = data.assets;
   if (opt->validate) return run_validate(*opt);
+  if (!opt->dump_day.empty()) return run_dump_day(*opt);
   return run_session(*opt);
 }
 

@@ -35,6 +35,8 @@ usage: familyday [options]
   --scenes DIR           read scene files from DIR (default: $FAMILYDAY_SCENES, else the
                          scenes folder beside the executable or in ../share/familyday)
   --validate             check every scene of the build and exit
+  --dump-day FILE        write the day's tasks, tags and component classes as JSON to
+                         FILE ("-": standard output) and exit; the scene tools read it
   --autoplay             a program plays the whole day through a player's inputs
   --autoplay-level N     the autopilot plays level N only
   --ads PROFILE          ad stand-ins: fill, nofill, flaky, init-fail, offline (default fill)
@@ -80,6 +82,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
     else if (a == "--scenes") { if (!value(o.scenes_dir)) return std::nullopt; }
     else if (a == "--validate") o.validate = true;
+    else if (a == "--dump-day") { if (!value(o.dump_day)) return std::nullopt; }
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--autoplay-level") {
       if (!int_value(o.autoplay_level, 0)) return std::nullopt;

@@ -18,6 +18,7 @@ struct Options {
   std::string scenes_dir;  // --scenes; run_main fills it in from the lookup otherwise
   std::string assets_dir;  // beside the scenes
   bool validate = false;
+  std::string dump_day;  // write the day table as JSON to this file ("-": stdout) and exit
   bool autoplay = false;
   int autoplay_level = -1;
   std::string ads_profile = "fill";

@@ -17,6 +17,7 @@
 #include "gameplay/GamePlayHandler.hpp"
 #include "gameplay/carplayerhandler.hpp"
 #include "gameplay/clean.hpp"
+#include "gameplay/day_table.hpp"
 #include "gameplay/playerhandler.hpp"
 #include "menus/LevelHandler.hpp"
 #include "menus/SplashScreen.hpp"
@@ -34,108 +35,45 @@ namespace {
 
 using PH = playerhandler;
 using CH = carplayerhandler;
+using gameplay::DayTask;
 
-// A guide path or cutscene field of one of the two task controllers.
-struct FieldRef {
-  bool driving;  // carplayerhandler's, else playerhandler's
-  const char* name;
-  ObjRef PH::*foot = nullptr;
-  ObjRef CH::*car = nullptr;
-  const ObjRef& of(const PH& p, const CH& c) const { return driving ? c.*car : p.*foot; }
-  std::string label() const { return std::string(driving ? "carplayerhandler." : "playerhandler.") + name; }
-};
-#define FOOT(f) FieldRef{false, #f, &PH::f, nullptr}
-#define CAR(f) FieldRef{true, #f, nullptr, &CH::f}
-
-// One link of a level's chain: the spot with `tag`, reached along `way`.
-struct Link {
-  const char* tag;
-  FieldRef way;
-  bool by_car;
-};
-
-// The chains of the ten levels: each task spot and the guide path shown while the player
-// heads for it. The first link's path is the one the level's group shows at the start.
-const std::vector<std::vector<Link>>& chains() {
-  static const std::vector<std::vector<Link>> c = {
-      {{"brush", FOOT(waytobrush), false},
-       {"preparelunch", FOOT(waytopreparelunch), false},
-       {"wakeupfather", FOOT(waytowakeuphusband), false},
-       {"wakeupchild", FOOT(waytowakeupchild), false}},
-      {{"picklunch", FOOT(waytopicklunch), false},
-       {"servelunch", FOOT(waytoservelunch), false},
-       {"boyready", FOOT(waytochangeuni1), false},
-       {"boycar", FOOT(waytocar1), false},
-       {"girlready", FOOT(waytochangeuni2), false},
-       {"girlcar", FOOT(waytocar2), false},
-       {"mothercar", FOOT(waytocar3), false}},
-      {{"dropschool", CAR(waytoschool), true},
-       {"droppark", CAR(waytopark), true},
-       {"feeddog", CAR(waytofeeddog), false},
-       {"backfeeddog", FOOT(waytocarfterfeeding), false},
-       {"homefrompark", CAR(waytohome), true}},
-      {{"motherdress", FOOT(waytochangemotherdress), false},
-       {"husbandtalk", FOOT(waytofathertalk), false},
-       {"cofeemothercar", FOOT(waytomothercar), false},
-       {"cofeefathercar", FOOT(waytofathercar), false},
-       {"cofeeshopparking", FOOT(waytocofeeshop), true}},
-      {{"backschoolparking", CAR(waytoschoolfromshop), true},
-       {"backhomewithchild", CAR(waytohomewithchild), true},
-       {"pickbreakfast", CAR(waytopickbeakfast), false},
-       {"servebreakfast", CAR(waytoservebreakfast), false}},
-      {{"motherchangecloth2", FOOT(waytochangemothercloth), false},
-       {"yoga", FOOT(waytoyoga), false},
-       {"pickvacumn", FOOT(waytopickvacumn), false}},
-      {{"pickcall", FOOT(waytopickcall), false},
-       {"motherplumbercar", FOOT(waytomotherplumbercar), false},
-       {"pickplumber", FOOT(waytopickplumber), true},
-       {"backhomewithplumber", FOOT(waybactohomewithplumber), true},
-       {"plumberissue", FOOT(waytoshowissue), false}},
-      {{"motherdropplumbercar", FOOT(waytomotherdropplumbercar), false},
-       {"dropplumber", FOOT(waytodropplumber), true},
-       {"store", CAR(waytostore), true},
-       {"playerstore", CAR(waytoplayerstore), false},
-       {"playerstoreback", CAR(waytoplayerstoreback), false},
-       {"backstore", CAR(waytostoreback), true},
-       {"servedinner", CAR(waytoservedinner), false}},
-      {{"mothercarhospital", FOOT(waytohospitalcar), false},
-       {"gymparking", FOOT(waytogym), true},
-       {"thmail", FOOT(waytothreidmail), false},
-       {"thmailback", FOOT(waytothreidmailback), false},
-       {"backhomeaftergym", CAR(waytogymback), true}},
-      {{"mothernightdress", FOOT(waytomothernightdress), false},
-       {"mothersleeping", FOOT(waytomothersleeping), false},
-       {"boynightdress", FOOT(waytoboynightdress), false},
-       {"boysleeping", FOOT(waytoboysleeping), false},
-       {"girlnightdress", FOOT(waytogirlnightdress), false},
-       {"girlsleeping", FOOT(waytogirlsleeping), false}},
-  };
+// The chain of each level from the day table: its task spots in order, each with the
+// guide path shown while the player heads for it. The first link's path is the one the
+// level's group shows at the start.
+const std::vector<std::vector<const DayTask*>>& chains() {
+  static const std::vector<std::vector<const DayTask*>> c = [] {
+    std::vector<std::vector<const DayTask*>> out(gameplay::kLevelCount);
+    for (const DayTask& t : gameplay::day_tasks())
+      if (t.level >= 0 && t.level < gameplay::kLevelCount && t.way) out[static_cast<std::size_t>(t.level)].push_back(&t);
+    return out;
+  }();
   return c;
 }
 
-// Every cutscene with its level and the delay of the step that ends it.
+// Every cutscene of the day with its level and the step that ends it.
 struct Cut {
   int level;
-  FieldRef field;
+  gameplay::FieldRef field;
+  const char* step;
   float delay;
 };
 const std::vector<Cut>& cutscenes() {
-  static const std::vector<Cut> c = {
-      {0, FOOT(cutscene1), 6.18f},   {0, FOOT(cutscene2), 13.0f},   {0, FOOT(cutscene3), 5.0f},
-      {0, FOOT(cutscene4), 4.12f},   {1, FOOT(cutscene5), 5.0f},    {1, FOOT(cutscene6), 4.5f},
-      {1, FOOT(cutscene7), 3.36f},   {2, CAR(cutscene8), 3.1f},     {2, FOOT(cutscene9), 5.5f},
-      {3, FOOT(cutscene10), 5.0f},   {3, FOOT(cutscene11), 6.23f},  {3, FOOT(cutscene12), 14.58f},
-      {4, CAR(cutscene14), 3.43f},   {4, CAR(cutscene15), 6.4f},    {5, FOOT(cutscene38), 3.36f},
-      {5, FOOT(cutscene17), 3.55f},  {6, FOOT(cutscene45), 5.0f},   {6, FOOT(cutscene18), 4.5f},
-      {6, FOOT(cutscene19), 1.24f},  {6, FOOT(cutscene20), 8.46f},  {7, CAR(cutscene21), 1.16f},
-      {7, CAR(cutscene22), 6.26f},   {7, CAR(cutscene23), 6.26f},   {8, FOOT(cutscene40), 4.57f},
-      {9, FOOT(cutscene27), 3.0f},   {9, FOOT(cutscene28), 3.41f},  {9, FOOT(cutscene29), 3.5f},
-      {9, FOOT(cutscene30), 3.0f},   {9, FOOT(cutscene31), 3.0f},   {9, FOOT(cutscene32), 3.5f},
-  };
+  static const std::vector<Cut> c = [] {
+    std::vector<Cut> out;
+    for (const gameplay::LevelOpening& o : gameplay::level_openings())
+      if (o.cutscene) out.push_back({o.level, o.cutscene, o.step, o.delay});
+    for (const DayTask& t : gameplay::day_tasks())
+      if (t.cutscene) out.push_back({t.level, t.cutscene, t.step, t.delay});
+    return out;
+  }();
   return c;
 }
-#undef FOOT
-#undef CAR
+
+const ObjRef* field_of(const gameplay::FieldRef& f, const PH& p, const CH& c) { return f.on(&p, &c); }
+const Object* object_of(const gameplay::FieldRef& f, const PH& p, const CH& c) {
+  const ObjRef* r = field_of(f, p, c);
+  return r ? r->get() : nullptr;
+}
 
 bool is_under(const Object* o, const Object* root) {
   for (; o; o = o->parent())
@@ -283,9 +221,9 @@ class SceneCheck {
     for (int L = 0; L < 10; ++L) {
       const Object* group = groups[L];
       if (!group) continue;
-      const auto& chain = chains()[L];
+      const auto& chain = chains()[static_cast<std::size_t>(L)];
       for (std::size_t i = 0; i < chain.size(); ++i) {
-        const Link& k = chain[i];
+        const DayTask& k = *chain[i];
         std::string where = "level " + std::to_string(L) + " \"" + k.tag + "\"";
         std::vector<const Object*> spots;
         collect_tagged(*group, k.tag, spots);
@@ -296,11 +234,11 @@ class SceneCheck {
         if (spots.size() > 1) problem(id_of(*spots[1]), "tag", where + ": more than one spot with this tag");
         const Object* spot = spots[0];
         if (!has_trigger(*spot)) problem(id_of(*spot), "BoxCollider.is_trigger", where + ": the spot has no trigger collider");
-        const Object* way = k.way.of(p, c).get();
+        const Object* way = object_of(k.way, p, c);
         if (!way) continue;  // reported as an unset field
         if (i == 0 && !way->active_self())
           problem(id_of(*way), k.way.label(), where + ": the level's first guide path must be shown by its group");
-        if (i > 0 && way->active_self() && way != chain[0].way.of(p, c).get())
+        if (i > 0 && way->active_self() && way != object_of(chain[0]->way, p, c))
           problem(id_of(*way), k.way.label(), where + ": a later guide path must start hidden");
         if (!is_under(way, group)) problem(id_of(*way), k.way.label(), where + ": the guide path is not in the level's group");
         glm::vec3 end = last_point(*way), at = spot->position();
@@ -314,17 +252,19 @@ class SceneCheck {
         }
       }
     }
-    // The first on-foot guide paths start where the level puts the player.
-    for (int L : {0, 1, 3, 5, 6, 7, 8, 9}) {
-      const Object* way = chains()[L][0].way.of(p, c).get();
+    // The levels that open on foot: their first guide path starts where the level puts the player.
+    for (int L = 0; L < 10; ++L) {
+      const auto& chain = chains()[static_cast<std::size_t>(L)];
+      if (chain.empty() || chain[0]->by_car) continue;
+      const Object* way = object_of(chain[0]->way, p, c);
       const Object* spawn = g.GameLevels[L].playerpos.get();
       if (!way || !spawn || way->child_count() == 0) continue;
       glm::vec3 a = way->child(0)->position(), b = spawn->position();
       if (glm::length(glm::vec2(a.x - b.x, a.z - b.z)) > 2.0f)
-        problem(id_of(*way), chains()[L][0].way.label(), "level " + std::to_string(L) + ": starts away from the spawn point");
+        problem(id_of(*way), chain[0]->way.label(), "level " + std::to_string(L) + ": starts away from the spawn point");
     }
     for (auto& cut : cutscenes()) {
-      const Object* o = cut.field.of(p, c).get();
+      const Object* o = object_of(cut.field, p, c);
       if (!o) continue;
       std::string where = "level " + std::to_string(cut.level);
       if (groups[cut.level] && !is_under(o, groups[cut.level]))

@@ -40,10 +40,10 @@ void carplayerhandler::leave_car_at_home() {
 }
 
 // The end of a drop-off or pick-up cutscene: the car is given back to the player.
-void carplayerhandler::release_car(std::string_view text, const fd::ObjRef* cutscene) {
-  write(text);
+void carplayerhandler::release_car(const Task& t) {
+  write(t.step_text);
   car_kinematic(false);
-  hide(cutscene);
+  hide(ref(t.cutscene));
   show(foot(&playerhandler::RccCanvas));
   fade();
 }
@@ -76,10 +76,16 @@ void carplayerhandler::on_trigger_enter(fd::Collider& other) {
   const auto& table = tasks();
   auto it = table.find(other.object().tag());
   if (it == table.end()) return;  // not a spot of the roads
-  (this->*(it->second))(other.object());
+  const gameplay::DayTask* t = gameplay::find_task(gameplay::Handler::Car, it->first);
+  if (!t) {
+    log().error("carplayerhandler on '" + object().name() + "': the day table has no row for the spot '" +
+                other.object().tag() + "'");
+    return;
+  }
+  (this->*(it->second))(*t, other.object());
 }
 
-void carplayerhandler::at_coin(fd::Object& spot) {
+void carplayerhandler::at_coin(const Task&, fd::Object& spot) {
   save_int("coins", gameplay::SaturatingAdd(store().get_int("coins"), 10));
   coins = gameplay::SaturatingAdd(coins, 10);
   if (fd::Text* t = need(cointext)) t->set_text(std::to_string(coins));
@@ -87,7 +93,7 @@ void carplayerhandler::at_coin(fd::Object& spot) {
   if (fd::AudioSource* s = need(coinsound)) s->play();
 }
 
-void carplayerhandler::at_checkpoint(fd::Object& spot) {
+void carplayerhandler::at_checkpoint(const Task&, fd::Object& spot) {
   save_int("checkpoint", gameplay::SaturatingAdd(store().get_int("checkpoint"), 1));
   checkpoint = gameplay::SaturatingAdd(checkpoint, 1);
   if (fd::Text* t = need(checkpointcount)) t->set_text(std::to_string(checkpoint));
@@ -96,19 +102,19 @@ void carplayerhandler::at_checkpoint(fd::Object& spot) {
 
 // Level 2.
 
-void carplayerhandler::at_dropschool(fd::Object& spot) {
+void carplayerhandler::at_dropschool(const Task& t, fd::Object& spot) {
   show(foot(&playerhandler::Garage));
   park_at(schoolpos);
-  show(cutscene8);
+  show(ref(t.cutscene));
   destroy(spot);
   hide(foot(&playerhandler::RccCanvas));
-  invoke("cutscene8end", 3.1f);
+  schedule(t);
   hide(waytoschool);
   show(waytopark);
 }
 
-void carplayerhandler::at_droppark(fd::Object& spot) {
-  write("Now Reach to the Dog and give food");
+void carplayerhandler::at_droppark(const Task& t, fd::Object& spot) {
+  write(t.text);
   park_at(parkpos);
   destroy(spot);
   show(petfood);
@@ -119,36 +125,36 @@ void carplayerhandler::at_droppark(fd::Object& spot) {
   if (playerhandler* p = walking()) p->changetoplayer();
 }
 
-void carplayerhandler::at_homefrompark(fd::Object&) {
-  write("Mother Go Inside the House and Change the Clothes");
+void carplayerhandler::at_homefrompark(const Task& t, fd::Object&) {
+  write(t.text);
   hide(foot(&playerhandler::waytohomefterfeeding));
   complete();
 }
 
 // Level 3.
 
-void carplayerhandler::at_cofeeshopparking(fd::Object&) {
+void carplayerhandler::at_cofeeshopparking(const Task& t, fd::Object&) {
   hide(foot(&playerhandler::waytocofeeshop));
-  show(foot(&playerhandler::cutscene12));
+  show(ref(t.cutscene));
   hide(foot(&playerhandler::RccCanvas));
-  invoke("cofeeshopend", 14.58f);
+  schedule(t);
   car_kinematic(true);
 }
 
 // Level 4.
 
-void carplayerhandler::at_backschoolparking(fd::Object& spot) {
+void carplayerhandler::at_backschoolparking(const Task& t, fd::Object& spot) {
   park_at(schoolpos);
-  show(cutscene14);
+  show(ref(t.cutscene));
   hide(foot(&playerhandler::RccCanvas));
   destroy(spot);
-  invoke("cutscene14end", 3.43f);
+  schedule(t);
   hide(waytoschoolfromshop);
   show(waytohomewithchild);
 }
 
-void carplayerhandler::at_backhomewithchild(fd::Object& spot) {
-  write("Mother Go Inside Home and Pickup Cookies");
+void carplayerhandler::at_backhomewithchild(const Task& t, fd::Object& spot) {
+  write(t.text);
   leave_car_at_home();
   destroy(spot);
   show(waytopickbeakfast);
@@ -157,18 +163,18 @@ void carplayerhandler::at_backhomewithchild(fd::Object& spot) {
 
 // Level 6.
 
-void carplayerhandler::at_pickplumber(fd::Object& spot) {
-  show(foot(&playerhandler::cutscene19));
+void carplayerhandler::at_pickplumber(const Task& t, fd::Object& spot) {
+  show(ref(t.cutscene));
   park_at(plumberpos);
   hide(foot(&playerhandler::waytopickplumber));
   show(foot(&playerhandler::waybactohomewithplumber));
-  invoke("cutscene19end", 1.24f);
+  schedule(t);
   hide(foot(&playerhandler::RccCanvas));
   destroy(spot);
 }
 
-void carplayerhandler::at_backhomewithplumber(fd::Object& spot) {
-  write("Mother Go Inside Home And SHow Issue to Plumber ");
+void carplayerhandler::at_backhomewithplumber(const Task& t, fd::Object& spot) {
+  write(t.text);
   leave_car_at_home();
   destroy(spot);
   hide(foot(&playerhandler::waybactohomewithplumber));
@@ -177,21 +183,21 @@ void carplayerhandler::at_backhomewithplumber(fd::Object& spot) {
 
 // Level 7.
 
-void carplayerhandler::at_dropplumber(fd::Object& spot) {
+void carplayerhandler::at_dropplumber(const Task& t, fd::Object& spot) {
   show(foot(&playerhandler::Garage));
-  show(cutscene21);
+  show(ref(t.cutscene));
   park_at(plumberpos);
   hide(foot(&playerhandler::waytodropplumber));
   show(waytostore);
   hide(foot(&playerhandler::RccCanvas));
-  invoke("cutscene21end", 1.16f);
+  schedule(t);
   destroy(spot);
 }
 
-void carplayerhandler::at_store(fd::Object&) {
+void carplayerhandler::at_store(const Task& t, fd::Object&) {
   if (store_done_) return;
   store_done_ = true;
-  write("Mother Go Inside Pizza Shop  To Buy Pizza ");
+  write(t.text);
   move_to(playercar, storepos);
   move_to(foot(&playerhandler::player1), &storeplayerpos);
   car_kinematic(true);
@@ -203,8 +209,8 @@ void carplayerhandler::at_store(fd::Object&) {
   fade();
 }
 
-void carplayerhandler::at_backstore(fd::Object& spot) {
-  write("Mother Go Inside Home And Serve Pizza To Children ");
+void carplayerhandler::at_backstore(const Task& t, fd::Object& spot) {
+  write(t.text);
   leave_car_at_home();
   destroy(spot);
   hide(waytostoreback);
@@ -217,10 +223,10 @@ void carplayerhandler::at_backstore(fd::Object& spot) {
 
 // Level 8.
 
-void carplayerhandler::at_gymparking(fd::Object&) {
+void carplayerhandler::at_gymparking(const Task& t, fd::Object&) {
   if (gymparking_done_) return;
   gymparking_done_ = true;
-  write("Mother Go Inside Gym for Exercise ");
+  write(t.text);
   move_to(playercar, gympos);
   move_to(foot(&playerhandler::player1), &gymplayerpos);
   car_kinematic(true);
@@ -231,13 +237,14 @@ void carplayerhandler::at_gymparking(fd::Object&) {
   fade();
 }
 
-void carplayerhandler::at_backhomeaftergym(fd::Object&) { complete(); }
+void carplayerhandler::at_backhomeaftergym(const Task&, fd::Object&) { complete(); }
 
 // ---- timed steps -----------------------------------------------------------------------
+// Each reads its instruction from the row of the day table that scheduled it.
 
 void carplayerhandler::cutscene8end() {
   Doing d(this, "cutscene8end");
-  release_car("Mother Drive Car To Park", &cutscene8);
+  release_car(task_of("cutscene8end"));
 }
 
 void carplayerhandler::cofeeshopend() {
@@ -247,19 +254,20 @@ void carplayerhandler::cofeeshopend() {
 
 void carplayerhandler::cutscene14end() {
   Doing d(this, "cutscene14end");
-  release_car("Mother Drive Car To Home For Drop Children", &cutscene14);
+  release_car(task_of("cutscene14end"));
 }
 
 void carplayerhandler::cutscene19end() {
   Doing d(this, "cutscene19end");
-  release_car("Mother Drive Car To Home With Plumber", foot(&playerhandler::cutscene19));
+  release_car(task_of("cutscene19end"));
 }
 
 void carplayerhandler::cutscene21end() {
   Doing d(this, "cutscene21end");
-  write("Mother Drive Car To Pizza Shop For Buying Pizza");
+  const Task& t = task_of("cutscene21end");
+  write(t.step_text);
   car_kinematic(false);
-  hide(cutscene21);
+  hide(ref(t.cutscene));
   show(waytostore);
   show(foot(&playerhandler::RccCanvas));
   fade();

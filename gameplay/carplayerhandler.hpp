@@ -125,30 +125,33 @@ class carplayerhandler : public gameplay::TaskBehaviour {
   }
 
  private:
-  using Branch = void (carplayerhandler::*)(fd::Object& spot);
+  using Task = gameplay::DayTask;
+  // A spot's branch, given the spot's row of the day table.
+  using Branch = void (carplayerhandler::*)(const Task& t, fd::Object& spot);
   static const std::unordered_map<std::string_view, Branch>& tasks();
 
   void park_at(const fd::ObjRef& spot);
   void leave_car_at_home();
-  void release_car(std::string_view text, const fd::ObjRef* cutscene);
+  // The end of the row's cutscene: its step text, the car released, the controls back.
+  void release_car(const Task& t);
   // A field of the on-foot controller (nullptr, logged, when it is missing).
   const fd::ObjRef* foot(fd::ObjRef playerhandler::*field) const;
 
-  void at_coin(fd::Object& spot);
-  void at_checkpoint(fd::Object& spot);
-  void at_dropschool(fd::Object& spot);
-  void at_droppark(fd::Object& spot);
-  void at_homefrompark(fd::Object& spot);
-  void at_cofeeshopparking(fd::Object& spot);
-  void at_backschoolparking(fd::Object& spot);
-  void at_backhomewithchild(fd::Object& spot);
-  void at_pickplumber(fd::Object& spot);
-  void at_backhomewithplumber(fd::Object& spot);
-  void at_dropplumber(fd::Object& spot);
-  void at_store(fd::Object& spot);
-  void at_backstore(fd::Object& spot);
-  void at_gymparking(fd::Object& spot);
-  void at_backhomeaftergym(fd::Object& spot);
+  void at_coin(const Task& t, fd::Object& spot);
+  void at_checkpoint(const Task& t, fd::Object& spot);
+  void at_dropschool(const Task& t, fd::Object& spot);
+  void at_droppark(const Task& t, fd::Object& spot);
+  void at_homefrompark(const Task& t, fd::Object& spot);
+  void at_cofeeshopparking(const Task& t, fd::Object& spot);
+  void at_backschoolparking(const Task& t, fd::Object& spot);
+  void at_backhomewithchild(const Task& t, fd::Object& spot);
+  void at_pickplumber(const Task& t, fd::Object& spot);
+  void at_backhomewithplumber(const Task& t, fd::Object& spot);
+  void at_dropplumber(const Task& t, fd::Object& spot);
+  void at_store(const Task& t, fd::Object& spot);
+  void at_backstore(const Task& t, fd::Object& spot);
+  void at_gymparking(const Task& t, fd::Object& spot);
+  void at_backhomeaftergym(const Task& t, fd::Object& spot);
 
   // "store" and "gymparking" keep their spot (the way back passes through it): once their
   // row has run, entering the spot again does nothing, as for the spots that go away.

@@ -13,33 +13,42 @@ void playerhandler::on_destroy() { instance.clear_if(this); }
 
 // ---- the opening of each level ----------------------------------------------------
 
+namespace {
+const gameplay::LevelOpening kNoOpening{};
+const gameplay::LevelOpening& opening_of(int level) {
+  const gameplay::LevelOpening* o = gameplay::find_opening(level);
+  return o ? *o : kNoOpening;
+}
+}  // namespace
+
 void playerhandler::start() {
   Doing d(this, "start");
   const int L = CurrentLevel(*this);
+  const gameplay::LevelOpening& open = opening_of(L);
   if (GamePlayHandler* g = game()) show(g->InstructionBox);
   if (L == 0) {
     fade();
-    write("Mother Go to Brush Her Teeth");
+    write(open.text);
   }
   dress();
   if (L == 2) {
     hide(Garage);
     changetocar();
-    write("Drive the Car Drop Children to School");
+    write(open.text);
     move_to(car, carstartpos1);
   }
   if (L == 3) {
-    write("Go inside the home and Change Dress");
+    write(open.text);
     car_kinematic(true);
   }
   if (L == 4) {
     if (playerhandler* self = walking()) self->changetocar();
   }
   if (L == 6) {
-    show(cutscene45);
+    show(ref(open.cutscene));
     hide(motherchr1);
     hide(PlayerCanvas);
-    invoke("cutscene45end", 5.0f);
+    if (open.step) invoke(open.step, open.delay);
     car_kinematic(true);
   }
   motheranim.set(object().get_component<fd::Animator>());
@@ -49,35 +58,37 @@ void playerhandler::start() {
 
 void playerhandler::dress() {
   Doing d(this, "dress");
-  switch (CurrentLevel(*this)) {
+  const int L = CurrentLevel(*this);
+  const char* text = opening_of(L).text;
+  switch (L) {
     case 1:
-      write("Mother go for Pickup BreakFast");
+      write(text);
       break;
     case 4:
       show(motherdress2);
       hide(motherdress1);
-      write("Mother Drive Car to School For Pickup Children");
+      write(text);
       break;
     case 5:
       show(motherdress2);
       hide(motherdress1);
-      write("Mother now change dress for yoga");
+      write(text);
       break;
     case 6:
       show(motherdress3);
       hide(motherdress1);
-      write("Mother reach & pick up the Phone call");
+      write(text);
       break;
     case 7:
       show(motherdress3);
       hide(motherdress1);
       hide(Garage);
-      write("Mother now reach the Car for drop Plumber");
+      write(text);
       break;
     case 8:
       show(motherdress3);
       hide(motherdress1);
-      write("Drive the Car For Gym");
+      write(text);
       break;
     case 9:
       show(motherdress3);
@@ -86,7 +97,7 @@ void playerhandler::dress() {
       hide(motherdress1);
       hide(girlcloth1);
       hide(boyclothe1);
-      write("Now sleep time Change Night Dress For Sleeping ");
+      write(text);
       break;
     default:
       break;
@@ -122,14 +133,13 @@ void playerhandler::FadeScreenOff() {
 
 // ---- shared patterns ----------------------------------------------------------------
 
-void playerhandler::cutscene_start(const fd::ObjRef& cutscene, const fd::ObjRef& path, const fd::ObjRef& model,
-                                   fd::Object& spot, const char* step, float delay) {
-  show(cutscene);
-  hide(path);
+void playerhandler::cutscene_start(const gameplay::DayTask& t, const fd::ObjRef& model, fd::Object& spot) {
+  show(ref(t.cutscene));
+  hide(ref(t.way));
   hide(model);
   hide(PlayerCanvas);
   destroy(spot);
-  invoke(step, delay);
+  schedule(t);
 }
 
 void playerhandler::into_car(const fd::ObjRef* path_off, const fd::ObjRef* path_on, fd::Object& spot) {
@@ -141,13 +151,12 @@ void playerhandler::into_car(const fd::ObjRef* path_off, const fd::ObjRef* path_
   show(path_on);
 }
 
-void playerhandler::back_to_play(const fd::ObjRef& cutscene, const fd::ObjRef& model, const fd::ObjRef& path,
-                                 std::string_view text) {
-  hide(cutscene);
+void playerhandler::back_to_play(const gameplay::DayTask& t, const fd::ObjRef& model, const fd::ObjRef& path) {
+  hide(ref(t.cutscene));
   show(model);
   show(path);
   show(PlayerCanvas);
-  write(text);
+  write(t.step_text);
   fade();
 }
 
@@ -219,30 +228,28 @@ void playerhandler::on_trigger_enter(fd::Collider& other) {
   const auto& table = tasks();
   auto it = table.find(other.object().tag());
   if (it == table.end()) return;  // not a task spot
-  (this->*(it->second))(other.object());
+  const gameplay::DayTask* t = gameplay::find_task(gameplay::Handler::Foot, it->first);
+  if (!t) {
+    log().error("playerhandler on '" + object().name() + "': the day table has no row for the spot '" +
+                other.object().tag() + "'");
+    return;
+  }
+  (this->*(it->second))(*t, other.object());
 }
 
 // Level 0.
 
-void playerhandler::at_brush(fd::Object& spot) {
-  cutscene_start(cutscene1, waytobrush, player1, spot, "brushend", 6.18f);
-}
+void playerhandler::at_brush(const Task& t, fd::Object& spot) { cutscene_start(t, player1, spot); }
 
-void playerhandler::at_preparelunch(fd::Object& spot) {
-  cutscene_start(cutscene2, waytopreparelunch, player1, spot, "preparelunchend", 13.0f);
-}
+void playerhandler::at_preparelunch(const Task& t, fd::Object& spot) { cutscene_start(t, player1, spot); }
 
-void playerhandler::at_wakeupfather(fd::Object& spot) {
-  cutscene_start(cutscene3, waytowakeuphusband, player1, spot, "wakeuphusbandend", 5.0f);
-}
+void playerhandler::at_wakeupfather(const Task& t, fd::Object& spot) { cutscene_start(t, player1, spot); }
 
-void playerhandler::at_wakeupchild(fd::Object& spot) {
-  cutscene_start(cutscene4, waytowakeupchild, player1, spot, "wakeupchildend", 4.12f);
-}
+void playerhandler::at_wakeupchild(const Task& t, fd::Object& spot) { cutscene_start(t, player1, spot); }
 
 // Level 1.
 
-void playerhandler::at_picklunch(fd::Object& spot) {
+void playerhandler::at_picklunch(const Task& t, fd::Object& spot) {
   move_to(player1, pickpos);
   hide(waytopicklunch);
   show(waytoservelunch);
@@ -251,57 +258,42 @@ void playerhandler::at_picklunch(fd::Object& spot) {
   hide(breakfast2);
   destroy(spot);
   fade();
-  write("Mother Go To Serve BreakFast To Child");
+  write(t.text);
 }
 
-void playerhandler::at_servelunch(fd::Object& spot) {
-  show(cutscene5);
-  hide(waytoservelunch);
+void playerhandler::at_servelunch(const Task& t, fd::Object& spot) {
+  cutscene_start(t, motherchr1, spot);
   anim_bool("pickfood", false);
-  destroy(spot);
-  hide(motherchr1);
-  hide(PlayerCanvas);
-  invoke("lunchend", 5.0f);
   swap_avatar(boyavt);
   hide(breakfast1);
   fade();
 }
 
-void playerhandler::at_boyready(fd::Object& spot) {
-  show(cutscene6);
-  hide(waytochangeuni1);
+void playerhandler::at_boyready(const Task& t, fd::Object& spot) {
+  cutscene_start(t, boychar1, spot);
   hide(boyclothe1);
   turn();
-  hide(boychar1);
-  hide(PlayerCanvas);
-  destroy(spot);
-  invoke("boyreadyend", 4.5f);
 }
 
-void playerhandler::at_boycar(fd::Object& spot) {
+void playerhandler::at_boycar(const Task& t, fd::Object& spot) {
   hide(waytocar1);
   show(waytochangeuni2);
   destroy(spot);
   move_to(player1, girl1pos);
   hide(boychar1);
   show(girlchr);
-  write("Now its Time to Daughter Change Dress Into School Uniform");
+  write(t.text);
   swap_avatar(girlavt);
   fade();
 }
 
-void playerhandler::at_girlready(fd::Object& spot) {
-  show(cutscene7);
-  hide(waytochangeuni2);
+void playerhandler::at_girlready(const Task& t, fd::Object& spot) {
+  cutscene_start(t, girlchr, spot);
   hide(girlcloth1);
   turn();
-  hide(girlchr);
-  hide(PlayerCanvas);
-  destroy(spot);
-  invoke("girlreadyend", 3.36f);
 }
 
-void playerhandler::at_girlcar(fd::Object& spot) {
+void playerhandler::at_girlcar(const Task& t, fd::Object& spot) {
   hide(waytocar2);
   show(waytocar3);
   hide(girlcloth2);
@@ -310,28 +302,21 @@ void playerhandler::at_girlcar(fd::Object& spot) {
   destroy(spot);
   move_to(player1, mother1pos);
   swap_avatar(motheravt);
-  write("Child is waiting for you reach the Car & drop Children from School");
+  write(t.text);
   fade();
 }
 
-void playerhandler::at_mothercar(fd::Object& spot) {
+void playerhandler::at_mothercar(const Task&, fd::Object& spot) {
   complete();
   destroy(spot);
 }
 
 // Level 2.
 
-void playerhandler::at_feeddog(fd::Object& spot) {
-  hide(drv(&carplayerhandler::waytofeeddog));
-  show(cutscene9);
-  hide(motherchr1);
-  hide(PlayerCanvas);
-  invoke("feeddogend", 5.5f);
-  destroy(spot);
-}
+void playerhandler::at_feeddog(const Task& t, fd::Object& spot) { cutscene_start(t, motherchr1, spot); }
 
-void playerhandler::at_backfeeddog(fd::Object& spot) {
-  write("Drive Car & reach the home");
+void playerhandler::at_backfeeddog(const Task& t, fd::Object& spot) {
+  write(t.text);
   hide(waytocarfterfeeding);
   changetocar();
   hide(motherchr1);
@@ -343,28 +328,18 @@ void playerhandler::at_backfeeddog(fd::Object& spot) {
 
 // Level 3.
 
-void playerhandler::at_motherdress(fd::Object& spot) {
-  show(cutscene10);
-  hide(motherchr1);
-  hide(waytochangemotherdress);
+void playerhandler::at_motherdress(const Task& t, fd::Object& spot) {
+  cutscene_start(t, motherchr1, spot);
   turn();
-  hide(PlayerCanvas);
-  invoke("motherdressend", 5.0f);
-  destroy(spot);
 }
 
-void playerhandler::at_husbandtalk(fd::Object& spot) {
-  show(cutscene11);
-  hide(motherchr1);
-  hide(waytofathertalk);
+void playerhandler::at_husbandtalk(const Task& t, fd::Object& spot) {
+  cutscene_start(t, motherchr1, spot);
   hide(father);
-  hide(PlayerCanvas);
-  invoke("husbandtalkend", 6.23f);
-  destroy(spot);
 }
 
-void playerhandler::at_cofeemothercar(fd::Object& spot) {
-  write("Reach to the Car & go to Cofee Shop");
+void playerhandler::at_cofeemothercar(const Task& t, fd::Object& spot) {
+  write(t.text);
   hide(father);
   show(waytofathercar);
   hide(motherchr1);
@@ -374,8 +349,8 @@ void playerhandler::at_cofeemothercar(fd::Object& spot) {
   swap_avatar(fatheravt);
 }
 
-void playerhandler::at_cofeefathercar(fd::Object& spot) {
-  write(" Now reach Cofee Shop drive safe");
+void playerhandler::at_cofeefathercar(const Task& t, fd::Object& spot) {
+  write(t.text);
   hide(waytofathercar);
   hide(fatherchr1);
   hide(motherchr1);
@@ -387,8 +362,8 @@ void playerhandler::at_cofeefathercar(fd::Object& spot) {
 
 // Level 4.
 
-void playerhandler::at_pickbreakfast(fd::Object& spot) {
-  write("Mother Serve Cookies go to the dining Table");
+void playerhandler::at_pickbreakfast(const Task& t, fd::Object& spot) {
+  write(t.text);
   move_to(player1, pickpos);
   turn_like(player1, pickpos);
   hide(drv(&carplayerhandler::waytopark));
@@ -400,43 +375,26 @@ void playerhandler::at_pickbreakfast(fd::Object& spot) {
   fade();
 }
 
-void playerhandler::at_servebreakfast(fd::Object& spot) {
-  show(drv(&carplayerhandler::cutscene15));
-  hide(drv(&carplayerhandler::waytoservebreakfast));
+void playerhandler::at_servebreakfast(const Task& t, fd::Object& spot) {
+  cutscene_start(t, motherchr1, spot);
   anim_bool("pickfood", false);
-  destroy(spot);
-  hide(motherchr1);
-  hide(PlayerCanvas);
-  invoke("breakfastend", 6.4f);
   hide(breakfast1);
   fade();
 }
 
 // Level 5.
 
-void playerhandler::at_motherchangecloth2(fd::Object& spot) {
-  show(cutscene38);
-  hide(waytochangemothercloth);
+void playerhandler::at_motherchangecloth2(const Task& t, fd::Object& spot) {
+  cutscene_start(t, motherchr1, spot);
   hide(motherdress2);
   show(motherdress3);
   turn();
-  hide(motherchr1);
-  hide(PlayerCanvas);
-  destroy(spot);
-  invoke("motherchangecloth2end", 3.36f);
 }
 
-void playerhandler::at_yoga(fd::Object& spot) {
-  destroy(spot);
-  hide(motherchr1);
-  hide(PlayerCanvas);
-  invoke("yogaend", 3.55f);
-  show(cutscene17);
-  hide(waytoyoga);
-}
+void playerhandler::at_yoga(const Task& t, fd::Object& spot) { cutscene_start(t, motherchr1, spot); }
 
-void playerhandler::at_pickvacumn(fd::Object& spot) {
-  write("Mother reach the Unclean Room for Clean");
+void playerhandler::at_pickvacumn(const Task& t, fd::Object& spot) {
+  write(t.text);
   destroy(spot);
   show(vacumn1);
   hide(vacumn2);
@@ -448,182 +406,138 @@ void playerhandler::at_pickvacumn(fd::Object& spot) {
 
 // Level 6.
 
-void playerhandler::at_pickcall(fd::Object& spot) {
-  write("Mother Go To Car For PickUp Plumber ");
-  destroy(spot);
-  hide(motherchr1);
-  hide(PlayerCanvas);
-  invoke("callend", 4.5f);
-  show(cutscene18);
-  hide(waytopickcall);
+void playerhandler::at_pickcall(const Task& t, fd::Object& spot) {
+  write(t.text);
+  cutscene_start(t, motherchr1, spot);
 }
 
-void playerhandler::at_motherplumbercar(fd::Object& spot) {
-  write("Mother Drive Car For PickUp Plumber ");
+void playerhandler::at_motherplumbercar(const Task& t, fd::Object& spot) {
+  write(t.text);
   into_car(&waytomotherplumbercar, &waytopickplumber, spot);
 }
 
-void playerhandler::at_plumberissue(fd::Object& spot) {
-  destroy(spot);
-  hide(motherchr1);
-  hide(PlayerCanvas);
-  invoke("plumberissueend", 8.46f);
-  show(cutscene20);
-  hide(waytoshowissue);
-}
+void playerhandler::at_plumberissue(const Task& t, fd::Object& spot) { cutscene_start(t, motherchr1, spot); }
 
 // Level 7.
 
-void playerhandler::at_motherdropplumbercar(fd::Object& spot) {
-  write("Mother Drive Car for Drop Plumber ");
+void playerhandler::at_motherdropplumbercar(const Task& t, fd::Object& spot) {
+  write(t.text);
   into_car(&waytomotherdropplumbercar, &waytodropplumber, spot);
 }
 
-void playerhandler::at_playerstore(fd::Object& spot) {
-  destroy(spot);
-  hide(motherchr1);
-  hide(PlayerCanvas);
+void playerhandler::at_playerstore(const Task& t, fd::Object& spot) {
+  cutscene_start(t, motherchr1, spot);
   hide(pizzaseller);
-  invoke("playerstoreend", 6.26f);
-  show(drv(&carplayerhandler::cutscene22));
-  hide(drv(&carplayerhandler::waytoplayerstore));
   show(drv(&carplayerhandler::waytoplayerstoreback));
 }
 
-void playerhandler::at_playerstoreback(fd::Object& spot) {
-  write("Mother Drive Car and reach to home ");
+void playerhandler::at_playerstoreback(const Task& t, fd::Object& spot) {
+  write(t.text);
   into_car(drv(&carplayerhandler::waytoplayerstoreback), drv(&carplayerhandler::waytostoreback), spot);
 }
 
-void playerhandler::at_servedinner(fd::Object& spot) {
-  destroy(spot);
-  hide(motherchr1);
-  hide(PlayerCanvas);
+void playerhandler::at_servedinner(const Task& t, fd::Object& spot) {
+  cutscene_start(t, motherchr1, spot);
   hide(pizzabox);
-  invoke("dinnerend", 6.26f);
-  show(drv(&carplayerhandler::cutscene23));
-  hide(drv(&carplayerhandler::waytoservedinner));
 }
 
 // Level 8.
 
-void playerhandler::at_mothercarhospital(fd::Object& spot) {
-  write("Drive Car to Gym For Exercise");
+void playerhandler::at_mothercarhospital(const Task& t, fd::Object& spot) {
+  write(t.text);
   into_car(&waytohospitalcar, &waytogym, spot);
 }
 
-void playerhandler::at_thmail(fd::Object& spot) {
-  hide(PlayerCanvas);
-  invoke("thmailend", 4.57f);
-  destroy(spot);
-  hide(motherchr1);
-  show(cutscene40);
-  hide(waytothreidmail);
-}
+void playerhandler::at_thmail(const Task& t, fd::Object& spot) { cutscene_start(t, motherchr1, spot); }
 
-void playerhandler::at_thmailback(fd::Object& spot) {
-  write("Mother Drive Car and reach the Home ");
+void playerhandler::at_thmailback(const Task& t, fd::Object& spot) {
+  write(t.text);
   into_car(&waytothreidmailback, drv(&carplayerhandler::waytogymback), spot);
 }
 
 // Level 9.
 
-void playerhandler::at_mothernightdress(fd::Object& spot) {
-  show(cutscene27);
-  hide(waytomothernightdress);
+void playerhandler::at_mothernightdress(const Task& t, fd::Object& spot) {
+  cutscene_start(t, motherchr1, spot);
   hide(motherdress3);
   show(motherdress1);
-  hide(motherchr1);
   turn();
-  hide(PlayerCanvas);
-  destroy(spot);
-  invoke("mothernightdressend", 3.0f);
 }
 
-void playerhandler::at_mothersleeping(fd::Object& spot) {
-  cutscene_start(cutscene28, waytomothersleeping, motherchr1, spot, "mothersleepingend", 3.41f);
-}
+void playerhandler::at_mothersleeping(const Task& t, fd::Object& spot) { cutscene_start(t, motherchr1, spot); }
 
-void playerhandler::at_boynightdress(fd::Object& spot) {
-  show(cutscene29);
-  hide(waytoboynightdress);
+void playerhandler::at_boynightdress(const Task& t, fd::Object& spot) {
+  cutscene_start(t, boychar1, spot);
   hide(boycloth2);
   show(boyclothe1);
   turn();
-  hide(boychar1);
-  hide(PlayerCanvas);
-  destroy(spot);
-  invoke("boynightdressend", 3.5f);
 }
 
-void playerhandler::at_boysleeping(fd::Object& spot) {
-  cutscene_start(cutscene30, waytoboysleeping, boychar1, spot, "boysleepingend", 3.0f);
-}
+void playerhandler::at_boysleeping(const Task& t, fd::Object& spot) { cutscene_start(t, boychar1, spot); }
 
-void playerhandler::at_girlnightdress(fd::Object& spot) {
-  show(cutscene31);
-  hide(waytogirlnightdress);
+void playerhandler::at_girlnightdress(const Task& t, fd::Object& spot) {
+  cutscene_start(t, girlchr, spot);
   hide(girlcloth2);
   show(girlcloth1);
   turn();
-  hide(girlchr);
-  hide(PlayerCanvas);
-  destroy(spot);
-  invoke("girlnightdressend", 3.0f);
 }
 
-void playerhandler::at_girlsleeping(fd::Object& spot) {
-  cutscene_start(cutscene32, waytogirlsleeping, girlchr, spot, "girlsleepingend", 3.5f);
-}
+void playerhandler::at_girlsleeping(const Task& t, fd::Object& spot) { cutscene_start(t, girlchr, spot); }
 
 // ---- the steps that end the cutscenes ------------------------------------------------
+// Each reads its instruction from the row of the day table that scheduled it.
 
 void playerhandler::brushend() {
   Doing d(this, "brushend");
+  const Task& t = task_of("brushend");
   show(PlayerCanvas);
   fade();
   show(waytopreparelunch);
-  hide(cutscene1);
+  hide(ref(t.cutscene));
   show(player1);
-  write("Now Go to the kitchen and prepare Launch");
+  write(t.step_text);
 }
 
 void playerhandler::preparelunchend() {
   Doing d(this, "preparelunchend");
+  const Task& t = task_of("preparelunchend");
   show(PlayerCanvas);
   fade();
   show(waytowakeuphusband);
-  hide(cutscene2);
+  hide(ref(t.cutscene));
   show(player1);
-  write("Its time to wake up your Husband for office");
+  write(t.step_text);
 }
 
 void playerhandler::wakeuphusbandend() {
   Doing d(this, "wakeuphusbandend");
+  const Task& t = task_of("wakeuphusbandend");
   show(PlayerCanvas);
   show(waytowakeupchild);
-  hide(cutscene3);
+  hide(ref(t.cutscene));
   show(player1);
   fade();
-  write("Its time to wake up your Children for School");
+  write(t.step_text);
 }
 
 void playerhandler::wakeupchildend() {
   Doing d(this, "wakeupchildend");
+  const Task& t = task_of("wakeupchildend");
   show(PlayerCanvas);
   complete();
-  hide(cutscene4);
+  hide(ref(t.cutscene));
   show(player1);
   fade();
 }
 
 void playerhandler::lunchend() {
   Doing d(this, "lunchend");
+  const Task& t = task_of("lunchend");
   show(waytochangeuni1);
   hide(motherchr1);
   show(boychar1);
-  hide(cutscene5);
-  write("Now its time to Harry Change Dress from School Uniform");
+  hide(ref(t.cutscene));
+  write(t.step_text);
   show(PlayerCanvas);
   fade();
   move_to(player1, boy1pos);
@@ -631,20 +545,22 @@ void playerhandler::lunchend() {
 
 void playerhandler::boyreadyend() {
   Doing d(this, "boyreadyend");
+  const Task& t = task_of("boyreadyend");
   show(waytocar1);
-  hide(cutscene6);
+  hide(ref(t.cutscene));
   show(boychar1);
   show(PlayerCanvas);
   show(boycloth2);
-  write("Harry now reach to the Car & going to School");
+  write(t.step_text);
   fade();
 }
 
 void playerhandler::girlreadyend() {
   Doing d(this, "girlreadyend");
+  const Task& t = task_of("girlreadyend");
   show(waytocar2);
-  hide(cutscene7);
-  write("Bella now reach to the Car & going to School");
+  hide(ref(t.cutscene));
+  write(t.step_text);
   show(girlchr);
   show(PlayerCanvas);
   show(girlcloth2);
@@ -653,19 +569,19 @@ void playerhandler::girlreadyend() {
 
 void playerhandler::feeddogend() {
   Doing d(this, "feeddogend");
-  back_to_play(cutscene9, motherchr1, waytocarfterfeeding, "Mother Back to Car After Feeding Dog");
+  back_to_play(task_of("feeddogend"), motherchr1, waytocarfterfeeding);
 }
 
 void playerhandler::motherdressend() {
   Doing d(this, "motherdressend");
-  back_to_play(cutscene10, motherchr1, waytofathertalk, "Mother Go Near Father To Ask For go To Cofee Shop");
+  back_to_play(task_of("motherdressend"), motherchr1, waytofathertalk);
   show(motherdress2);
   hide(motherdress1);
 }
 
 void playerhandler::husbandtalkend() {
   Doing d(this, "husbandtalkend");
-  back_to_play(cutscene11, motherchr1, waytomothercar, "Mother Go to Car For Going To Cofee Shop");
+  back_to_play(task_of("husbandtalkend"), motherchr1, waytomothercar);
   show(father);
 }
 
@@ -676,32 +592,33 @@ void playerhandler::breakfastend() {
 
 void playerhandler::motherchangecloth2end() {
   Doing d(this, "motherchangecloth2end");
-  back_to_play(cutscene38, motherchr1, waytoyoga, "Mother Go to Yoga");
+  back_to_play(task_of("motherchangecloth2end"), motherchr1, waytoyoga);
 }
 
 void playerhandler::yogaend() {
   Doing d(this, "yogaend");
-  back_to_play(cutscene17, motherchr1, waytopickvacumn, "Mother Go To Upstair To Pick Vacumn Cleaner ");
+  back_to_play(task_of("yogaend"), motherchr1, waytopickvacumn);
 }
 
 void playerhandler::callend() {
   Doing d(this, "callend");
-  back_to_play(cutscene18, motherchr1, waytomotherplumbercar, "Now reach the Car for PickUp Plumber ");
+  back_to_play(task_of("callend"), motherchr1, waytomotherplumbercar);
 }
 
 void playerhandler::plumberissueend() {
   Doing d(this, "plumberissueend");
-  hide(cutscene20);
+  hide(ref(task_of("plumberissueend").cutscene));
   complete();
 }
 
 void playerhandler::playerstoreend() {
   Doing d(this, "playerstoreend");
+  const Task& t = task_of("playerstoreend");
   show(pizzaseller);
-  write("Hurryup Now reach the Car and go to the home");
+  write(t.step_text);
   show(motherchr1);
   show(PlayerCanvas);
-  hide(drv(&carplayerhandler::cutscene22));
+  hide(ref(t.cutscene));
   show(drv(&carplayerhandler::waytoplayerstoreback));
   show(pizzabox);
   anim_bool("pickfood", true);
@@ -710,19 +627,20 @@ void playerhandler::playerstoreend() {
 
 void playerhandler::dinnerend() {
   Doing d(this, "dinnerend");
-  hide(drv(&carplayerhandler::cutscene23));
+  hide(ref(task_of("dinnerend").cutscene));
   complete();
 }
 
 void playerhandler::thmailend() {
   Doing d(this, "thmailend");
-  back_to_play(cutscene40, motherchr1, waytothreidmailback, "Now reach to the car and go Home");
+  back_to_play(task_of("thmailend"), motherchr1, waytothreidmailback);
 }
 
 void playerhandler::mothernightdressend() {
   Doing d(this, "mothernightdressend");
-  write("Mother its time to reach her Room For Sleep");
-  hide(cutscene27);
+  const Task& t = task_of("mothernightdressend");
+  write(t.step_text);
+  hide(ref(t.cutscene));
   show(motherchr1);
   show(waytomothersleeping);
   show(PlayerCanvas);
@@ -730,8 +648,9 @@ void playerhandler::mothernightdressend() {
 
 void playerhandler::mothersleepingend() {
   Doing d(this, "mothersleepingend");
-  write("Son first Change Dress & Sleep");
-  hide(cutscene28);
+  const Task& t = task_of("mothersleepingend");
+  write(t.step_text);
+  hide(ref(t.cutscene));
   show(waytoboynightdress);
   show(boychar1);
   move_to(player1, boypos10);
@@ -742,15 +661,16 @@ void playerhandler::mothersleepingend() {
 
 void playerhandler::cutscene45end() {
   Doing d(this, "cutscene45end");
-  hide(cutscene45);
+  if (const gameplay::LevelOpening* o = gameplay::find_opening_step("cutscene45end")) hide(ref(o->cutscene));
   show(motherchr1);
   show(PlayerCanvas);
 }
 
 void playerhandler::boynightdressend() {
   Doing d(this, "boynightdressend");
-  write("Son Now go to the Room For Sleep");
-  hide(cutscene29);
+  const Task& t = task_of("boynightdressend");
+  write(t.step_text);
+  hide(ref(t.cutscene));
   show(boychar1);
   show(waytoboysleeping);
   show(PlayerCanvas);
@@ -758,9 +678,10 @@ void playerhandler::boynightdressend() {
 
 void playerhandler::boysleepingend() {
   Doing d(this, "boysleepingend");
-  write("Daughter first Change Dress & Sleep");
+  const Task& t = task_of("boysleepingend");
+  write(t.step_text);
   move_to(player1, girlpos10);
-  hide(cutscene30);
+  hide(ref(t.cutscene));
   swap_avatar(girlavt);
   show(girlchr);
   show(waytogirlnightdress);
@@ -770,8 +691,9 @@ void playerhandler::boysleepingend() {
 
 void playerhandler::girlnightdressend() {
   Doing d(this, "girlnightdressend");
-  write("Daughter Now go to the Room For Sleep");
-  hide(cutscene31);
+  const Task& t = task_of("girlnightdressend");
+  write(t.step_text);
+  hide(ref(t.cutscene));
   show(girlchr);
   show(waytogirlsleeping);
   show(PlayerCanvas);

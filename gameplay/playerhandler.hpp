@@ -228,15 +228,19 @@ class playerhandler : public gameplay::TaskBehaviour {
   }
 
  private:
-  using Branch = void (playerhandler::*)(fd::Object& spot);
+  using Task = gameplay::DayTask;
+  // A task spot's branch, given the spot's row of the day table.
+  using Branch = void (playerhandler::*)(const Task& t, fd::Object& spot);
   static const std::unordered_map<std::string_view, Branch>& tasks();
 
   // Recurring patterns of the task spots and steps.
-  void cutscene_start(const fd::ObjRef& cutscene, const fd::ObjRef& path, const fd::ObjRef& model, fd::Object& spot,
-                      const char* step, float delay);
+  // Opens the row's cutscene: shows it, hides the row's guide path, `model` and the
+  // controls, destroys the spot and schedules the row's step.
+  void cutscene_start(const Task& t, const fd::ObjRef& model, fd::Object& spot);
   void into_car(const fd::ObjRef* path_off, const fd::ObjRef* path_on, fd::Object& spot);
-  void back_to_play(const fd::ObjRef& cutscene, const fd::ObjRef& model, const fd::ObjRef& path,
-                    std::string_view text);
+  // Ends the row's cutscene: hides it, shows `model`, the next guide path and the
+  // controls, writes the row's step text and fades.
+  void back_to_play(const Task& t, const fd::ObjRef& model, const fd::ObjRef& path);
   void turn();
   void anim_bool(const char* name, bool value);
   void swap_avatar(const std::string& avatar);
@@ -244,42 +248,42 @@ class playerhandler : public gameplay::TaskBehaviour {
   const fd::ObjRef* drv(fd::ObjRef carplayerhandler::*field) const;
 
   // The task spots, one per tag.
-  void at_brush(fd::Object& spot);
-  void at_preparelunch(fd::Object& spot);
-  void at_wakeupfather(fd::Object& spot);
-  void at_wakeupchild(fd::Object& spot);
-  void at_picklunch(fd::Object& spot);
-  void at_servelunch(fd::Object& spot);
-  void at_boyready(fd::Object& spot);
-  void at_boycar(fd::Object& spot);
-  void at_girlready(fd::Object& spot);
-  void at_girlcar(fd::Object& spot);
-  void at_mothercar(fd::Object& spot);
-  void at_feeddog(fd::Object& spot);
-  void at_backfeeddog(fd::Object& spot);
-  void at_motherdress(fd::Object& spot);
-  void at_husbandtalk(fd::Object& spot);
-  void at_cofeemothercar(fd::Object& spot);
-  void at_cofeefathercar(fd::Object& spot);
-  void at_pickbreakfast(fd::Object& spot);
-  void at_servebreakfast(fd::Object& spot);
-  void at_motherchangecloth2(fd::Object& spot);
-  void at_yoga(fd::Object& spot);
-  void at_pickvacumn(fd::Object& spot);
-  void at_pickcall(fd::Object& spot);
-  void at_motherplumbercar(fd::Object& spot);
-  void at_plumberissue(fd::Object& spot);
-  void at_motherdropplumbercar(fd::Object& spot);
-  void at_playerstore(fd::Object& spot);
-  void at_playerstoreback(fd::Object& spot);
-  void at_servedinner(fd::Object& spot);
-  void at_mothercarhospital(fd::Object& spot);
-  void at_thmail(fd::Object& spot);
-  void at_thmailback(fd::Object& spot);
-  void at_mothernightdress(fd::Object& spot);
-  void at_mothersleeping(fd::Object& spot);
-  void at_boynightdress(fd::Object& spot);
-  void at_boysleeping(fd::Object& spot);
-  void at_girlnightdress(fd::Object& spot);
-  void at_girlsleeping(fd::Object& spot);
+  void at_brush(const Task& t, fd::Object& spot);
+  void at_preparelunch(const Task& t, fd::Object& spot);
+  void at_wakeupfather(const Task& t, fd::Object& spot);
+  void at_wakeupchild(const Task& t, fd::Object& spot);
+  void at_picklunch(const Task& t, fd::Object& spot);
+  void at_servelunch(const Task& t, fd::Object& spot);
+  void at_boyready(const Task& t, fd::Object& spot);
+  void at_boycar(const Task& t, fd::Object& spot);
+  void at_girlready(const Task& t, fd::Object& spot);
+  void at_girlcar(const Task& t, fd::Object& spot);
+  void at_mothercar(const Task& t, fd::Object& spot);
+  void at_feeddog(const Task& t, fd::Object& spot);
+  void at_backfeeddog(const Task& t, fd::Object& spot);
+  void at_motherdress(const Task& t, fd::Object& spot);
+  void at_husbandtalk(const Task& t, fd::Object& spot);
+  void at_cofeemothercar(const Task& t, fd::Object& spot);
+  void at_cofeefathercar(const Task& t, fd::Object& spot);
+  void at_pickbreakfast(const Task& t, fd::Object& spot);
+  void at_servebreakfast(const Task& t, fd::Object& spot);
+  void at_motherchangecloth2(const Task& t, fd::Object& spot);
+  void at_yoga(const Task& t, fd::Object& spot);
+  void at_pickvacumn(const Task& t, fd::Object& spot);
+  void at_pickcall(const Task& t, fd::Object& spot);
+  void at_motherplumbercar(const Task& t, fd::Object& spot);
+  void at_plumberissue(const Task& t, fd::Object& spot);
+  void at_motherdropplumbercar(const Task& t, fd::Object& spot);
+  void at_playerstore(const Task& t, fd::Object& spot);
+  void at_playerstoreback(const Task& t, fd::Object& spot);
+  void at_servedinner(const Task& t, fd::Object& spot);
+  void at_mothercarhospital(const Task& t, fd::Object& spot);
+  void at_thmail(const Task& t, fd::Object& spot);
+  void at_thmailback(const Task& t, fd::Object& spot);
+  void at_mothernightdress(const Task& t, fd::Object& spot);
+  void at_mothersleeping(const Task& t, fd::Object& spot);
+  void at_boynightdress(const Task& t, fd::Object& spot);
+  void at_boysleeping(const Task& t, fd::Object& spot);
+  void at_girlnightdress(const Task& t, fd::Object& spot);
+  void at_girlsleeping(const Task& t, fd::Object& spot);
 };

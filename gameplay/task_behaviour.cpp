@@ -93,6 +93,42 @@ void TaskBehaviour::write(std::string_view text) const {
   if (GamePlayHandler* g = game()) g->write_instruction(text);
 }
 
+void TaskBehaviour::write(const char* text) const {
+  if (!text) {
+    log().error(std::string(type_name()) + " on '" + object().name() + "': the day table gives no instruction in " +
+                doing_);
+    return;
+  }
+  write(std::string_view(text));
+}
+
+const DayTask& TaskBehaviour::task_of(std::string_view step) const {
+  static const DayTask none{};
+  if (const DayTask* t = find_step(step)) return *t;
+  log().error(std::string(type_name()) + " on '" + object().name() + "': the day table has no row for the step '" +
+              std::string(step) + "' in " + doing_);
+  return none;
+}
+
+const fd::ObjRef* TaskBehaviour::ref(const FieldRef& f) const {
+  if (!f) return nullptr;
+  // A controller's own fields are its own, whichever instance is registered.
+  if (auto* self = dynamic_cast<const playerhandler*>(this); self && f.owner == Handler::Foot)
+    return f.on(self, nullptr);
+  if (auto* self = dynamic_cast<const carplayerhandler*>(this); self && f.owner == Handler::Car)
+    return f.on(nullptr, self);
+  if (f.owner == Handler::Foot) {
+    playerhandler* p = walking();
+    return p ? f.on(p, nullptr) : nullptr;
+  }
+  carplayerhandler* c = driving();
+  return c ? f.on(nullptr, c) : nullptr;
+}
+
+void TaskBehaviour::schedule(const DayTask& t) {
+  if (t.step) invoke(t.step, t.delay);
+}
+
 void TaskBehaviour::fade() {
   if (GamePlayHandler* g = game()) show(g->FadeImage);
   invoke("FadeScreenOff", 3.0f);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/core/engine.hpp"
+#include "gameplay/day_table.hpp"
 
 class GamePlayHandler;
 class playerhandler;
@@ -76,6 +77,17 @@ class TaskBehaviour : public fd::Behaviour {
 
   // The instruction prompt.
   void write(std::string_view text) const;
+  // A text of the day table; a row without the text is logged and nothing is written.
+  void write(const char* text) const;
+
+  // The row of the day table behind a step this behaviour runs by name; a row with
+  // nothing in it (and one error line) when the table has none.
+  const DayTask& task_of(std::string_view step) const;
+  // A guide path or cutscene of the table on its controller (nullptr, logged, when the
+  // controller is missing).
+  const fd::ObjRef* ref(const FieldRef& f) const;
+  // Calls the row's step by name after the row's delay.
+  void schedule(const DayTask& t);
   // Shows the fade image and hides it again 3 s later through this behaviour's own
   // FadeScreenOff.
   void fade();

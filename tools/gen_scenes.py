@@ -6,10 +6,12 @@ and the four scenes (Splash, Main Menu, Level Selection, GamePlay).
     python3 tools/gen_scenes.py --strict   # also fail when a component or field is unknown
     python3 tools/gen_scenes.py --check    # write nothing; fail if a file would change
 
-The component classes and their fields are read from the sources (the registration of each
-class), so a scene never names a class or field the game does not have yet: such a
-component, field or button binding is left out with a warning, and comes in by itself when
-the class lands and this script runs again.
+The game tells what it has: `familyday --dump-day -` gives the day's task table (the tags,
+the delays the cutscenes must fit) and every component class with its fields and methods.
+The built game is build/release/familyday, or $FAMILYDAY, or --game PATH. A scene never
+names a class or field the game does not have yet: such a component, field or button
+binding is left out with a warning, and comes in by itself when the class lands and this
+script runs again.
 
 Layout of the world (metres; +X east, +Y up, +Z north):
   the house stands on x -15..15, z -10..14, its front door at (0, -10) facing south; two
@@ -21,7 +23,7 @@ Layout of the world (metres; +X east, +Y up, +Z north):
 import json
 import math
 import os
-import re
+import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -31,48 +33,43 @@ SCENES = os.path.join(ROOT, "scenes")
 # What the sources register
 # ----------------------------------------------------------------------------------------
 
-ENGINE_CLASSES = {
-    "MeshRenderer", "Camera", "Light", "BoxCollider", "SphereCollider", "CapsuleCollider",
-    "Rigidbody", "Canvas", "Image", "Text", "Button", "Slider", "Toggle", "AudioSource",
-    "Animator", "KeyframeClip",
-}
-GAME_DIRS = ["gameplay", "menus", "ads", "world", "kits"]
+def game_executable(argv):
+    """The built game: --game PATH, else $FAMILYDAY, else build/release/familyday."""
+    for i, a in enumerate(argv):
+        if a == "--game" and i + 1 < len(argv):
+            return argv[i + 1]
+        if a.startswith("--game="):
+            return a.split("=", 1)[1]
+    return os.environ.get("FAMILYDAY") or os.path.join(ROOT, "build", "release", "familyday")
 
 
-def scan_registry():
-    """{class name: (set of fields, set of methods)} for the game's and kits' classes."""
-    texts = []
-    for d in GAME_DIRS:
-        for base, _, files in os.walk(os.path.join(ROOT, d)):
-            for f in sorted(files):
-                if f.endswith((".cpp", ".hpp")):
-                    with open(os.path.join(base, f), encoding="utf-8") as fh:
-                        texts.append(fh.read())
-    src = "\n".join(texts)
-    names = {}  # C++ name -> registered name
-    for m in re.finditer(r"FD_REGISTER_COMPONENT\(\s*([\w:]+)\s*\)", src):
-        names[m.group(1)] = m.group(1).split("::")[-1]
-    for m in re.finditer(r'FD_REGISTER_COMPONENT_AS\(\s*([\w:]+)\s*,\s*"([^"]+)"\s*\)', src):
-        names[m.group(1)] = m.group(2)
-    # Fields and methods: what follows "ClassBuilder<X>" up to the next builder or table.
-    parts = re.split(r"(ClassBuilder<\s*[\w:]+\s*>|RecordTable<\s*[\w:]+\s*>)", src)
-    members = {}
-    for i in range(1, len(parts) - 1, 2):
-        head, body = parts[i], parts[i + 1]
-        if not head.startswith("ClassBuilder"):
-            continue
-        cls = re.search(r"<\s*([\w:]+)\s*>", head).group(1).split("::")[-1]
-        fs, ms = members.setdefault(cls, (set(), set()))
-        fs.update(re.findall(r'\.field\(\s*"([^"]+)"', body))
-        ms.update(re.findall(r'\.method\(\s*"([^"]+)"', body))
-    reg = {}
-    for cpp, name in names.items():
-        short = cpp.split("::")[-1]
-        reg[name] = members.get(short, (set(), set()))
-    return reg
+def read_day(argv):
+    """What the game knows about itself (familyday --dump-day): the task table, the tags, and
+    every component class with its fields and methods."""
+    game = game_executable(argv)
+    if not os.path.exists(game):
+        sys.exit("gen_scenes: %s not found: build the game first (make build) or name it with --game PATH" % game)
+    out = subprocess.run([game, "--dump-day", "-"], capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.exit("gen_scenes: %s --dump-day failed: %s" % (game, out.stderr.strip()))
+    return json.loads(out.stdout)
 
 
-REGISTRY = scan_registry()
+DAY = read_day(sys.argv[1:])
+# {class name: (set of fields, set of methods)}
+REGISTRY = {name: ({f["name"] for f in c["fields"]}, {m["name"] for m in c["methods"]})
+            for name, c in DAY["classes"].items()}
+# The delay of the step that ends each cutscene (a cutscene lasts no longer).
+CUTSCENE_DELAY = {}
+for _row in DAY["tasks"] + DAY["openings"]:
+    if _row["cutscene"]:
+        CUTSCENE_DELAY[_row["cutscene"]["field"]] = _row["delay"]
+
+
+def delay_of(cutscene):
+    return CUTSCENE_DELAY[cutscene]
+
+
 WARNINGS = []
 
 # ----------------------------------------------------------------------------------------
@@ -771,13 +768,13 @@ def level0():
                  [(8, 0, 5), (8, 0, 8), (6, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, 11.5), (0, 0, 12.5),
                   (W, 0, 12.5), (W, 0, 10), (-5.5, 0, 10), (-10, 0, 10.5), (-12.5, 0, 10.5)], shown=True)))
     g.append(spot("brush", (-12.5, 0, 10.5)))
-    g.append(ph(simple_cut("cutscene1", (-13.2, 0, 10.5), -90, 6.18,
+    g.append(ph(simple_cut("cutscene1", (-13.2, 0, 10.5), -90, delay_of("cutscene1"),
              "Mother brushes her teeth", [("mother", "mother_night", (0, 0, 0), (0.3, 0, 0.2), False)])))
     g.append(ph(way("waytopreparelunch",
                  [(-12.5, 0, 10.5), (-5.5, 0, 10), (W, 0, 10), (W, 0, 3), (W, 0, -6), (-5.5, 0, -6),
                   (-12.5, 0, -6)])))
     g.append(spot("preparelunch", (-12.5, 0, -6)))
-    g.append(ph(simple_cut("cutscene2", (-13.3, 0, -6.5), -90, 13,
+    g.append(ph(simple_cut("cutscene2", (-13.3, 0, -6.5), -90, delay_of("cutscene2"),
              "Mother cooks lunch for the family",
              [("mother", "mother_night", (0, 0, 0), (0, 0, -2.0), False)])))
     g.append(ph(way("waytowakeuphusband",
@@ -785,7 +782,7 @@ def level0():
                   (9.5, 0, 10)])))
     g.append(spot("wakeupfather", (9.5, 0, 10)))
     g.append(person("husband_sleeping0", "father", pos=(12.5, 0.75, 10), rot=[-90, 180, 0]))
-    g.append(ph(simple_cut("cutscene3", (11.5, 0, 10), 90, 5,
+    g.append(ph(simple_cut("cutscene3", (11.5, 0, 10), 90, delay_of("cutscene3"),
              "Wake up, the office is waiting!",
              [("mother", "mother_night", (0, 0, -1.6), (0, 0, -1.0), False),
               ("husband", "father", (0.4, 0.6, 0.6), (0.4, 0.0, 0.6), False)])))
@@ -795,7 +792,7 @@ def level0():
     g.append(spot("wakeupchild", (-10, UP, 5)))
     g.append(person("son_sleeping0", "son_night", pos=(-12.5, UP + 0.7, 5), rot=[-90, 0, 0]))
     g.append(person("daughter_sleeping0", "daughter_night", pos=(-12.5, UP + 0.7, -6), rot=[-90, 0, 0]))
-    g.append(ph(simple_cut("cutscene4", (-12, UP, 5), -90, 4.12,
+    g.append(ph(simple_cut("cutscene4", (-12, UP, 5), -90, delay_of("cutscene4"),
              "Good morning, children!",
              [("mother", "mother_night", (0, 0, -2.0), (0, 0, -1.2), False),
               ("son", "son_night", (0.0, 0.7, 0.4), (0.5, 0, -0.2), False),
@@ -827,20 +824,20 @@ def level1():
     g.append(ph(way("waytoservelunch", [(-7.5, 0, -6), (-5.5, 0, -6), (W, 0, -6), (W, 0, 2), (-5.5, 0, 2),
                                         (-8.5, 0, 2)])))
     g.append(spot("servelunch", (-8.5, 0, 2)))
-    g.append(ph(simple_cut("cutscene5", (-11, 0, 2), -90, 5, "Breakfast for Harry and Bella",
+    g.append(ph(simple_cut("cutscene5", (-11, 0, 2), -90, delay_of("cutscene5"), "Breakfast for Harry and Bella",
                            [("mother", "mother_night", (0, 0, -1.6), (0.6, 0, -1.0), False),
                             ("son", "son_night", (1.3, 0, 0.0), None, False),
                             ("daughter", "daughter_night", (-1.3, 0, 0.0), None, False)])))
     g.append(ph(way("waytochangeuni1", [(-7, 0, 4.5), (-5.5, 0, 2), (W, 0, 2), (W, 0, -1.6)] + RAMP_UP +
                     [(W, UP, 12), (-5.5, UP, 12), (-12.5, UP, 12)])))
     g.append(spot("boyready", (-12.5, UP, 12)))
-    g.append(ph(simple_cut("cutscene6", (-13.2, UP, 12), -90, 4.5, "Harry puts on his school uniform",
+    g.append(ph(simple_cut("cutscene6", (-13.2, UP, 12), -90, delay_of("cutscene6"), "Harry puts on his school uniform",
                            [("son", "son", (0, 0, 0), (0, 0, -0.8), False)])))
     g.append(ph(way("waytocar1", [(-12.5, UP, 12), (-5.5, UP, 12), (W, UP, 12)] + RAMP_DOWN + OUT_FRONT + TO_CAR_W)))
     g.append(spot("boycar", CAR_W))
     g.append(ph(way("waytochangeuni2", [(-7, UP, -4), (-9.5, UP, -2.5), (-12.5, UP, -1)])))
     g.append(spot("girlready", (-12.5, UP, -1)))
-    g.append(ph(simple_cut("cutscene7", (-13.2, UP, -1), -90, 3.36, "Bella puts on her school uniform",
+    g.append(ph(simple_cut("cutscene7", (-13.2, UP, -1), -90, delay_of("cutscene7"), "Bella puts on her school uniform",
                            [("daughter", "daughter", (0, 0, 0), (0, 0, -0.8), False)])))
     g.append(ph(way("waytocar2", [(-12.5, UP, -1), (-5.5, UP, -4), (W, UP, -4), (W, UP, 12)] + RAMP_DOWN +
                     OUT_FRONT + TO_CAR_E)))
@@ -860,7 +857,7 @@ def level2():
     PLAYERHANDLER_FIELDS.update(car="car", carstartpos1=marker("carstartpos1", (19, 0, -6), 180))
     g.append(cr(way("waytoschool", drive((19, -6), (19, R1_Z), (R2_X, R1_Z), (R2_X, 48)), car=True, shown=True)))
     g.append(dspot("dropschool", (R2_X, 0, 50), True))
-    g.append(cr(simple_cut("cutscene8", (-66, 0, 50), -90, 3.1, "Harry and Bella go to school",
+    g.append(cr(simple_cut("cutscene8", (-66, 0, 50), -90, delay_of("cutscene8"), "Harry and Bella go to school",
                            [("son", "son", (-0.7, 0, -2.5), (-0.7, 0, 1.5), False),
                             ("daughter", "daughter", (0.7, 0, -2.5), (0.7, 0, 1.5), False),
                             ("teacher", "teacher", (0, 0, 3), None, False)])))
@@ -871,7 +868,7 @@ def level2():
     g.append(cr(way("waytofeeddog", [(64.5, 0, 57), (70, 0, 57), (78.5, 0, 60)])))
     g.append(spot("feeddog", (78.5, 0, 60)))
     g.append(dog("dog", (82, 0, 60), -90))
-    g.append(ph(cutscene("cutscene9", (80, 0, 60), 90, 5.5, "Mother feeds the dog", [
+    g.append(ph(cutscene("cutscene9", (80, 0, 60), 90, delay_of("cutscene9"), "Mother feeds the dog", [
         actor("cutscene9/mother", "mother", [(0.0, (0, 0, -1.5)), (2.5, (0, 0, -0.4))]),
         (dog("cutscene9/dog", (0, 0, 1.5), 180), [{"t": 0.0, "target": "cutscene9/dog", "what": "pos", "v": [0, 0, 1.5]},
                                                    {"t": 3.0, "target": "cutscene9/dog", "what": "pos", "v": [0, 0, 0.6]}])])))
@@ -893,13 +890,13 @@ def level3():
     spawn = marker("level3_spawn", (8, 0, 5), 90)
     g.append(ph(way("waytochangemotherdress", [(8, 0, 5), (12.8, 0, 5)], shown=True)))
     g.append(spot("motherdress", (12.8, 0, 5)))
-    g.append(ph(simple_cut("cutscene10", (13.4, 0, 5), 90, 5, "Mother puts on her day dress",
+    g.append(ph(simple_cut("cutscene10", (13.4, 0, 5), 90, delay_of("cutscene10"), "Mother puts on her day dress",
                            [("mother", "mother", (0, 0, 0), (0, 0, -0.8), False)])))
     g.append(ph(way("waytofathertalk", [(12.8, 0, 5), (8, 0, 5), (6.5, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, -5),
                                         (5.5, 0, -5), (8.5, 0, -5)])))
     g.append(spot("husbandtalk", (8.5, 0, -5)))
     g.append(ph(person("father", "father", pos=(10.5, 0, -5), rot=[0, -90, 0], name="father")))
-    g.append(ph(simple_cut("cutscene11", (9.8, 0, -5), 90, 6.23, "Shall we go to the coffee shop?",
+    g.append(ph(simple_cut("cutscene11", (9.8, 0, -5), 90, delay_of("cutscene11"), "Shall we go to the coffee shop?",
                            [("mother", "mother", (0, 0, -1.0), (0, 0, -0.5), False),
                             ("husband", "father", (0, 0, 0.9), None, False)])))
     g.append(ph(way("waytomothercar", [(8.5, 0, -5), (5.5, 0, -5), (E, 0, -5), (E, 0, -8.6)] + OUT_FRONT + TO_CAR_W)))
@@ -909,7 +906,7 @@ def level3():
     g.append(spot("cofeefathercar", CAR_E))
     g.append(ph(way("waytocofeeshop", drive((19, -15), (19, R1_Z), (R2_X, R1_Z), (R2_X, R4_Z), (-27.5, R4_Z)), car=True)))
     g.append(dspot("cofeeshopparking", (-25, 0, R4_Z), False))
-    g.append(ph(simple_cut("cutscene12", (-25, 0, 137.5), 0, 14.58, "Coffee together at the Cofee Shop",
+    g.append(ph(simple_cut("cutscene12", (-25, 0, 137.5), 0, delay_of("cutscene12"), "Coffee together at the Cofee Shop",
                            [("mother", "mother", (-1.0, 0, -4), (-0.8, 0, -0.2), False),
                             ("husband", "father", (1.0, 0, -4), (0.8, 0, -0.2), False)])))
     g.append(ph(way("waytofatherdress", [(10.5, 0, -3), (12, 0, -3)])))  # no step uses it
@@ -923,7 +920,7 @@ def level4():
     CARPLAYERHANDLER_FIELDS.update(carpos5=marker("carpos5", (R2_X, 0, 105), 180))
     g.append(cr(way("waytoschoolfromshop", drive((R2_X, 105), (R2_X, 52.5)), car=True, shown=True)))
     g.append(dspot("backschoolparking", (R2_X, 0, 50), True))
-    g.append(cr(simple_cut("cutscene14", (-66, 0, 50), -90, 3.43, "Harry and Bella come out of school",
+    g.append(cr(simple_cut("cutscene14", (-66, 0, 50), -90, delay_of("cutscene14"), "Harry and Bella come out of school",
                            [("son", "son", (-0.7, 0, 1.5), (-0.7, 0, -2.5), False),
                             ("daughter", "daughter", (0.7, 0, 1.5), (0.7, 0, -2.5), False),
                             ("teacher", "teacher", (0, 0, 3), None, False)])))
@@ -936,7 +933,7 @@ def level4():
     g.append(cr(way("waytoservebreakfast", [(-7.5, 0, -6), (-5.5, 0, -6), (W, 0, -6), (W, 0, 2), (-5.5, 0, 2),
                                             (-8.5, 0, 2)])))
     g.append(spot("servebreakfast", (-8.5, 0, 2)))
-    g.append(cr(simple_cut("cutscene15", (-11, 0, 2), -90, 6.4, "Cookies for Harry and Bella",
+    g.append(cr(simple_cut("cutscene15", (-11, 0, 2), -90, delay_of("cutscene15"), "Cookies for Harry and Bella",
                            [("mother", "mother", (0, 0, -1.6), (0.6, 0, -1.0), False),
                             ("son", "son", (1.3, 0, 0.0), None, False),
                             ("daughter", "daughter", (-1.3, 0, 0.0), None, False)])))
@@ -948,12 +945,12 @@ def level5():
     spawn = marker("level5_spawn", (8, 0, 5), 90)
     g.append(ph(way("waytochangemothercloth", [(8, 0, 5), (12.8, 0, 5)], shown=True)))
     g.append(spot("motherchangecloth2", (12.8, 0, 5)))
-    g.append(ph(simple_cut("cutscene38", (13.4, 0, 5), 90, 3.36, "Mother changes for yoga",
+    g.append(ph(simple_cut("cutscene38", (13.4, 0, 5), 90, delay_of("cutscene38"), "Mother changes for yoga",
                            [("mother", "mother_yoga", (0, 0, 0), (0, 0, -0.8), False)])))
     g.append(ph(way("waytoyoga", [(12.8, 0, 5), (8, 0, 5), (6.5, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, -5),
                                   (5.5, 0, -5), (9, 0, -3), (10, 0, -1)])))
     g.append(spot("yoga", (10, 0, -1)))
-    g.append(ph(cutscene("cutscene17", (10, 0, -1), 180, 3.55, "Yoga time", [
+    g.append(ph(cutscene("cutscene17", (10, 0, -1), 180, delay_of("cutscene17"), "Yoga time", [
         actor("cutscene17/mother", "mother_yoga", [(0.0, (0, 0, 0)), (1.2, (0, 0, 0))])],
         extra_keys=[{"t": 0.0, "target": "cutscene17/mother", "what": "rot", "v": [0, 0, 0]},
                     {"t": 1.5, "target": "cutscene17/mother", "what": "rot", "v": [0, 0, 35]},
@@ -975,11 +972,11 @@ def level5():
 def level6():
     g = []
     spawn = marker("level6_spawn", (8, 0, -3), 90)
-    g.append(ph(simple_cut("cutscene45", (12, 0, 0), 90, 5, "The phone is ringing...",
+    g.append(ph(simple_cut("cutscene45", (12, 0, 0), 90, delay_of("cutscene45"), "The phone is ringing...",
                            [("mother", "mother_yoga", (0, 0, -3.0), (0, 0, -1.8), False)])))
     g.append(ph(way("waytopickcall", [(8, 0, -3), (12.3, 0, 0.8)], shown=True)))
     g.append(spot("pickcall", (12.3, 0, 0.8)))
-    g.append(ph(simple_cut("cutscene18", (12.6, 0, 0.8), 90, 4.5, "The kitchen sink is leaking: call the plumber",
+    g.append(ph(simple_cut("cutscene18", (12.6, 0, 0.8), 90, delay_of("cutscene18"), "The kitchen sink is leaking: call the plumber",
                            [("mother", "mother_yoga", (0, 0, -0.4), None, False)])))
     g.append(ph(way("waytomotherplumbercar", [(12.3, 0, 0.8), (8, 0, -4), (5.5, 0, -5), (E, 0, -5), (E, 0, -8.6)] +
                     OUT_FRONT + TO_CAR_W)))
@@ -987,7 +984,7 @@ def level6():
     g.append(ph(way("waytopickplumber", drive((19, -15), (19, R1_Z), (R3_X, R1_Z), (R3_X, R4_Z), (27.5, R4_Z)), car=True)))
     g.append(dspot("pickplumber", (25, 0, R4_Z), False))
     g.append(person("plumber_waiting", "plumber", pos=(25, 0, 138.5), rot=[0, 180, 0]))
-    g.append(ph(simple_cut("cutscene19", (25, 0, 134), 0, 1.24, "The plumber gets in",
+    g.append(ph(simple_cut("cutscene19", (25, 0, 134), 0, delay_of("cutscene19"), "The plumber gets in",
                            [("plumber", "plumber", (0, 0, 4), (0, 0, 0), False)])))
     g.append(ph(way("waybactohomewithplumber", drive((23, R4_Z), (R2_X, R4_Z), (R2_X, R1_Z), (-19, R1_Z), (-19, -14)),
                     car=True)))
@@ -997,7 +994,7 @@ def level6():
     g.append(ph(obj("waterparticle", pos=(-14.2, 1.0, -8.5), children=[
         obj("water%d" % i, pos=(0.2 * i, 0.15 * (i % 2), 0.1 * i), comps=[mesh("Sphere", [0.15, 0.15, 0.15], "#4cc9f0")])
         for i in range(4)])))
-    g.append(ph(simple_cut("cutscene20", (-13.3, 0, -8.5), -90, 8.46, "The plumber fixes the sink",
+    g.append(ph(simple_cut("cutscene20", (-13.3, 0, -8.5), -90, delay_of("cutscene20"), "The plumber fixes the sink",
                            [("plumber", "plumber", (0, 0, -1.5), (0, 0, -0.3), False),
                             ("mother", "mother_yoga", (1.2, 0, -1.8), None, False)])))
     return spawn, g
@@ -1010,14 +1007,14 @@ def level7():
     g.append(spot("motherdropplumbercar", CAR_W))
     g.append(ph(way("waytodropplumber", drive((19, -15), (19, R1_Z), (R2_X, R1_Z), (R2_X, R4_Z), (22.5, R4_Z)), car=True)))
     g.append(dspot("dropplumber", (25, 0, R4_Z), False))
-    g.append(cr(simple_cut("cutscene21", (25, 0, 134), 0, 1.16, "Thank you, see you!",
+    g.append(cr(simple_cut("cutscene21", (25, 0, 134), 0, delay_of("cutscene21"), "Thank you, see you!",
                            [("plumber", "plumber", (0, 0, 0), (0, 0, 4), False)])))
     g.append(cr(way("waytostore", drive((25, R4_Z), (R3_X, R4_Z), (R3_X, 14.5)), car=True)))
     g.append(dspot("store", (R3_X, 0, 12), True))
     g.append(cr(way("waytoplayerstore", [(64.5, 0, 3), (67, 0, 5), (69.5, 0, 5), (73.5, 0, 5)])))
     g.append(spot("playerstore", (73.5, 0, 5)))
     g.append(ph(person("pizzaseller", "seller", pos=(77.5, 0, 5), rot=[0, -90, 0], name="pizzaseller")))
-    g.append(cr(simple_cut("cutscene22", (75, 0, 5), 90, 6.26, "One big pizza, please!",
+    g.append(cr(simple_cut("cutscene22", (75, 0, 5), 90, delay_of("cutscene22"), "One big pizza, please!",
                            [("mother", "mother_yoga", (0, 0, -1.5), (0, 0, -0.8), False),
                             ("seller", "seller", (0, 0, 2.5), (0, 0, 1.2), False)])))
     g.append(cr(way("waytoplayerstoreback", [(73.5, 0, 5), (69.5, 0, 5), (66, 0, 3), (64.5, 0, -1)])))
@@ -1026,7 +1023,7 @@ def level7():
     g.append(dspot("backstore", HOME_BAY, True))
     g.append(cr(way("waytoservedinner", FROM_HOME_CAR + [(W, 0, -8.6), (W, 0, 2), (-5.5, 0, 2), (-8.5, 0, 2)])))
     g.append(spot("servedinner", (-8.5, 0, 2)))
-    g.append(cr(simple_cut("cutscene23", (-11, 0, 2), -90, 6.26, "Pizza dinner for everyone",
+    g.append(cr(simple_cut("cutscene23", (-11, 0, 2), -90, delay_of("cutscene23"), "Pizza dinner for everyone",
                            [("mother", "mother_yoga", (0, 0, -1.6), (0.6, 0, -1.0), False),
                             ("son", "son", (1.3, 0, 0.0), None, False),
                             ("daughter", "daughter", (-1.3, 0, 0.0), None, False),
@@ -1046,7 +1043,7 @@ def level8():
     g.append(dspot("gymparking", (R2_X, 0, 0), True))
     g.append(ph(way("waytothreidmail", [(-64.5, 0, 9), (-67, 0, 10), (-70, 0, 10), (-74.5, 0, 10)])))
     g.append(spot("thmail", (-74.5, 0, 10)))
-    g.append(ph(simple_cut("cutscene40", (-76, 0, 10), -90, 4.57, "Running on the treadmill",
+    g.append(ph(simple_cut("cutscene40", (-76, 0, 10), -90, delay_of("cutscene40"), "Running on the treadmill",
                            [("mother", "mother_yoga", (0, 0, 0), (0, 0, 0.5), False)])))
     g.append(ph(way("waytothreidmailback", [(-74.5, 0, 10), (-70, 0, 10), (-67, 0, 12), (-64.5, 0, 14)])))
     g.append(spot("thmailback", (-64.5, 0, 14)))
@@ -1063,27 +1060,27 @@ def level9():
     spawn = marker("level9_spawn", (8, 0, 5), 90)
     g.append(ph(way("waytomothernightdress", [(8, 0, 5), (12.8, 0, 5)], shown=True)))
     g.append(spot("mothernightdress", (12.8, 0, 5)))
-    g.append(ph(simple_cut("cutscene27", (13.4, 0, 5), 90, 3, "Mother puts on her night dress",
+    g.append(ph(simple_cut("cutscene27", (13.4, 0, 5), 90, delay_of("cutscene27"), "Mother puts on her night dress",
                            [("mother", "mother_night", (0, 0, 0), (0, 0, -0.8), False)])))
     g.append(ph(way("waytomothersleeping", [(12.8, 0, 5), (9.5, 0, 6.5), (9.5, 0, 10)])))
     g.append(spot("mothersleeping", (9.5, 0, 10)))
-    g.append(ph(simple_cut("cutscene28", (12.5, 0, 10), 90, 3.41, "Good night, mother",
+    g.append(ph(simple_cut("cutscene28", (12.5, 0, 10), 90, delay_of("cutscene28"), "Good night, mother",
                            [("mother", "mother_night", (0, 0.75, 0), None, True)])))
     g.append(ph(way("waytoboynightdress", [(-7, UP, 12), (-12.5, UP, 12)])))
     g.append(spot("boynightdress", (-12.5, UP, 12)))
-    g.append(ph(simple_cut("cutscene29", (-13.2, UP, 12), -90, 3.5, "Harry puts on his pyjamas",
+    g.append(ph(simple_cut("cutscene29", (-13.2, UP, 12), -90, delay_of("cutscene29"), "Harry puts on his pyjamas",
                            [("son", "son_night", (0, 0, 0), (0, 0, -0.8), False)])))
     g.append(ph(way("waytoboysleeping", [(-12.5, UP, 12), (-9.5, UP, 9), (-10, UP, 5)])))
     g.append(spot("boysleeping", (-10, UP, 5)))
-    g.append(ph(simple_cut("cutscene30", (-12.5, UP, 5), -90, 3, "Good night, Harry",
+    g.append(ph(simple_cut("cutscene30", (-12.5, UP, 5), -90, delay_of("cutscene30"), "Good night, Harry",
                            [("son", "son_night", (0, 0.7, 0), None, True)])))
     g.append(ph(way("waytogirlnightdress", [(-7, UP, -4), (-12.5, UP, -1)])))
     g.append(spot("girlnightdress", (-12.5, UP, -1)))
-    g.append(ph(simple_cut("cutscene31", (-13.2, UP, -1), -90, 3, "Bella puts on her pyjamas",
+    g.append(ph(simple_cut("cutscene31", (-13.2, UP, -1), -90, delay_of("cutscene31"), "Bella puts on her pyjamas",
                            [("daughter", "daughter_night", (0, 0, 0), (0, 0, -0.8), False)])))
     g.append(ph(way("waytogirlsleeping", [(-12.5, UP, -1), (-9.5, UP, -3), (-10, UP, -6)])))
     g.append(spot("girlsleeping", (-10, UP, -6)))
-    g.append(ph(simple_cut("cutscene32", (-12.5, UP, -6), -90, 3.5, "Good night, Bella. What a day!",
+    g.append(ph(simple_cut("cutscene32", (-12.5, UP, -6), -90, delay_of("cutscene32"), "Good night, Bella. What a day!",
                            [("daughter", "daughter_night", (0, 0.7, 0), None, True)])))
     PLAYERHANDLER_FIELDS.update(boypos10=marker("boypos10", (-7, UP, 12), -90),
                                 girlpos10=marker("girlpos10", (-7, UP, -4), -90))
@@ -1433,21 +1430,11 @@ def level_selection_scene():
 # Tags, filtering against what the sources register, writing
 # ----------------------------------------------------------------------------------------
 
-FOOT_TAGS = ["brush", "preparelunch", "wakeupfather", "wakeupchild", "picklunch", "servelunch", "boyready", "boycar",
-             "girlready", "girlcar", "mothercar", "feeddog", "backfeeddog", "motherdress", "husbandtalk",
-             "cofeemothercar", "cofeefathercar", "pickbreakfast", "servebreakfast", "motherchangecloth2", "yoga",
-             "pickvacumn", "pickcall", "motherplumbercar", "plumberissue", "motherdropplumbercar", "playerstore",
-             "playerstoreback", "servedinner", "mothercarhospital", "thmail", "thmailback", "mothernightdress",
-             "mothersleeping", "boynightdress", "boysleeping", "girlnightdress", "girlsleeping"]
-DRIVE_TAGS = ["coin", "checkpoint", "dropschool", "droppark", "homefrompark", "cofeeshopparking", "backschoolparking",
-              "backhomewithchild", "pickplumber", "backhomewithplumber", "dropplumber", "store", "backstore",
-              "gymparking", "backhomeaftergym"]
-TAGS = ["Player"] + FOOT_TAGS + ["Garbage"] + DRIVE_TAGS
-assert len(FOOT_TAGS) == 38 and len(DRIVE_TAGS) == 15
+TAGS = DAY["tags"]
 
 
 def known(cls):
-    return cls in ENGINE_CLASSES or cls in REGISTRY
+    return cls in REGISTRY
 
 
 def filter_components(o, where):
