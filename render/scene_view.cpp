@@ -92,13 +92,7 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
     out.camera.fov_deg = cam->fov;
     out.camera.near_clip = cam->near_clip;
     out.camera.far_clip = cam->far_clip;
-    // A camera that looks into the house from above carries a child "cutaway": nothing higher
-    // than that child is drawn while the camera draws (the upper floor over the player, the
-    // tops of the walls). Something else, a follow behaviour say, keeps the child's height.
-    for (std::size_t i = 0; i < o.child_count(); ++i) {
-      const Object* c = o.child(i);
-      if (c && c->name() == "cutaway" && c->active_self()) out.camera.cut_above = c->position().y;
-    }
+    out.camera.cut_above = cam->cut_above();
   }
   out.camera.plus_z_forward = true;
 

@@ -1294,12 +1294,12 @@ def gameplay_scene():
                                              box_col([7.0, 2.9, 0.2], [0, 1.45, 0])]),
         # The on-foot camera follows the mother from behind and above, always looking along +Z
         # (so W walks her up the screen, the same world axes the stick uses), pitched down 52
-        # degrees. Its child "cutaway" stays 2.8 m over her floor: nothing higher is drawn
+        # degrees. Its cut-away plane stays 2.8 m over her floor: nothing higher is drawn
         # (the upper floor, the tops of the walls), so she shows inside the rooms.
         obj("PlayerCamera", pos=[0, 7.5, -5.8], rot=[52, 0, 0], comps=[
-            C("Camera", fov=60, depth=5, near_clip=0.3, far_clip=200.0),
-            C("CameraFollow", Player="player1", Xaxis=0.0, Yaxis=7.5, Zaxis=-5.8)], children=[
-            obj("cutaway", comps=[C("CameraFollow", Player="player1", Xaxis=0.0, Yaxis=2.8, Zaxis=0.0)])]),
+            C("Camera", fov=60, depth=5, near_clip=0.3, far_clip=200.0,
+              cutaway=True, cutaway_follow="player1", cutaway_height=2.8),
+            C("CameraFollow", Player="player1", Xaxis=0.0, Yaxis=7.5, Zaxis=-5.8)]),
         obj("RccCamera", active=False, pos=[19, 3, -8], comps=[C("Camera", fov=62, depth=6),
                                                             C("VehicleCamera", target="car")]),
         obj("ChaseCamera", pos=[0, 8, -20], comps=[C("Camera", fov=60, depth=-1), C("PlayerCamerascript")]),

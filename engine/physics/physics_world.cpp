@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/physics/bullet_convert.hpp"
 #include "engine/physics/bullet_impl.hpp"
 
 namespace fd::phys {
@@ -15,22 +16,6 @@ constexpr float kMinSize = 1e-3f;
 // Longer frames are split so that a hitch does not tunnel bodies through the floor.
 constexpr float kMaxSubStep = 1.0f / 30.0f;
 constexpr int kMaxSubSteps = 8;
-
-btVector3 to_bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-
-btQuaternion to_bt(const glm::quat& q) {
-  btQuaternion r(q.x, q.y, q.z, q.w);
-  const btScalar len = r.length();
-  if (!(len > btScalar(1e-6)) || !std::isfinite(len)) return btQuaternion::getIdentity();
-  return r / len;
-}
-glm::quat to_glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
-
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(const glm::quat& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 
 float size_or_min(float v) { return std::isfinite(v) ? std::max(v, kMinSize) : kMinSize; }
 

@@ -1,5 +1,7 @@
 #include "engine/scene/visual.hpp"
 
+#include <limits>
+
 #include "engine/core/engine.hpp"
 
 namespace fd {
@@ -13,7 +15,22 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& c) {
 }
 
 void Camera::reflect(ClassBuilder<Camera>& c) {
-  c.field("fov", &Camera::fov).field("near_clip", &Camera::near_clip).field("far_clip", &Camera::far_clip).field("depth", &Camera::depth);
+  c.field("fov", &Camera::fov)
+      .field("near_clip", &Camera::near_clip)
+      .field("far_clip", &Camera::far_clip)
+      .field("depth", &Camera::depth)
+      .field("cutaway", &Camera::cutaway)
+      .field("cutaway_follow", &Camera::cutaway_follow, Optional)
+      .field("cutaway_height", &Camera::cutaway_height);
+}
+
+float Camera::cut_above() const {
+  constexpr float none = std::numeric_limits<float>::infinity();
+  if (!cutaway) return none;
+  if (cutaway_follow.id() == ObjectId{}) return cutaway_height;
+  const Object* f = cutaway_follow.get();
+  if (!f || !f->active_in_hierarchy()) return none;
+  return f->position().y + cutaway_height;
 }
 
 void Light::reflect(ClassBuilder<Light>& c) {

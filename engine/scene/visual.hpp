@@ -34,6 +34,17 @@ class Camera : public Component {
   float near_clip = 0.1f;
   float far_clip = 500.0f;
   int depth = 0;
+  // A camera that looks into the house from above cuts the world away over the player: while
+  // it draws, nothing higher than the cut-away plane is drawn (the upper floor, the tops of
+  // the walls). Off unless `cutaway` is set. The plane is `cutaway_height` over the position
+  // of `cutaway_follow` when that is set (the player: the plane climbs the stairs with her),
+  // else at that world height.
+  bool cutaway = false;
+  ObjRef cutaway_follow;
+  float cutaway_height = 0.0f;
+  // The cut-away plane's world height; +infinity when there is none (cutaway off, or the
+  // followed object is gone or hidden).
+  float cut_above() const;
   static void reflect(ClassBuilder<Camera>& c);
 };
 

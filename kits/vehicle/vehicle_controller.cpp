@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/bullet_convert.hpp"
 #include "engine/physics/bullet_impl.hpp"
 #include "engine/physics/colliders.hpp"
 
@@ -12,12 +13,9 @@ namespace fd::kits {
 
 namespace {
 
-btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w).normalized(); }
-glm::quat gl(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
-
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using phys::finite;
+using phys::to_bt;
+using phys::to_glm;
 
 // Wheel rays skip the car's own bodies and anything that only senses (triggers).
 struct CarRaycaster : btVehicleRaycaster {
@@ -151,15 +149,15 @@ void VehicleController::build() {
   size.y = top - bottom;
   center.y = (top + bottom) * 0.5f;
 
-  s.box = std::make_unique<btBoxShape>(bt(size * 0.5f));
+  s.box = std::make_unique<btBoxShape>(to_bt(size * 0.5f));
   s.shape = std::make_unique<btCompoundShape>();
-  s.shape->addChildShape(btTransform(btQuaternion::getIdentity(), bt(center)), s.box.get());
+  s.shape->addChildShape(btTransform(btQuaternion::getIdentity(), to_bt(center)), s.box.get());
   const float m = std::isfinite(mass) && mass > 1.0f ? mass : 1200.0f;
   btVector3 inertia(0, 0, 0);
   s.shape->calculateLocalInertia(m, inertia);
   // No motion state: Bullet would hand out poses interpolated one step behind.
   btRigidBody::btRigidBodyConstructionInfo info(m, nullptr, s.shape.get(), inertia);
-  info.m_startWorldTransform = btTransform(bt(object().rotation()), bt(object().position()));
+  info.m_startWorldTransform = btTransform(to_bt(object().rotation()), to_bt(object().position()));
   info.m_friction = 0.4f;
   s.chassis = std::make_unique<btRigidBody>(info);
   s.chassis->setActivationState(DISABLE_DEACTIVATION);
@@ -179,7 +177,7 @@ void VehicleController::build() {
   for (auto& w : s.wheels) {
     const glm::vec3 connection = w.rest_local + glm::vec3(0.0f, suspension_rest, 0.0f);
     btWheelInfo& wi =
-        s.vehicle->addWheel(bt(connection), down, axle, suspension_rest, wheel_radius, s.tuning, w.front);
+        s.vehicle->addWheel(to_bt(connection), down, axle, suspension_rest, wheel_radius, s.tuning, w.front);
     wi.m_rollInfluence = 0.1f;
   }
   s.last_good = object().position();
@@ -191,7 +189,7 @@ void VehicleController::place_chassis_at_object() {
   const glm::vec3 p = object().position();
   const glm::quat q = object().rotation();
   if (!finite(p)) return;
-  const btTransform xf(bt(q), bt(p));
+  const btTransform xf(to_bt(q), to_bt(p));
   s.chassis->setWorldTransform(xf);
   s.chassis->setCenterOfMassTransform(xf);
   s.chassis->setLinearVelocity(btVector3(0, 0, 0));
@@ -244,7 +242,7 @@ void VehicleController::refresh_ignored() {
 float VehicleController::forward_speed() const {
   if (!sim_ || !in_world_) return 0.0f;
   const btVector3 v = sim_->chassis->getLinearVelocity();
-  return glm::dot(gl(v), object().forward());
+  return glm::dot(to_glm(v), object().forward());
 }
 
 float VehicleController::wheel_spin(std::size_t i) const {
@@ -277,8 +275,8 @@ void VehicleController::update() {
   const float dt = time().delta_time();
   if (in_world_) {
     btTransform xf = s.chassis->getWorldTransform();
-    glm::vec3 p = gl(xf.getOrigin());
-    glm::vec3 v = gl(s.chassis->getLinearVelocity());
+    glm::vec3 p = to_glm(xf.getOrigin());
+    glm::vec3 v = to_glm(s.chassis->getLinearVelocity());
     // The town's edge: the car is held inside and loses the speed that would take it out.
     bool clamped = false;
     for (int a : {0, 2}) {
@@ -301,14 +299,14 @@ void VehicleController::update() {
       clamped = false;
     }
     if (clamped) {
-      xf.setOrigin(bt(p));
+      xf.setOrigin(to_bt(p));
       s.chassis->setWorldTransform(xf);
       s.chassis->setCenterOfMassTransform(xf);
-      s.chassis->setLinearVelocity(bt(v));
+      s.chassis->setLinearVelocity(to_bt(v));
     }
     if (s.vehicle->getWheelInfo(0).m_raycastInfo.m_isInContact) s.last_good = p;
     object().set_position(p);
-    object().set_rotation(gl(xf.getRotation()));
+    object().set_rotation(to_glm(xf.getRotation()));
     rb->set_external_velocity(v);
     drive(dt);
   } else {

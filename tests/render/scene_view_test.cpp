@@ -111,28 +111,39 @@ TEST_F(SceneViewTest, UsesTheShownCameraOfHighestDepthLookingAlongItsForward) {
   EXPECT_NEAR(glm::dot(f, high.forward()), 1.0f, 1e-5f);
 }
 
-// The on-foot camera looks down into the rooms; its child "cutaway" says how high the world is
-// drawn. Only the drawing camera's own, shown child counts.
-TEST_F(SceneViewTest, CutAwayHeightComesFromTheDrawingCamerasShownChild) {
+// The on-foot camera looks down into the rooms; its cut-away fields say how high the world is
+// drawn: a fixed height, or a height over the followed object (the player on the stairs).
+// Only the drawing camera's plane counts.
+TEST_F(SceneViewTest, CutAwayHeightComesFromTheDrawingCamerasFields) {
   Object& cam = e().create_object("cam");
   cam.set_position({4, 7.5f, -5});
   cam.set_euler_angles({52, 0, 0});
-  cam.add_component<fd::Camera>().depth = 5;
-  EXPECT_TRUE(std::isinf(build().camera.cut_above)) << "no cut-away child draws everything";
+  auto& c = cam.add_component<fd::Camera>();
+  c.depth = 5;
+  c.cutaway_height = 6.3f;
+  EXPECT_TRUE(std::isinf(build().camera.cut_above)) << "cutaway off draws everything";
+  Object& decoy = e().create_object("cutaway", &cam);  // a child of that name means nothing now
+  decoy.set_position({0, 1.0f, 0});
+  EXPECT_TRUE(std::isinf(build().camera.cut_above));
 
-  Object& other = e().create_object("cutaway");  // not a child of the camera
-  other.set_position({0, 1.0f, 0});
-  Object& cut = e().create_object("cutaway", &cam);
-  cut.set_position({4, 6.3f, 0});
-  EXPECT_NEAR(build().camera.cut_above, 6.3f, 1e-4f) << "the child's world height, whatever the camera's pitch";
+  c.cutaway = true;
+  EXPECT_NEAR(build().camera.cut_above, 6.3f, 1e-4f) << "a world height, whatever the camera's pitch";
 
-  cut.set_active(false);
-  EXPECT_TRUE(std::isinf(build().camera.cut_above)) << "a hidden cut-away cuts nothing";
+  Object& player = e().create_object("player");
+  player.set_position({2, 3.0f, 1});
+  c.cutaway_follow = &player;
+  c.cutaway_height = 2.8f;
+  EXPECT_NEAR(build().camera.cut_above, 5.8f, 1e-4f) << "over the followed object";
+  player.set_position({2, 0.5f, 1});
+  EXPECT_NEAR(build().camera.cut_above, 3.3f, 1e-4f) << "and it moves with her";
+  player.set_active(false);
+  EXPECT_TRUE(std::isinf(build().camera.cut_above)) << "a hidden follow object cuts nothing";
+  player.set_active(true);
 
-  cut.set_active(true);
   Object& higher = e().create_object("car_cam");
   higher.add_component<fd::Camera>().depth = 6;
   EXPECT_TRUE(std::isinf(build().camera.cut_above)) << "another camera draws: its view is whole";
+  EXPECT_EQ(errors(), 0);
 }
 
 TEST_F(SceneViewTest, WithoutCameraOrLightTheDefaultsDraw) {

@@ -2,6 +2,9 @@
 // walls and by the town's edge, and followed by its triggers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/engine.hpp"
 #include "engine/physics/colliders.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
@@ -142,6 +145,22 @@ TEST_F(VehicleTest, ParkingMovesTheCarAndReleasingDrivesFromThere) {
   hold_throttle(1.0f, 2.0);
   EXPECT_GT(car->position().x, 52.0f);
   EXPECT_NEAR(car->position().z, 50.0f, 0.5f);
+}
+
+// A rotation that is no rotation (NaN from some division) reaches Bullet as none at all,
+// not as a NaN that would carry the car off to nowhere.
+TEST_F(VehicleTest, AnUnusableRotationParksTheCarUnturned) {
+  make_car(false);
+  car->set_rotation(glm::quat(std::numeric_limits<float>::quiet_NaN(), 0, 0, 0));
+  rb->set_kinematic(true);
+  run_seconds(0.5);
+  rb->set_kinematic(false);
+  hold_throttle(1.0f, 2.0);
+  const glm::vec3 p = car->position();
+  const glm::quat q = car->rotation();
+  ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  ASSERT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+  EXPECT_GT(car->position().z, 2.0f);  // drove off forward, facing +Z
 }
 
 TEST_F(VehicleTest, HiddenDrivingControlsGiveNoInput) {
