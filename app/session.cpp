@@ -12,6 +12,7 @@
 #ifdef FD_WINDOWED
 #include "render/windowed_runner.hpp"
 #endif
+#include "engine/app/frame_yield.hpp"
 #include "engine/scene/scene_manager.hpp"
 
 namespace fd::app {
@@ -32,6 +33,9 @@ std::unique_ptr<Engine> make_engine(const Options& opt, std::string& error) {
   if (opt.memory_store) {
     e->set_store(make_memory_store());
   } else {
+#ifdef __EMSCRIPTEN__
+    e->set_store(make_browser_store());
+#else
     std::string dir = opt.data_dir.empty() ? default_data_dir(identity::name) : opt.data_dir;
     std::string why;
     auto store = open_sqlite_store(dir, &why);
@@ -42,6 +46,7 @@ std::unique_ptr<Engine> make_engine(const Options& opt, std::string& error) {
     } else {
       e->set_store(std::move(store));
     }
+#endif
   }
   if (opt.trace_poses > 0 && !opt.trace_file.empty()) {
     e->trace().set_flush_each_line(true);
@@ -90,6 +95,7 @@ int run_headless(Engine& e, const Options& opt) {
     if (opt.frames >= 0 && frames >= opt.frames) break;
     e.frame();
     ++frames;
+    yield_now_and_then();
   }
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/audio/audio.hpp"
 
@@ -14,15 +16,25 @@ std::string FormatF0(float value) {
   double r = std::round(static_cast<double>(value));
   if (r == 0.0) return "0";  // no "-0"
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 0);
-  return std::string(buf, res.ptr);
+  std::snprintf(buf, sizeof buf, "%.0f", r);  // r is a whole number: printed exactly
+  return buf;
 }
 
 std::string DefaultNumberText(float value) {
   if (value == 0.0f) return "0";
   char buf[64];
+#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
   auto res = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, res.ptr);
+#else
+  // Older libc++ (the browser build's) has no floating-point to_chars: the shortest
+  // precision that reads back as the same float.
+  for (int p = 1; p <= 9; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*g", p, static_cast<double>(value));
+    if (std::strtof(buf, nullptr) == value) break;
+  }
+  return buf;
+#endif
 }
 
 std::string FormatWith(const std::string& format, const std::string& arg) {

@@ -1,7 +1,6 @@
 #include "render/device_input.hpp"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
+#include "render/glfw.hpp"
 
 #include <algorithm>
 #include <cmath>

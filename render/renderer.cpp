@@ -1,6 +1,6 @@
 #include "render/renderer.hpp"
 
-#include <epoxy/gl.h>
+#include "render/gl.hpp"
 // The stb_image_write implementation lives in the system's libstb; only the declarations here.
 #include <stb/stb_image_write.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/primitive_mesh.hpp"
+#include "render/shader_compat.hpp"
 
 namespace fd::render {
 namespace {
@@ -215,7 +216,9 @@ GLuint compile(GLenum type, const std::string& src, std::string* error) {
   return s;
 }
 
-GLuint link(const std::string& vs, const std::string& fs, std::string* error) {
+GLuint link(const std::string& vs_in, const std::string& fs_in, std::string* error) {
+  std::string vs = vs_in, fs = fs_in;
+  gles_clip_distance(vs, fs);
   GLuint v = compile(GL_VERTEX_SHADER, kShaderHeader + vs, error);
   if (!v) return 0;
   GLuint f = compile(GL_FRAGMENT_SHADER, kShaderHeader + fs, error);

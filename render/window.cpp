@@ -1,9 +1,12 @@
 #include "render/window.hpp"
 
-#include <epoxy/gl.h>
+#include "render/gl.hpp"
 // epoxy first: it provides the GL declarations GLFW would otherwise include.
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
+#include "render/glfw.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -93,6 +96,16 @@ void Window::poll() {
   if (!window_) return;
   glfwPollEvents();
   update_gamepad();
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas to its viewport (in device pixels); the view follows it.
+  int cw = 0, ch = 0;
+  if (emscripten_get_canvas_element_size("#canvas", &cw, &ch) == EMSCRIPTEN_RESULT_SUCCESS && cw > 0 && ch > 0 &&
+      (cw != fb_w_ || ch != fb_h_)) {
+    glfwSetWindowSize(window_, cw, ch);
+    fb_w_ = win_w_ = cw;
+    fb_h_ = win_h_ = ch;
+  }
+#endif
 }
 
 void Window::swap_buffers() {
@@ -136,6 +149,25 @@ bool Window::mouse_released(int b) const { return b >= 0 && b < kButtonCount && 
 void Window::update_gamepad() {
   const std::array<bool, 15> before = pad_.down;
   pad_.connected = false;
+#ifdef FD_GLFW_NO_GAMEPAD_API
+  // The browser's "standard" layout: sticks on axes 0-3; A B X Y, bumpers, triggers (as
+  // buttons 6 and 7), back, start, thumbs, d-pad up down left right, guide.
+  static constexpr int kFromStandard[15] = {0, 1, 2, 3, 4, 5, 8, 9, 16, 10, 11, 12, 15, 13, 14};
+  for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST; ++jid) {
+    int naxes = 0, nbuttons = 0;
+    const float* axes = glfwGetJoystickAxes(jid, &naxes);
+    const unsigned char* buttons = glfwGetJoystickButtons(jid, &nbuttons);
+    if (!axes || !buttons || naxes < 4 || nbuttons < 10) continue;
+    pad_.connected = true;
+    const char* name = glfwGetJoystickName(jid);
+    pad_.name = name ? name : "";
+    for (int a = 0; a < 4; ++a) pad_.axes[a] = axes[a];
+    pad_.axes[4] = buttons[6] ? 1.0f : -1.0f;
+    pad_.axes[5] = buttons[7] ? 1.0f : -1.0f;
+    for (int b = 0; b < 15; ++b) pad_.down[b] = kFromStandard[b] < nbuttons && buttons[kFromStandard[b]];
+    break;
+  }
+#else
   for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST; ++jid) {
     GLFWgamepadstate st;
     if (!glfwJoystickIsGamepad(jid) || !glfwGetGamepadState(jid, &st)) continue;
@@ -146,6 +178,7 @@ void Window::update_gamepad() {
     for (int b = 0; b < 15; ++b) pad_.down[b] = st.buttons[b] == GLFW_PRESS;
     break;
   }
+#endif
   if (!pad_.connected) {
     pad_.axes = {0, 0, 0, 0, -1, -1};
     pad_.down.fill(false);

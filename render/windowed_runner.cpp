@@ -1,7 +1,6 @@
 #include "render/windowed_runner.hpp"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
+#include "render/glfw.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app/frame_yield.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/ui/ui.hpp"
@@ -21,6 +21,7 @@
 #include "render/pointer_input.hpp"
 #include "render/renderer.hpp"
 #include "render/scene_view.hpp"
+#include "render/web_touch.hpp"
 #include "render/window.hpp"
 
 namespace fd::render {
@@ -41,6 +42,9 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 bool display_available() {
+#ifdef __EMSCRIPTEN__
+  return glfwInit() == GLFW_TRUE;  // the page's canvas
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) return false;
@@ -102,6 +106,7 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
   if (cfg.frames > 0) frame_ms.reserve(static_cast<std::size_t>(cfg.frames));
   DeviceAxes axes_before;
   PointerInput touch;
+  Touches fingers;
   bool screenshot_done = cfg.screenshot.empty();
   int rc = 0;
   int frames = 0;
@@ -138,6 +143,9 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
       touch.up(e, view, ads, pointer.position);
     }
 
+    // Fingers on a touch screen (the browser build), one pointer each.
+    fingers.pump(e, view, ads, relayout);
+
     // Keyboard and gamepad.
     if (window.key_pressed(GLFW_KEY_ESCAPE) || window.gamepad().pressed[GLFW_GAMEPAD_BUTTON_START]) {
       relayout();
@@ -166,6 +174,7 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
       if (cfg.screenshot_at >= 0.0 && cfg.frames < 0) break;
     }
     window.swap_buffers();
+    yield_for_display();
 
     const auto now = SteadyClock::now();
     frame_ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());

@@ -1,12 +1,18 @@
 #include "engine/app/app_services.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace fd {
 
@@ -22,6 +28,10 @@ void AppServices::open_url(const std::string& url) {
     log_.info("open url: " + url);
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // A new tab, never this page: the address is passed as data, not as code.
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+#else
   // argv, not a command line: the address cannot become part of a command.
   std::string prog = "xdg-open";
   char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -33,6 +43,7 @@ void AppServices::open_url(const std::string& url) {
   // Reap it without blocking the frame: xdg-open returns quickly.
   int status = 0;
   waitpid(pid, &status, WNOHANG);
+#endif
 }
 
 void AppServices::quit() {

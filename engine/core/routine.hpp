@@ -10,9 +10,22 @@
 //   start_routine(fade());
 //
 // Routines are resumed in the routine phase of the frame; they end with their owner.
-#include <coroutine>
 #include <exception>
 #include <utility>
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace fd::coro {
+using coro::coroutine_handle;
+using coro::suspend_always;
+}  // namespace fd::coro
+#else
+// Older libc++ (the browser build's) has coroutines only under std::experimental.
+#include <experimental/coroutine>
+namespace fd::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace fd::coro
+#endif
 
 namespace fd {
 
@@ -24,14 +37,14 @@ class Routine {
     WaitKind wait = WaitKind::None;
     double seconds = 0.0;
     std::exception_ptr error;
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
     // Starts suspended: the owner's start_routine runs it up to its first wait at once.
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}

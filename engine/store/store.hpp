@@ -39,4 +39,9 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& dir, std::string* er
 // database's home when HOME is unset or relative); empty when no home folder can be found.
 std::string default_data_dir(std::string_view folder);
 
+#ifdef __EMSCRIPTEN__
+// The browser build's store: the page's localStorage (kept across reloads).
+std::unique_ptr<Store> make_browser_store();
+#endif
+
 }  // namespace fd
