@@ -15,8 +15,8 @@
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace fd::coro {
-using coro::coroutine_handle;
-using coro::suspend_always;
+using std::coroutine_handle;
+using std::suspend_always;
 }  // namespace fd::coro
 #else
 // Older libc++ (the browser build's) has coroutines only under std::experimental.
