@@ -34,7 +34,7 @@ std::unique_ptr<Engine> make_engine(const Options& opt, std::string& error) {
     e->set_store(make_memory_store());
   } else {
 #ifdef __EMSCRIPTEN__
-    e->set_store(make_browser_store());
+    e->set_store(make_browser_store(identity::name));
 #else
     std::string dir = opt.data_dir.empty() ? default_data_dir(identity::name) : opt.data_dir;
     std::string why;

@@ -1,12 +1,14 @@
 // The settings store of the browser build: the page's localStorage, which is written
 // synchronously, so a value is kept by the time set_int returns (a reload right after an
-// acknowledged write keeps it). Keys are prefixed so the page's other entries are not touched.
+// acknowledged write keeps it). Keys carry the game's prefix so the page's other entries are
+// not touched.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "engine/store/store.hpp"
 
@@ -32,6 +34,7 @@ namespace {
 
 class BrowserStore final : public Store {
  public:
+  explicit BrowserStore(std::string prefix) : prefix_(std::move(prefix)) {}
   int get_int(std::string_view key) const override {
     int v = 0;
     return read(key, &v) ? v : 0;
@@ -51,7 +54,7 @@ class BrowserStore final : public Store {
   std::string last_error() const override { return error_; }
 
  private:
-  static std::string full(std::string_view key) { return "familyday:" + std::string(key); }
+  std::string full(std::string_view key) const { return prefix_ + ":" + std::string(key); }
   // A value that is not an int (written by something else) reads as absent.
   bool read(std::string_view key, int* out) const {
     char buf[32] = {};
@@ -64,12 +67,15 @@ class BrowserStore final : public Store {
     *out = static_cast<int>(v);
     return true;
   }
+  std::string prefix_;
   mutable std::string error_;
 };
 
 }  // namespace
 
-std::unique_ptr<Store> make_browser_store() { return std::make_unique<BrowserStore>(); }
+std::unique_ptr<Store> make_browser_store(std::string_view prefix) {
+  return std::make_unique<BrowserStore>(std::string(prefix));
+}
 
 }  // namespace fd
 #endif

@@ -40,8 +40,9 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& dir, std::string* er
 std::string default_data_dir(std::string_view folder);
 
 #ifdef __EMSCRIPTEN__
-// The browser build's store: the page's localStorage (kept across reloads).
-std::unique_ptr<Store> make_browser_store();
+// The browser build's store: the page's localStorage (kept across reloads), keys as
+// "<prefix>:<key>".
+std::unique_ptr<Store> make_browser_store(std::string_view prefix);
 #endif
 
 }  // namespace fd
