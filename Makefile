@@ -32,3 +32,16 @@ clean:
 .PHONY: fuzz
 fuzz: deps
 	./fuzz/run.sh $(or $(FUZZ_SECONDS),60)
+
+# The models under assets/ are made by the Blender scripts in tools/assets and committed, so the
+# build and the tests never need Blender. `make assets` installs Blender and regenerates them.
+.PHONY: assets assets-deps
+assets-deps:
+	@missing=""; for p in blender python3-numpy xvfb xauth; do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then SUDO=; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
+	  $$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq $$missing; fi
+
+assets: assets-deps
+	python3 tools/assets/build.py --sheet

@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Checks the committed models against the asset contract (notes in assets/README.md) and
+against the scripts that made them (assets/manifest.json).  Plain Python, no Blender.
+
+    tools/assets/check_assets.py [ASSETS_DIR]
+
+Prints one line per problem, naming the file and what is wrong; exits 1 if there is any.
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import glb  # noqa: E402
+
+BONES = ['hips', 'spine', 'chest', 'neck', 'head',
+         'shoulder.L', 'upper_arm.L', 'lower_arm.L', 'hand.L', 'shoulder.R', 'upper_arm.R', 'lower_arm.R', 'hand.R',
+         'upper_leg.L', 'lower_leg.L', 'foot.L', 'upper_leg.R', 'lower_leg.R', 'foot.R']
+OUTFITS = {
+    'mother': ['motherdress1', 'motherdress2', 'motherdress3', 'yoga', 'gym', 'nightdress'],
+    'son': ['boyclothe1', 'boycloth2', 'pyjamas'],
+    'daughter': ['girlcloth1', 'girlcloth2', 'pyjamas'],
+    'husband': ['home', 'office'],
+    'plumber': ['overalls'],
+    'shopkeeper': ['default'], 'teacher': ['default'], 'gymgoer': ['default'], 'driver': ['default'],
+}
+CHILDREN = {'son', 'daughter'}
+CLIPS = ['idle', 'walk', 'run', 'carry', 'sit', 'lie', 'sleep', 'wake', 'talk', 'brush', 'cook', 'serve', 'vacuum',
+         'yoga', 'treadmill', 'weights', 'crouch', 'drive', 'wave', 'getin', 'getout']
+LOOPS = {'idle', 'walk', 'run', 'carry', 'sit', 'lie', 'sleep', 'talk', 'brush', 'cook', 'vacuum', 'yoga', 'treadmill',
+         'weights', 'drive'}
+WITH_SPEED = {'walk', 'run', 'carry'}
+
+
+def check_character(path, cid, problems):
+    def bad(msg):
+        problems.append('%s: %s' % (path, msg))
+    try:
+        g = glb.Glb(path)
+    except (glb.GlbError, ValueError, OSError) as e:
+        bad(str(e))
+        return
+    d = g.doc
+    nodes = d.get('nodes', [])
+    skins = d.get('skins', [])
+    if len(skins) != 1:
+        bad('has %d skins, wants exactly one' % len(skins))
+        return
+    joints = skins[0]['joints']
+    jnames = [nodes[j].get('name') for j in joints]
+    if sorted(jnames) != sorted(BONES):
+        bad('skeleton bones %s, want %s' % (sorted(set(jnames) ^ set(BONES)), 'the contract\'s 19'))
+        return
+    parent = {}
+    for i, n in enumerate(nodes):
+        for c in n.get('children', []):
+            parent[c] = i
+    hips = joints[jnames.index('hips')]
+    for j, name in zip(joints, jnames):
+        k = j
+        while k in parent and k != hips:
+            k = parent[k]
+        if k != hips:
+            bad('bone %s does not descend from hips' % name)
+    # mesh nodes
+    want = ['body', 'hair'] + ['outfit:' + o for o in OUTFITS[cid]]
+    meshes = {n.get('name'): n for n in nodes if 'mesh' in n}
+    if sorted(meshes) != sorted(want):
+        bad('mesh nodes %s, want %s' % (sorted(meshes), sorted(want)))
+    scene_extras = d['scenes'][d.get('scene', 0)].get('extras', {})
+    if scene_extras.get('outfits') != OUTFITS[cid]:
+        bad('scene extras list the outfits %s, want %s in that order' % (scene_extras.get('outfits'), OUTFITS[cid]))
+    lo, hi = [1e9] * 3, [-1e9] * 3
+    for name, n in sorted(meshes.items()):
+        if n.get('skin') != 0:
+            bad('mesh node %s is not skinned to the skin' % name)
+        for prim in d['meshes'][n['mesh']]['primitives']:
+            attrs = prim['attributes']
+            for a in ('POSITION', 'NORMAL', 'COLOR_0', 'JOINTS_0', 'WEIGHTS_0'):
+                if a not in attrs:
+                    bad('mesh %s has no %s' % (name, a))
+            if any(a.startswith('JOINTS_') and a != 'JOINTS_0' for a in attrs):
+                bad('mesh %s has more than four weights a vertex' % name)
+            mat = d['materials'][prim['material']] if 'material' in prim else {}
+            f = mat.get('pbrMetallicRoughness', {}).get('baseColorFactor', [1, 1, 1, 1])
+            if any(abs(x - 1.0) > 1e-6 for x in f):
+                bad('mesh %s material base colour %s, want white' % (name, f))
+            if 'POSITION' not in attrs or 'WEIGHTS_0' not in attrs or 'JOINTS_0' not in attrs:
+                continue
+            ws = g.accessor(attrs['WEIGHTS_0'])
+            js = g.accessor(attrs['JOINTS_0'])
+            for i, (w, j) in enumerate(zip(ws, js)):
+                if abs(sum(w) - 1.0) > 0.01:
+                    bad('mesh %s vertex %d weights sum to %.3f' % (name, i, sum(w)))
+                    break
+                if any(wi > 0 and ji >= len(joints) for wi, ji in zip(w, j)):
+                    bad('mesh %s vertex %d names joint %s of %d' % (name, i, j, len(joints)))
+                    break
+            m = g.world_matrix(name)
+            if name in ('body', 'hair'):
+                for p in g.accessor(attrs['POSITION']):
+                    q = glb.apply(m, p)
+                    for k in range(3):
+                        lo[k], hi[k] = min(lo[k], q[k]), max(hi[k], q[k])
+    if lo[0] < 1e8:
+        h = hi[1]
+        rng = (1.05, 1.30) if cid in CHILDREN else (1.60, 1.85)
+        if not rng[0] <= h <= rng[1]:
+            bad('stands %.2f m tall, want %.2f to %.2f' % (h, rng[0], rng[1]))
+        if abs(lo[1]) > 0.01:
+            bad('lowest point at %.3f m, want the feet on the floor (0)' % lo[1])
+        if abs(lo[0] + hi[0]) > 0.1 or abs(lo[2] + hi[2]) > 0.25:
+            bad('not centred on the origin: x %.2f..%.2f, z %.2f..%.2f' % (lo[0], hi[0], lo[2], hi[2]))
+        if hi[2] < -lo[2]:
+            bad('reaches further back (%.2f) than forward (%.2f): it does not face +Z' % (-lo[2], hi[2]))
+    # animations
+    anims = {a.get('name'): a for a in d.get('animations', [])}
+    if sorted(anims) != sorted(CLIPS):
+        bad('animations: missing %s, unexpected %s' % (sorted(set(CLIPS) - set(anims)), sorted(set(anims) - set(CLIPS))))
+    names = {i: n.get('name') for i, n in enumerate(nodes)}
+    for name, a in sorted(anims.items()):
+        ex = a.get('extras', {})
+        if not isinstance(ex.get('loop'), bool):
+            bad('animation %s extras.loop is %r, want true or false' % (name, ex.get('loop')))
+        elif ex['loop'] != (name in LOOPS):
+            bad('animation %s loop is %s, want %s' % (name, ex['loop'], name in LOOPS))
+        if name in WITH_SPEED:
+            sp = ex.get('speed')
+            if not isinstance(sp, (int, float)) or isinstance(sp, bool) or not 0.3 < sp < 8.0:
+                bad('animation %s extras.speed is %r, want metres a second' % (name, sp))
+        seen = set()
+        for ch in a['channels']:
+            node, tpath = names.get(ch['target'].get('node')), ch['target']['path']
+            if (node, tpath) in seen:
+                bad('animation %s targets %s %s twice' % (name, node, tpath))
+            seen.add((node, tpath))
+            if node not in BONES:
+                bad('animation %s moves %s, which is not a bone' % (name, node))
+            elif tpath == 'translation' and node != 'hips':
+                bad('animation %s translates %s (only the hips may move)' % (name, node))
+            elif tpath not in ('rotation', 'translation'):
+                bad('animation %s has a %s channel on %s' % (name, tpath, node))
+            s = a['samplers'][ch['sampler']]
+            if s.get('interpolation', 'LINEAR') not in ('LINEAR', 'STEP'):
+                bad('animation %s %s %s is %s, want LINEAR' % (name, node, tpath, s['interpolation']))
+            if name in LOOPS:
+                vals = g.accessor(s['output'])
+                first, last = vals[0], vals[-1]
+                if tpath == 'rotation':
+                    dq = abs(sum(x * y for x, y in zip(first, last)))
+                    if dq < 0.9995:
+                        bad('loop %s: %s ends %.1f degrees from where it starts' %
+                            (name, node, math.degrees(2 * math.acos(min(1.0, dq)))))
+                elif max(abs(x - y) for x, y in zip(first, last)) > 0.002:
+                    bad('loop %s: %s ends away from where it starts' % (name, node))
+        if not any(n == 'hips' and p == 'translation' for n, p in seen) and name != 'idle':
+            pass
+    size = os.path.getsize(path)
+    return size
+
+
+def check_manifest(root, problems):
+    import build
+    mpath = os.path.join(root, 'manifest.json')
+    if not os.path.exists(mpath):
+        problems.append('%s: missing (make assets writes it)' % mpath)
+        return
+    import json
+    man = json.load(open(mpath))
+    if man.get('scripts_sha256') != build.scripts_hash():
+        problems.append('%s: the scripts under tools/assets changed since the models were exported: run make assets' % mpath)
+    files = man.get('files', {})
+    for f in build.listing(root):
+        if f not in files:
+            problems.append('%s: %s is not in the manifest' % (mpath, f))
+        elif files[f] != build.file_hash(os.path.join(root, f)):
+            problems.append('%s: %s changed since it was exported' % (mpath, f))
+    for f in files:
+        if not os.path.exists(os.path.join(root, f)):
+            problems.append('%s: lists %s, which is missing' % (mpath, f))
+
+
+def main(argv):
+    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+        os.path.abspath(__file__)))), 'assets')
+    problems = []
+    chars = os.path.join(root, 'characters')
+    for cid in OUTFITS:
+        p = os.path.join(chars, cid + '.glb')
+        if not os.path.exists(p):
+            problems.append('%s: missing' % p)
+            continue
+        size = check_character(p, cid, problems)
+        if size:
+            print('%-12s %7d bytes' % (cid, size))
+    check_manifest(root, problems)
+    for p in problems:
+        print(p)
+    if problems:
+        print('%d problems' % len(problems))
+        return 1
+    print('assets follow the contract')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
