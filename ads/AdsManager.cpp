@@ -20,7 +20,7 @@ template <class T>
 void fetch(AdsManager& m, fd::CompRef<T>& ref, const char* field, const char* cls) {
   ref.set_field_name(field);
   ref.set(m.object().template get_component<T>());
-  if (!ref.get()) m.log().error("AdsManager on '" + m.object().name() + "': no " + cls + " on its object");
+  if (!ref.get()) m.log_error(std::string("no ") + cls + " on its object");
 }
 
 bool* banner_flag(AdmobBanner& b, BannerPosition p) {
@@ -72,8 +72,7 @@ void AdsManager::awake() {
       init->_testMode = true;
       for (auto* id : {&SecondNetworkTestAndroidID, &SecondNetworkTestIOSID})
         if (!adsupport::all_digits(*id, 7, false))
-          log().error("AdsManager on '" + object().name() + "': the second network's test game id \"" + *id +
-                      "\" is not seven decimal digits");
+          log_error("the second network's test game id \"" + *id + "\" is not seven decimal digits");
       init->_androidGameId = SecondNetworkTestAndroidID;
       init->_iOSGameId = SecondNetworkTestIOSID;
     }
@@ -92,7 +91,7 @@ void AdsManager::start() {
   fd::ads::AdsKit* kit = fd::ads::AdsKit::of(engine());
   if (!kit) {
     adsLoaded = false;
-    log().error("AdsManager on '" + object().name() + "': the ads SDKs are not installed");
+    log_error("the ads SDKs are not installed");
     return;
   }
   try {
@@ -218,8 +217,7 @@ void AdsManager::set_overlay_text(const char* text, const char* routine) {
   if (fd::Text* t = o->get_component_in_children<fd::Text>())
     t->set_text(text);
   else
-    log().error("AdsManager on '" + object().name() + "': the loading overlay '" + o->name() + "' has no UI text (" +
-                routine + ")");
+    log_error("the loading overlay '" + o->name() + "' has no UI text (" + routine + ")");
 }
 
 fd::Routine AdsManager::AppOpenAdShowDelay() {

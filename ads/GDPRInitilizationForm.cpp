@@ -6,8 +6,7 @@ using adsupport::bound;
 
 void GDPRInitilizationForm::start() {
   if (!adsupport::all_digits(TestDeviceHashedId, 32, true))
-    log().error("GDPRInitilizationForm on '" + object().name() + "': TestDeviceHashedId \"" + TestDeviceHashedId +
-                "\" is not 32 upper-case hexadecimal digits");
+    log_error("TestDeviceHashedId \"" + TestDeviceHashedId + "\" is not 32 upper-case hexadecimal digits");
   fd::ads::ConsentRequestParameters request;
   request.tag_for_under_age_of_consent = false;
   request.consent_debug_settings.debug_geography = fd::ads::DebugGeography::EEA;

@@ -14,20 +14,16 @@ void GamePlayHandler::awake() { instance = this; }
 
 void GamePlayHandler::on_destroy() { instance.clear_if(this); }
 
-void GamePlayHandler::start() {
-  Doing d(this, "start");
-  Activeplayer();
-}
+void GamePlayHandler::start() { Activeplayer(); }
 
 GamePlayHandler::Levels* GamePlayHandler::level_entry(int L) {
   if (L >= 0 && static_cast<std::size_t>(L) < GameLevels.size()) return &GameLevels[static_cast<std::size_t>(L)];
-  log().error("GamePlayHandler on '" + object().name() + "': GameLevels has no entry for level " + std::to_string(L) +
-              " (" + std::to_string(GameLevels.size()) + " entries) in " + doing_);
+  log_error("GameLevels has no entry for level " + std::to_string(L) + " (" +
+            std::to_string(GameLevels.size()) + " entries)");
   return nullptr;
 }
 
 void GamePlayHandler::Activeplayer() {
-  Doing d(this, "Activeplayer");
   // The level is read afresh for each step.
   if (Levels* lv = level_entry(gameplay::CurrentLevel(*this))) {
     if (fd::Object* p = need(player)) {
@@ -59,7 +55,7 @@ void GamePlayHandler::ButtonClick() {
     source->play();
     return;
   }
-  log().error("GamePlayHandler on '" + object().name() + "': no AudioSource for the click sound in " + doing_);
+  log_error("no AudioSource for the click sound");
 }
 
 void GamePlayHandler::ask_interstitial() {
@@ -72,7 +68,6 @@ void GamePlayHandler::ask_interstitial() {
 }
 
 void GamePlayHandler::pausebtn() {
-  Doing d(this, "pausebtn");
   ButtonClick();
   show(pausepnl);
   ask_interstitial();
@@ -80,14 +75,12 @@ void GamePlayHandler::pausebtn() {
 }
 
 void GamePlayHandler::Resume() {
-  Doing d(this, "Resume");
   ButtonClick();
   hide(pausepnl);
   time().set_time_scale(1.0f);
 }
 
 void GamePlayHandler::restart() {
-  Doing d(this, "restart");
   ButtonClick();
   scenes().load(scenes().active_build_index());
   ask_interstitial();
@@ -95,7 +88,6 @@ void GamePlayHandler::restart() {
 }
 
 void GamePlayHandler::Home() {
-  Doing d(this, "Home");
   ButtonClick();
   scenes().load("Main Menu");
   ask_interstitial();
@@ -103,7 +95,6 @@ void GamePlayHandler::Home() {
 }
 
 void GamePlayHandler::next() {
-  Doing d(this, "next");
   ButtonClick();
   // From the level actually played: a corrupted "Levels" was played as level 0, so the
   // next one is 1 (and no stored value can overflow here).
@@ -120,7 +111,6 @@ void GamePlayHandler::next() {
 }
 
 void GamePlayHandler::Complete() {
-  Doing d(this, "Complete");
   show(CompletePanel);
   trace().emit("complete", {{"level", gameplay::CurrentLevel(*this)}});
 }
@@ -131,8 +121,8 @@ void GamePlayHandler::write_instruction(std::string_view text) {
   fd::Object* first = box->child(0);
   fd::Text* label = first ? first->get_component<fd::Text>() : nullptr;
   if (!label) {
-    log().error("GamePlayHandler on '" + object().name() + "': InstructionBox '" + box->name() +
-                "' has no first child with a Text; the instruction \"" + std::string(text) + "\" is not shown");
+    log_error("InstructionBox '" + box->name() + "' has no first child with a Text; the instruction \"" +
+              std::string(text) + "\" is not shown");
     return;
   }
   label->set_text(std::string(text));

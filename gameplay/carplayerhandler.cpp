@@ -14,10 +14,8 @@ void carplayerhandler::awake() { instance = this; }
 void carplayerhandler::on_destroy() { instance.clear_if(this); }
 
 void carplayerhandler::start() {
-  Doing d(this, "start");
   coinsound.set(object().get_component<fd::AudioSource>());
-  if (!coinsound.get())
-    log().error("carplayerhandler on '" + object().name() + "': no AudioSource on its object for coinsound");
+  if (!coinsound.get()) log_error("no AudioSource on its object for coinsound");
   if (CurrentLevel(*this) == 4) move_to(playercar, carpos5);
 }
 
@@ -72,14 +70,12 @@ const std::unordered_map<std::string_view, carplayerhandler::Branch>& carplayerh
 }
 
 void carplayerhandler::on_trigger_enter(fd::Collider& other) {
-  Doing d(this, "on_trigger_enter");
   const auto& table = tasks();
   auto it = table.find(other.object().tag());
   if (it == table.end()) return;  // not a spot of the roads
   const gameplay::DayTask* t = gameplay::find_task(gameplay::Handler::Car, it->first);
   if (!t) {
-    log().error("carplayerhandler on '" + object().name() + "': the day table has no row for the spot '" +
-                other.object().tag() + "'");
+    log_error("the day table has no row for the spot '" + other.object().tag() + "'");
     return;
   }
   (this->*(it->second))(*t, other.object());
@@ -242,28 +238,15 @@ void carplayerhandler::at_backhomeaftergym(const Task&, fd::Object&) { complete(
 // ---- timed steps -----------------------------------------------------------------------
 // Each reads its instruction from the row of the day table that scheduled it.
 
-void carplayerhandler::cutscene8end() {
-  Doing d(this, "cutscene8end");
-  release_car(task_of("cutscene8end"));
-}
+void carplayerhandler::cutscene8end() { release_car(task_of("cutscene8end")); }
 
-void carplayerhandler::cofeeshopend() {
-  Doing d(this, "cofeeshopend");
-  complete();
-}
+void carplayerhandler::cofeeshopend() { complete(); }
 
-void carplayerhandler::cutscene14end() {
-  Doing d(this, "cutscene14end");
-  release_car(task_of("cutscene14end"));
-}
+void carplayerhandler::cutscene14end() { release_car(task_of("cutscene14end")); }
 
-void carplayerhandler::cutscene19end() {
-  Doing d(this, "cutscene19end");
-  release_car(task_of("cutscene19end"));
-}
+void carplayerhandler::cutscene19end() { release_car(task_of("cutscene19end")); }
 
 void carplayerhandler::cutscene21end() {
-  Doing d(this, "cutscene21end");
   const Task& t = task_of("cutscene21end");
   write(t.step_text);
   car_kinematic(false);
@@ -273,9 +256,6 @@ void carplayerhandler::cutscene21end() {
   fade();
 }
 
-void carplayerhandler::FadeScreenOff() {
-  Doing d(this, "FadeScreenOff");
-  fade_off();
-}
+void carplayerhandler::FadeScreenOff() { fade_off(); }
 
 FD_REGISTER_COMPONENT(carplayerhandler)

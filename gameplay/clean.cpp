@@ -7,7 +7,6 @@
 #include "gameplay/playerhandler.hpp"
 
 void clean::on_trigger_enter(fd::Collider& other) {
-  Doing d(this, "on_trigger_enter");
   if (other.object().compare_tag("Garbage")) {
     show(cleantextpic);
     destroy(other.object());

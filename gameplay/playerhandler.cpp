@@ -22,7 +22,6 @@ const gameplay::LevelOpening& opening_of(int level) {
 }  // namespace
 
 void playerhandler::start() {
-  Doing d(this, "start");
   const int L = CurrentLevel(*this);
   const gameplay::LevelOpening& open = opening_of(L);
   if (GamePlayHandler* g = game()) show(g->InstructionBox);
@@ -52,12 +51,10 @@ void playerhandler::start() {
     car_kinematic(true);
   }
   motheranim.set(object().get_component<fd::Animator>());
-  if (!motheranim.get())
-    log().error("playerhandler on '" + object().name() + "': no Animator on its object for motheranim");
+  if (!motheranim.get()) log_error("no Animator on its object for motheranim");
 }
 
 void playerhandler::dress() {
-  Doing d(this, "dress");
   const int L = CurrentLevel(*this);
   const char* text = opening_of(L).text;
   switch (L) {
@@ -107,7 +104,6 @@ void playerhandler::dress() {
 // ---- walking and driving ----------------------------------------------------------
 
 void playerhandler::changetocar() {
-  Doing d(this, "changetocar");
   show(RccCamera);
   show(RccCanvas);
   hide(PlayerCamera);
@@ -117,7 +113,6 @@ void playerhandler::changetocar() {
 }
 
 void playerhandler::changetoplayer() {
-  Doing d(this, "changetoplayer");
   car_kinematic(true);
   show(PlayerCamera);
   show(PlayerCanvas);
@@ -126,10 +121,7 @@ void playerhandler::changetoplayer() {
   hide(RccCanvas);
 }
 
-void playerhandler::FadeScreenOff() {
-  Doing d(this, "FadeScreenOff");
-  fade_off();
-}
+void playerhandler::FadeScreenOff() { fade_off(); }
 
 // ---- shared patterns ----------------------------------------------------------------
 
@@ -224,14 +216,12 @@ const std::unordered_map<std::string_view, playerhandler::Branch>& playerhandler
 }
 
 void playerhandler::on_trigger_enter(fd::Collider& other) {
-  Doing d(this, "on_trigger_enter");
   const auto& table = tasks();
   auto it = table.find(other.object().tag());
   if (it == table.end()) return;  // not a task spot
   const gameplay::DayTask* t = gameplay::find_task(gameplay::Handler::Foot, it->first);
   if (!t) {
-    log().error("playerhandler on '" + object().name() + "': the day table has no row for the spot '" +
-                other.object().tag() + "'");
+    log_error("the day table has no row for the spot '" + other.object().tag() + "'");
     return;
   }
   (this->*(it->second))(*t, other.object());
@@ -488,7 +478,6 @@ void playerhandler::at_girlsleeping(const Task& t, fd::Object& spot) { cutscene_
 // Each reads its instruction from the row of the day table that scheduled it.
 
 void playerhandler::brushend() {
-  Doing d(this, "brushend");
   const Task& t = task_of("brushend");
   show(PlayerCanvas);
   fade();
@@ -499,7 +488,6 @@ void playerhandler::brushend() {
 }
 
 void playerhandler::preparelunchend() {
-  Doing d(this, "preparelunchend");
   const Task& t = task_of("preparelunchend");
   show(PlayerCanvas);
   fade();
@@ -510,7 +498,6 @@ void playerhandler::preparelunchend() {
 }
 
 void playerhandler::wakeuphusbandend() {
-  Doing d(this, "wakeuphusbandend");
   const Task& t = task_of("wakeuphusbandend");
   show(PlayerCanvas);
   show(waytowakeupchild);
@@ -521,7 +508,6 @@ void playerhandler::wakeuphusbandend() {
 }
 
 void playerhandler::wakeupchildend() {
-  Doing d(this, "wakeupchildend");
   const Task& t = task_of("wakeupchildend");
   show(PlayerCanvas);
   complete();
@@ -531,7 +517,6 @@ void playerhandler::wakeupchildend() {
 }
 
 void playerhandler::lunchend() {
-  Doing d(this, "lunchend");
   const Task& t = task_of("lunchend");
   show(waytochangeuni1);
   hide(motherchr1);
@@ -544,7 +529,6 @@ void playerhandler::lunchend() {
 }
 
 void playerhandler::boyreadyend() {
-  Doing d(this, "boyreadyend");
   const Task& t = task_of("boyreadyend");
   show(waytocar1);
   hide(ref(t.cutscene));
@@ -556,7 +540,6 @@ void playerhandler::boyreadyend() {
 }
 
 void playerhandler::girlreadyend() {
-  Doing d(this, "girlreadyend");
   const Task& t = task_of("girlreadyend");
   show(waytocar2);
   hide(ref(t.cutscene));
@@ -567,52 +550,35 @@ void playerhandler::girlreadyend() {
   fade();
 }
 
-void playerhandler::feeddogend() {
-  Doing d(this, "feeddogend");
-  back_to_play(task_of("feeddogend"), motherchr1, waytocarfterfeeding);
-}
+void playerhandler::feeddogend() { back_to_play(task_of("feeddogend"), motherchr1, waytocarfterfeeding); }
 
 void playerhandler::motherdressend() {
-  Doing d(this, "motherdressend");
   back_to_play(task_of("motherdressend"), motherchr1, waytofathertalk);
   show(motherdress2);
   hide(motherdress1);
 }
 
 void playerhandler::husbandtalkend() {
-  Doing d(this, "husbandtalkend");
   back_to_play(task_of("husbandtalkend"), motherchr1, waytomothercar);
   show(father);
 }
 
-void playerhandler::breakfastend() {
-  Doing d(this, "breakfastend");
-  complete();
-}
+void playerhandler::breakfastend() { complete(); }
 
 void playerhandler::motherchangecloth2end() {
-  Doing d(this, "motherchangecloth2end");
   back_to_play(task_of("motherchangecloth2end"), motherchr1, waytoyoga);
 }
 
-void playerhandler::yogaend() {
-  Doing d(this, "yogaend");
-  back_to_play(task_of("yogaend"), motherchr1, waytopickvacumn);
-}
+void playerhandler::yogaend() { back_to_play(task_of("yogaend"), motherchr1, waytopickvacumn); }
 
-void playerhandler::callend() {
-  Doing d(this, "callend");
-  back_to_play(task_of("callend"), motherchr1, waytomotherplumbercar);
-}
+void playerhandler::callend() { back_to_play(task_of("callend"), motherchr1, waytomotherplumbercar); }
 
 void playerhandler::plumberissueend() {
-  Doing d(this, "plumberissueend");
   hide(ref(task_of("plumberissueend").cutscene));
   complete();
 }
 
 void playerhandler::playerstoreend() {
-  Doing d(this, "playerstoreend");
   const Task& t = task_of("playerstoreend");
   show(pizzaseller);
   write(t.step_text);
@@ -626,18 +592,13 @@ void playerhandler::playerstoreend() {
 }
 
 void playerhandler::dinnerend() {
-  Doing d(this, "dinnerend");
   hide(ref(task_of("dinnerend").cutscene));
   complete();
 }
 
-void playerhandler::thmailend() {
-  Doing d(this, "thmailend");
-  back_to_play(task_of("thmailend"), motherchr1, waytothreidmailback);
-}
+void playerhandler::thmailend() { back_to_play(task_of("thmailend"), motherchr1, waytothreidmailback); }
 
 void playerhandler::mothernightdressend() {
-  Doing d(this, "mothernightdressend");
   const Task& t = task_of("mothernightdressend");
   write(t.step_text);
   hide(ref(t.cutscene));
@@ -647,7 +608,6 @@ void playerhandler::mothernightdressend() {
 }
 
 void playerhandler::mothersleepingend() {
-  Doing d(this, "mothersleepingend");
   const Task& t = task_of("mothersleepingend");
   write(t.step_text);
   hide(ref(t.cutscene));
@@ -660,14 +620,12 @@ void playerhandler::mothersleepingend() {
 }
 
 void playerhandler::cutscene45end() {
-  Doing d(this, "cutscene45end");
   if (const gameplay::LevelOpening* o = gameplay::find_opening_step("cutscene45end")) hide(ref(o->cutscene));
   show(motherchr1);
   show(PlayerCanvas);
 }
 
 void playerhandler::boynightdressend() {
-  Doing d(this, "boynightdressend");
   const Task& t = task_of("boynightdressend");
   write(t.step_text);
   hide(ref(t.cutscene));
@@ -677,7 +635,6 @@ void playerhandler::boynightdressend() {
 }
 
 void playerhandler::boysleepingend() {
-  Doing d(this, "boysleepingend");
   const Task& t = task_of("boysleepingend");
   write(t.step_text);
   move_to(player1, girlpos10);
@@ -690,7 +647,6 @@ void playerhandler::boysleepingend() {
 }
 
 void playerhandler::girlnightdressend() {
-  Doing d(this, "girlnightdressend");
   const Task& t = task_of("girlnightdressend");
   write(t.step_text);
   hide(ref(t.cutscene));
@@ -699,9 +655,6 @@ void playerhandler::girlnightdressend() {
   show(PlayerCanvas);
 }
 
-void playerhandler::girlsleepingend() {
-  Doing d(this, "girlsleepingend");
-  complete();
-}
+void playerhandler::girlsleepingend() { complete(); }
 
 FD_REGISTER_COMPONENT(playerhandler)

@@ -30,9 +30,9 @@ int CurrentLevel(fd::Component& reader) {
   if (!note->reported || note->scene != e.scene_serial()) {
     note->reported = true;
     note->scene = e.scene_serial();
-    e.log().error(std::string(reader.type_name()) + " on '" + reader.object().name() + "': the stored \"Levels\" is " +
-                  std::to_string(stored) + ", which names no level (GameLevels has " + std::to_string(entries) +
-                  " entries); level 0 is played");
+    reader.log_error("the stored \"Levels\" is " + std::to_string(stored) +
+                     ", which names no level (GameLevels has " + std::to_string(entries) +
+                     " entries); level 0 is played");
   }
   return 0;
 }
@@ -45,7 +45,9 @@ int SaturatingAdd(int value, int add) {
 
 // ---- steps ----------------------------------------------------------------------------
 
-void TaskBehaviour::missing(const char* field) const { engine().report_missing(*this, field, doing_); }
+void TaskBehaviour::missing(const char* field) const {
+  log_error("missing reference '" + std::string(field) + "'");
+}
 
 fd::Object* TaskBehaviour::need(const fd::ObjRef& r) const {
   fd::Object* o = r.get();
@@ -95,8 +97,7 @@ void TaskBehaviour::write(std::string_view text) const {
 
 void TaskBehaviour::write(const char* text) const {
   if (!text) {
-    log().error(std::string(type_name()) + " on '" + object().name() + "': the day table gives no instruction in " +
-                doing_);
+    log_error("the day table gives no instruction");
     return;
   }
   write(std::string_view(text));
@@ -105,8 +106,7 @@ void TaskBehaviour::write(const char* text) const {
 const DayTask& TaskBehaviour::task_of(std::string_view step) const {
   static const DayTask none{};
   if (const DayTask* t = find_step(step)) return *t;
-  log().error(std::string(type_name()) + " on '" + object().name() + "': the day table has no row for the step '" +
-              std::string(step) + "' in " + doing_);
+  log_error("the day table has no row for the step '" + std::string(step) + "'");
   return none;
 }
 
@@ -145,8 +145,7 @@ void TaskBehaviour::car_kinematic(bool kinematic) const {
   if (!car) return;
   auto* body = car->get_component<fd::Rigidbody>();
   if (!body) {
-    log().error(std::string(type_name()) + " on '" + object().name() + "': playercar '" + car->name() +
-                "' has no Rigidbody in " + doing_);
+    log_error("playercar '" + car->name() + "' has no Rigidbody");
     return;
   }
   body->set_kinematic(kinematic);

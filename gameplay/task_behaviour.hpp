@@ -33,19 +33,7 @@ int SaturatingAdd(int value, int add);
 
 class TaskBehaviour : public fd::Behaviour {
  protected:
-  // Names the callback that is running, for the error lines of missing references.
-  class Doing {
-   public:
-    Doing(TaskBehaviour* b, const char* what) : b_(b), before_(b->doing_) { b->doing_ = what; }
-    ~Doing() { b_->doing_ = before_; }
-    Doing(const Doing&) = delete;
-    Doing& operator=(const Doing&) = delete;
-
-   private:
-    TaskBehaviour* b_;
-    const char* before_;
-  };
-
+  // One error line: a missing reference, named by its field, in the callback that runs.
   void missing(const char* field) const;
   // The object behind a reference, or nullptr with one error line.
   fd::Object* need(const fd::ObjRef& r) const;
@@ -97,8 +85,6 @@ class TaskBehaviour : public fd::Behaviour {
   void car_kinematic(bool kinematic) const;
   // Ends the level: GamePlayHandler.instance.Complete().
   void complete() const;
-
-  const char* doing_ = "start";
 };
 
 }  // namespace gameplay

@@ -15,8 +15,8 @@ void LevelHandler::start() {
   for (std::size_t i = 0; i < LevelButtons.size(); ++i) set_button(i, false);
 
   if (unlock.size() != LevelButtons.size())
-    log().error("LevelHandler on '" + object().name() + "': unlock has " + std::to_string(unlock.size()) +
-                " entries but LevelButtons has " + std::to_string(LevelButtons.size()));
+    log_error("unlock has " + std::to_string(unlock.size()) + " entries but LevelButtons has " +
+              std::to_string(LevelButtons.size()));
 
   // Levels 0..Unlock are open. Level 0 is always open: a negative value (never written by
   // the game) must not lock the player out of every level. A value past the last level
@@ -37,12 +37,11 @@ void LevelHandler::set_button(std::size_t i, bool interactable) {
       b->interactable = interactable;
       return;
     }
-    log().error("LevelHandler on '" + object().name() + "': LevelButtons entry " + std::to_string(i) + " ('" +
-                holder.name() + "') has no Button");
+    log_error("LevelButtons entry " + std::to_string(i) + " ('" + holder.name() + "') has no Button");
   });
 }
 
-void LevelHandler::ButtonClick() { menus::PlayClick(*this, "ButtonClick"); }
+void LevelHandler::ButtonClick() { menus::PlayClick(*this); }
 
 void LevelHandler::LevelsSlect(int No) {
   ButtonClick();

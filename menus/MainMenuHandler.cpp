@@ -15,7 +15,7 @@ void MainMenuHandler::start() {
   }
 }
 
-void MainMenuHandler::ButtonClick() { PlayClick(*this, "ButtonClick"); }
+void MainMenuHandler::ButtonClick() { PlayClick(*this); }
 
 void MainMenuHandler::Accept() {
   ButtonClick();
@@ -134,8 +134,7 @@ std::string MainMenuHandler::store_address() const {
 
 void MainMenuHandler::open_link(const std::string& url, const char* field, const char* handler) {
   if (url.empty()) {
-    log().error("MainMenuHandler on '" + object().name() + "': " + field + " is not set, " + handler +
-                " has no page to open");
+    log_error(std::string(field) + " is not set, " + handler + " has no page to open");
     return;
   }
   app().open_url(url);

@@ -3,8 +3,7 @@
 #include "menus/loading_bar.hpp"
 
 void SplashScreen::start() {
-  if (SceneLoadName.empty())
-    log().error("SplashScreen on '" + object().name() + "': SceneLoadName is empty, there is no scene to load");
+  if (SceneLoadName.empty()) log_error("SceneLoadName is empty, there is no scene to load");
   start_routine(Splash());
 }
 

@@ -56,9 +56,8 @@ fd::Routine ProgressBarLoad(fd::Behaviour& owner, LoadingBar bar, std::string sc
   // A bar that does not run from 0 to 1 never reads exactly 1: the load would never be
   // let in. Say so plainly; the bar is the scene's to fix.
   if (fd::Slider* s = bar.slider.get(); s && (s->minValue != 0.0f || s->maxValue != 1.0f))
-    owner.log().error(std::string(owner.type_name()) + " on '" + owner.object().name() +
-                      "': loadingSlider must range from 0 to 1, it ranges from " + DefaultNumberText(s->minValue) +
-                      " to " + DefaultNumberText(s->maxValue));
+    owner.log_error("loadingSlider must range from 0 to 1, it ranges from " + DefaultNumberText(s->minValue) +
+                    " to " + DefaultNumberText(s->maxValue));
 
   // First step: only wait a frame.
   co_await fd::next_frame();
@@ -85,13 +84,12 @@ void AskAds(fd::Component& caller, const char* callback, void (AdsManager::*requ
   caller.engine().guarded(caller, callback, [&] { (AdsManager::instance.operator->()->*request)(); });
 }
 
-void PlayClick(fd::Component& caller, const char* handler) {
+void PlayClick(fd::Component& caller) {
   if (auto* source = caller.object().get_component<fd::AudioSource>()) {
     source->play();
     return;
   }
-  caller.log().error(std::string(caller.type_name()) + " on '" + caller.object().name() +
-                     "': no AudioSource for the click sound in " + handler);
+  caller.log_error("no AudioSource for the click sound");
 }
 
 }  // namespace menus

@@ -45,7 +45,6 @@ void AskAds(fd::Component& caller, const char* callback, void (AdsManager::*requ
 
 // The click sound of a screen: plays the audio source on the caller's own object. A
 // missing source is logged; the handler that asked goes on.
-void PlayClick(fd::Component& caller, const char* handler);
-
+void PlayClick(fd::Component& caller);
 
 }  // namespace menus

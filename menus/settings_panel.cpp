@@ -32,7 +32,7 @@ void SettingsPanel::MuteChanged(int on) {
 void SettingsPanel::PrivacyChoices() {
   fd::ads::AdsKit* kit = fd::ads::AdsKit::of(engine());
   if (!kit) {
-    log().error("SettingsPanel on '" + object().name() + "': no ads SDK to ask for the privacy choices");
+    log_error("no ads SDK to ask for the privacy choices");
     return;
   }
   if (kit->consent().form_showing()) return;  // the form is up already

@@ -50,8 +50,7 @@ void PlayerCamerascript::ChaseCamera() {
     // camera holds still rather than guessing. Said once per target.
     if (reported_no_rigid_ != t.id()) {
       reported_no_rigid_ = t.id();
-      log().error("PlayerCamerascript on '" + object().name() + "': target '" + t.name() +
-                  "' has no rigid body; the chase camera stays where it is");
+      log_error("target '" + t.name() + "' has no rigid body; the chase camera stays where it is");
     }
     return;
   }
@@ -92,9 +91,8 @@ fd::Object* PlayerCamerascript::fixed_point() {
   }
   if (!reported_bad_index_) {
     reported_bad_index_ = true;
-    log().error("PlayerCamerascript on '" + object().name() + "': no fixed camera point at index " +
-                std::to_string(index) + " of " + std::to_string(fixedCamPosition.size()) +
-                "; the camera stays where it is");
+    log_error("no fixed camera point at index " + std::to_string(index) + " of " +
+              std::to_string(fixedCamPosition.size()) + "; the camera stays where it is");
   }
   return nullptr;
 }

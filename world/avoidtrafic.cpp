@@ -13,9 +13,9 @@ void avoidtrafic::on_trigger_enter(fd::Collider& other) {
     if (auto* p = h->get_component<playhorn>())
       p->playhorn1();
     else
-      log().error("avoidtrafic on '" + object().name() + "': the object named \"horn\" has no playhorn");
+      log_error("the object named \"horn\" has no playhorn");
   } else {
-    log().error("avoidtrafic on '" + object().name() + "': no shown object named \"horn\"; the car stops silently");
+    log_error("no shown object named \"horn\"; the car stops silently");
   }
   stop1();
 }

@@ -15,9 +15,7 @@ inline bool is_player(const fd::Collider& other) { return other.object().compare
 inline fd::kits::PathFollower* follower_of(fd::Component& self, const fd::ObjRef& car, const char* field) {
   fd::Object& o = *car;
   auto* f = o.get_component<fd::kits::PathFollower>();
-  if (!f)
-    self.log().error(std::string(self.type_name()) + " on '" + self.object().name() + "': '" + o.name() + "' (" +
-                     field + ") has no path follower");
+  if (!f) self.log_error("'" + o.name() + "' (" + field + ") has no path follower");
   return f;
 }
 

@@ -6,8 +6,7 @@ void rotatetyre::update() {
   fd::Object& car = *mycar;
   auto* a = car.get_component<avoidtrafic>();
   if (!a) {
-    if (!reported_)
-      log().error("rotatetyre on '" + object().name() + "': '" + car.name() + "' (mycar) has no avoidtrafic");
+    if (!reported_) log_error("'" + car.name() + "' (mycar) has no avoidtrafic");
     reported_ = true;
     return;
   }

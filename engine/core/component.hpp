@@ -47,6 +47,10 @@ class Component {
   Input& input() const;
   AudioSystem& audio() const;
 
+  // Logs an error line naming this component and the callback that runs:
+  // "<Class> on '<object>': <what> in <callback>".
+  void log_error(std::string_view what) const;
+
   // Writes an integer setting and traces the write (`store` {key, value}). A write that could
   // not be made durable is logged with this component's name, and the game goes on.
   bool save_int(std::string_view key, int value);

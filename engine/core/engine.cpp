@@ -47,12 +47,19 @@ AppServices& Component::app() const { return engine_->app(); }
 Input& Component::input() const { return engine_->input(); }
 AudioSystem& Component::audio() const { return engine_->audio(); }
 
+void Component::log_error(std::string_view what) const {
+  const char* callback = engine_->current_callback();
+  std::string line = std::string(type_name()) + " on '" + object().name() + "': " + std::string(what);
+  if (*callback) line += std::string(" in ") + callback;
+  engine_->log().error(line);
+}
+
 bool Component::save_int(std::string_view key, int value) {
   Store& s = engine_->store();
   if (!s.set_int(key, value)) {
     const std::string why = s.last_error();
-    engine_->log().error(std::string(type_name()) + " on '" + object().name() + "': could not store " +
-                         std::string(key) + " = " + std::to_string(value) + (why.empty() ? "" : ": " + why));
+    log_error("could not store " + std::string(key) + " = " + std::to_string(value) +
+              (why.empty() ? "" : ": " + why));
     return false;
   }
   engine_->trace().emit("store", {{"key", key}, {"value", value}});

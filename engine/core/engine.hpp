@@ -129,8 +129,10 @@ class Engine {
 
   // Runs one callback of `c`, guarded: a missing reference or other exception is logged
   // with the behaviour, field and callback, and ends only this callback.
+  // While it runs, current_callback() names it (for Component::log_error).
   template <class F>
   void guarded(Component& c, const char* callback, F&& f) {
+    CallbackScope scope(*this, callback);
     try {
       f();
     } catch (const MissingReference& m) {
@@ -139,6 +141,9 @@ class Engine {
       report_exception(c, ex.what(), callback);
     }
   }
+  // The callback that runs now, by the name guarded() was given ("update", "brushend", a
+  // button's method, "routine"); "" outside every callback.
+  const char* current_callback() const { return callback_; }
   void report_missing(const Component& c, const std::string& field, const char* callback);
   void report_exception(const Component& c, const std::string& what, const char* callback);
   // Calls a registered method by name now (button bindings, tests).
@@ -156,6 +161,15 @@ class Engine {
 
  private:
   friend class Object;
+  struct CallbackScope {
+    CallbackScope(Engine& e, const char* callback) : e_(e), before_(e.callback_) { e.callback_ = callback; }
+    ~CallbackScope() { e_.callback_ = before_; }
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+    Engine& e_;
+    const char* before_;
+  };
+  const char* callback_ = "";
   struct ObjSlot {
     uint32_t gen = 1;
     std::unique_ptr<Object> obj;

@@ -33,8 +33,7 @@ bool PathFollower::point(std::size_t i, glm::vec3& out) {
   }
   if (!reported_missing_) {
     reported_missing_ = true;
-    log().error("PathFollower on '" + object().name() + "': waypoint " + std::to_string(i) +
-                " is missing; it is skipped");
+    log_error("waypoint " + std::to_string(i) + " is missing; it is skipped");
   }
   return false;
 }

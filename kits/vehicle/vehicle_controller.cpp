@@ -76,7 +76,7 @@ Rigidbody* VehicleController::body() {
   Rigidbody* rb = object().get_component<Rigidbody>();
   if (!rb && !reported_no_body_) {
     reported_no_body_ = true;
-    log().error("VehicleController on '" + object().name() + "': the car has no Rigidbody; it cannot drive");
+    log_error("the car has no Rigidbody; it cannot drive");
   }
   return rb;
 }
@@ -110,7 +110,7 @@ void VehicleController::build() {
     for (const ObjRef& w : list) {
       Object* o = w.get();
       if (!o) {
-        log().error("VehicleController on '" + object().name() + "': a wheel reference is missing");
+        log_error("a wheel reference is missing");
         continue;
       }
       WheelSpec spec;
@@ -126,8 +126,7 @@ void VehicleController::build() {
   const bool steers = std::any_of(s.wheels.begin(), s.wheels.end(), [](auto& w) { return w.front; });
   const bool drives = std::any_of(s.wheels.begin(), s.wheels.end(), [](auto& w) { return !w.front; });
   if (!s.wheels.empty() && (!steers || !drives)) {
-    log().error("VehicleController on '" + object().name() +
-                "': needs front and rear wheels; four wheels under the chassis are used instead");
+    log_error("needs front and rear wheels; four wheels under the chassis are used instead");
     s.wheels.clear();
   }
   if (s.wheels.empty()) {

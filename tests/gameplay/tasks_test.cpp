@@ -510,6 +510,19 @@ TEST_F(Missing, AnUnsetGuidePathIsLoggedAndTheRestOfTheTaskStillRuns) {
   EXPECT_EQ(Prompt(), "Now Go to the kitchen and prepare Launch");
 }
 
+// The error names the timed step that ran into the missing reference, as the engine called it.
+TEST_F(Missing, AMissingReferenceInATimedStepNamesTheStep) {
+  Open(0);
+  Ph().waytopreparelunch.reset();
+  Walk("brush");
+  EXPECT_TRUE(GameErrors().empty());
+  RunStep(Ph(), "brushend", 0.0);
+  const auto errors = GameErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "playerhandler on 'player1': missing reference 'waytopreparelunch' in brushend");
+  EXPECT_EQ(Prompt(), "Now Go to the kitchen and prepare Launch");
+}
+
 TEST_F(Missing, WithoutTheAdFacadeThePauseStillPauses) {
   Open(1);
   e().destroy(Obj("AdsManager"));

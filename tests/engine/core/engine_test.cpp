@@ -1,8 +1,11 @@
 // The frame and the lifecycle: creation before start, the order of one frame's phases,
 // guarded callbacks, deferred destruction.
+#include "engine/core/engine.hpp"
+
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.hpp"
+#include <stdexcept>
+
 #include "engine/physics/colliders.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "support/behaviours.hpp"
@@ -67,6 +70,49 @@ TEST_F(EngineCore, MissingReferenceEndsOnlyThatCallback) {
   EXPECT_EQ(errors(), 1);
   EXPECT_EQ(e().log().count_containing("missing reference 'other' in touch_other"), 1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "after touch"), 0);
+}
+
+// Component::log_error names the component, its object and the callback the engine runs,
+// whichever way the code got there: an update, a call from inside
+// another component's callback (the outer callback is the one that runs), and nothing at
+// all outside every callback.
+TEST_F(EngineCore, LogErrorNamesTheCallbackThatRuns) {
+  auto& a = make("a");
+  auto& b = make("b");
+  e().frame();
+  a.on_update = [&b](Recorder& self) {
+    self.log_error("first");
+    b.log_error("second");
+  };
+  e().frame();
+  a.on_update = nullptr;
+  b.on_update = [](Recorder& self) { self.log_error("third"); };
+  e().frame();
+  b.on_update = nullptr;
+  a.log_error("fourth");  // a test calling in, no callback runs
+  std::vector<std::string> lines;
+  for (auto& l : e().log().lines())
+    if (l.level == LogLevel::Error) lines.push_back(l.text);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"Recorder on 'a': first in update", "Recorder on 'b': second in update",
+                                      "Recorder on 'b': third in update", "Recorder on 'a': fourth"}));
+  EXPECT_STREQ(e().current_callback(), "");
+}
+
+TEST_F(EngineCore, TheCallbackNameIsRestoredAfterANestedGuardedCallAndAnError) {
+  auto& a = make("a");
+  std::vector<std::string> seen;
+  e().guarded(a, "outer", [&] {
+    seen.push_back(e().current_callback());
+    e().guarded(a, "inner", [&] {
+      seen.push_back(e().current_callback());
+      throw std::runtime_error("boom");
+    });
+    seen.push_back(e().current_callback());
+  });
+  seen.push_back(e().current_callback());
+  EXPECT_EQ(seen, (std::vector<std::string>{"outer", "inner", "outer", ""}));
+  EXPECT_EQ(e().log().count_containing("Recorder on 'a': boom in inner"), 1);
 }
 
 TEST_F(EngineCore, DestructionWaitsForTheEndOfTheFrame) {
