@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/assets/model.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/anim/character_model.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fd {
@@ -21,6 +23,30 @@ bool Animator::get_bool(const std::string& name) const {
 }
 
 void Animator::update() { state_time_ += time().delta_time(); }
+
+namespace {
+bool is_locomotion(const std::string& n) { return n == "walk" || n == "run" || n == "carry" || n == "idle"; }
+
+// A clip whose stride covers `speed`, played to match it.
+ClipChoice stride(const assets::Model& m, const char* name, float speed) {
+  const assets::Clip* c = m.find_clip(name);
+  if (!c || c->speed <= 0.0f) return {name, 1.0f};
+  return {name, std::clamp(speed / c->speed, 0.25f, 3.0f)};
+}
+}  // namespace
+
+ClipChoice Animator::choose_clip(float speed, const assets::Model& m) const {
+  const bool moving = speed > kMovingSpeed;
+  for (const auto& [name, on] : bools_)
+    if (on && !is_locomotion(name) && m.find_clip(name)) return {name, 1.0f};
+  if (get_bool("vacumnanim")) return moving ? stride(m, "carry", speed) : ClipChoice{"vacuum", 1.0f};
+  if (get_bool("pickfood")) return moving ? stride(m, "carry", speed) : ClipChoice{"carry", 0.0f};
+  if (!moving) return {"idle", 1.0f};
+  const assets::Clip* walk = m.find_clip("walk");
+  const assets::Clip* run = m.find_clip("run");
+  if (run && run->speed > 0.0f && (!walk || speed >= 0.5f * (walk->speed + run->speed))) return stride(m, "run", speed);
+  return stride(m, "walk", speed);
+}
 
 void Animator::reflect(ClassBuilder<Animator>& c) {
   c.field("avatar", &Animator::avatar).field("controller", &Animator::controller);
@@ -104,6 +130,8 @@ void KeyframeClip::apply(float t) {
       tr.target->look_at(a.v);
     } else if (tr.what == "anim") {
       if (auto* an = tr.target->get_component<Animator>()) an->set_bool(a.s, a.on);
+    } else if (tr.what == "clip") {
+      if (auto* cm = tr.target->get_component<CharacterModel>()) cm->clip = a.s;
     }
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Animation: animators with bool parameters and a swappable avatar (the renderer picks
-// a simple procedural pose from them), and keyframe clips that play while their object
-// is shown, from the start each time it is shown (cutscenes, doors).
+// Animation: animators with bool parameters and a swappable avatar (the model a character
+// shows; character_model.hpp plays the clips they choose), and keyframe clips that play
+// while their object is shown, from the start each time it is shown (cutscenes, doors).
 #include <glm/glm.hpp>
 #include <map>
 #include <string>
@@ -12,6 +12,16 @@
 #include "engine/core/registry.hpp"
 
 namespace fd {
+
+namespace assets {
+struct Model;
+}
+
+// A clip to play and how fast: 1 is the clip's own pace.
+struct ClipChoice {
+  std::string clip;
+  float rate = 1.0f;
+};
 
 class Animator : public Component {
  public:
@@ -24,6 +34,16 @@ class Animator : public Component {
   const std::map<std::string, bool>& bools() const { return bools_; }
   // Seconds since any parameter last changed (drives pose blending).
   float state_time() const { return state_time_; }
+
+  // The clip of `model` its bools and the character's horizontal speed (m/s) call for, in
+  // this order: a true bool named after one of the model's clips other than the walking
+  // ones (sit, lie, drive, ...); "vacumnanim" (vacuum standing, carry moving); "pickfood"
+  // (carry, held still while standing); walk or run while moving, run from halfway between
+  // their two speeds; idle. Walking clips play at speed / the clip's own speed, so the feet
+  // keep to the ground.
+  ClipChoice choose_clip(float speed, const assets::Model& model) const;
+  // Slower than this counts as standing.
+  static constexpr float kMovingSpeed = 0.2f;
   void update() override;
   static void reflect(ClassBuilder<Animator>& c);
 
@@ -32,9 +52,10 @@ class Animator : public Component {
   float state_time_ = 0.0f;
 };
 
-// One key: at time `t` set `what` ("pos", "rot", "shown", "text", "look") on `target`
-// (this object when unset). Positions and rotations are interpolated between keys of
-// the same target and kind; shown and text switch at their key.
+// One key: at time `t` set `what` ("pos", "rot", "shown", "text", "look", "anim": the
+// animator's bool `s` to `on`, "clip": the character model's clip to `s`) on `target` (this
+// object when unset). Positions and rotations are interpolated between keys of the same
+// target and kind; the others switch at their key.
 struct Keyframe {
   float t = 0.0f;
   ObjRef target;

@@ -38,7 +38,7 @@ struct EngineConfig {
   // The folder of build.json, tags.json, the scene files and prefabs/; the app finds it
   // (app/data_dir.hpp). Empty: no scene files, only scenes added in code.
   std::string scenes_dir;
-  std::string assets_dir;  // models and clips, beside the scenes
+  std::string assets_dir;  // models and clips, beside the scenes: characters/<id>.glb, props/<id>.glb
   double fixed_step = 1.0 / 60.0;  // headless real seconds per frame
   bool echo_log = true;            // log lines to stderr
   bool capture_log = false;        // keep log lines in memory

@@ -1,0 +1,142 @@
+#include "engine/anim/character_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/asset_library.hpp"
+#include "engine/core/engine.hpp"
+
+namespace fd {
+
+Animator* CharacterModel::driver() const {
+  if (Animator* a = animator.get()) return a;
+  for (const Object* o = &object(); o; o = o->parent())
+    if (Animator* a = o->get_component<Animator>()) return a;
+  return nullptr;
+}
+
+std::string CharacterModel::model_id() const {
+  if (!model.empty()) return model;
+  const Animator* a = driver();
+  return a ? a->avatar : std::string();
+}
+
+std::shared_ptr<const assets::Model> CharacterModel::resolved() {
+  const std::string id = model_id();
+  if (id != model_for_ || (!model_ && !id.empty() && model_for_.empty())) {
+    model_for_ = id;
+    model_ = id.empty() ? nullptr : assets::asset_library(engine()).get(assets::Kind::Character, id, &engine());
+    current_ = previous_ = {};
+    fade_ = 1.0f;
+    warned_outfit_ = false;
+  }
+  return model_;
+}
+
+std::string CharacterModel::shown_outfit(const assets::Model& m) const {
+  auto wears = [&](const Object* o) { return o && o->active_self() && !o->destroying() && m.has_outfit(o->name()); };
+  if (!clothes.empty()) {
+    for (const ObjRef& r : clothes)
+      if (const Object* o = r.get(); wears(o)) return o->name();
+  } else {
+    for (std::size_t i = 0; i < object().child_count(); ++i)
+      if (const Object* o = object().child(i); wears(o)) return o->name();
+  }
+  if (!outfit.empty() && m.has_outfit(outfit)) return outfit;
+  const auto all = m.outfits();
+  return all.empty() ? std::string() : all.front();
+}
+
+void CharacterModel::on_enable() {
+  have_last_ = false;
+  speed_ = 0.0f;
+}
+
+void CharacterModel::advance(ClipPlay& p, float dt) const {
+  if (!model_ || p.clip.empty()) return;
+  const assets::Clip* c = model_->find_clip(p.clip);
+  if (!c) return;
+  p.time += dt * p.rate;
+  if (c->duration <= 0.0f) {
+    p.time = 0.0f;
+  } else if (c->loop) {
+    p.time = std::fmod(p.time, c->duration);
+    if (p.time < 0.0f) p.time += c->duration;
+  } else {
+    p.time = std::clamp(p.time, 0.0f, c->duration);
+  }
+}
+
+void CharacterModel::late_update() {
+  const float dt = time().delta_time();
+  // Speed from the object's own movement, whoever moves it (the character controller, a
+  // cutscene's keys). A jump of metres in one frame is being put somewhere, not walking.
+  const glm::vec3 pos = object().position();
+  if (dt > 0.0f) {
+    float measured = 0.0f;
+    if (have_last_) {
+      const glm::vec2 d(pos.x - last_pos_.x, pos.z - last_pos_.z);
+      const float dist = glm::length(d);
+      if (dist < 2.0f) measured = dist / dt;
+    }
+    const float k = std::min(1.0f, dt / 0.1f);
+    speed_ += (measured - speed_) * k;
+    if (speed_ < 1e-3f) speed_ = 0.0f;
+  }
+  last_pos_ = pos;
+  have_last_ = true;
+
+  const auto m = resolved();
+  if (!m) return;
+  if (!warned_outfit_ && !outfit.empty() && !m->has_outfit(outfit)) {
+    warned_outfit_ = true;
+    log().error("CharacterModel on '" + object().name() + "': model '" + model_for_ + "' has no outfit '" + outfit + "'");
+  }
+
+  ClipChoice want;
+  if (!clip.empty()) {
+    want = {clip, 1.0f};
+  } else if (const Animator* a = driver()) {
+    want = a->choose_clip(speed_, *m);
+  } else {
+    want = {"idle", 1.0f};
+  }
+  if (!m->find_clip(want.clip)) want = {m->find_clip("idle") ? "idle" : "", 1.0f};
+
+  if (want.clip != current_.clip) {
+    const assets::Clip* from = m->find_clip(current_.clip);
+    const assets::Clip* to = m->find_clip(want.clip);
+    ClipPlay next{want.clip, 0.0f, want.rate};
+    // Between two walking clips the stride goes on at the same phase.
+    if (from && to && from->speed > 0.0f && to->speed > 0.0f && from->duration > 0.0f)
+      next.time = current_.time / from->duration * to->duration;
+    if (current_.clip.empty()) {
+      fade_ = 1.0f;
+    } else {
+      previous_ = current_;
+      fade_ = 0.0f;
+    }
+    current_ = next;
+  } else {
+    current_.rate = want.rate;
+  }
+  advance(current_, dt);
+  if (fade_ < 1.0f) {
+    advance(previous_, dt);
+    fade_ = std::min(1.0f, fade_ + dt / kFadeSeconds);
+    if (fade_ >= 1.0f) previous_ = {};
+  }
+}
+
+void CharacterModel::reflect(ClassBuilder<CharacterModel>& c) {
+  c.field("model", &CharacterModel::model)
+      .field("outfit", &CharacterModel::outfit)
+      .field("clothes", &CharacterModel::clothes, Optional)
+      .field("clip", &CharacterModel::clip)
+      .field("animator", &CharacterModel::animator, Optional)
+      .field("cast_shadows", &CharacterModel::cast_shadows);
+}
+
+}  // namespace fd
+
+FD_REGISTER_COMPONENT_AS(fd::CharacterModel, "CharacterModel")

@@ -1,0 +1,65 @@
+#pragma once
+// A character's skinned model on an object: which model (assets/characters/<model>.glb),
+// which outfit, and the clips it plays. The outfit shown follows the clothes objects the game
+// shows and hides: the first shown one whose name is an outfit of the model. The clip comes
+// from the driving Animator (its bools and this object's speed, Animator::choose_clip) unless
+// `clip` names one (cutscenes); a change of clip cross-fades over kFadeSeconds.
+//
+// Only the playback state lives here (which clips, their times, the fade): cheap enough for
+// headless runs. The renderer evaluates the pose (engine/assets/pose.hpp) from it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animation.hpp"
+#include "engine/assets/model.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
+
+namespace fd {
+
+struct ClipPlay {
+  std::string clip;  // empty: none (the rest pose)
+  float time = 0.0f;
+  float rate = 1.0f;
+};
+
+class CharacterModel : public Component {
+ public:
+  std::string model;             // character id; empty: the animator's avatar
+  std::string outfit;            // shown when no clothes object is: empty = the model's first
+  std::vector<ObjRef> clothes;   // the clothes objects; empty: this object's children
+  std::string clip;              // plays this clip whatever the animator says; empty: chosen
+  CompRef<Animator> animator;    // unset: the Animator on this object or the nearest parent
+  bool cast_shadows = true;
+
+  static constexpr float kFadeSeconds = 0.2f;
+
+  // The model id in use, the model (nullptr while missing), the outfit and the clips now.
+  std::string model_id() const;
+  std::shared_ptr<const assets::Model> resolved();
+  std::string shown_outfit(const assets::Model& m) const;
+  const ClipPlay& current() const { return current_; }
+  const ClipPlay& previous() const { return previous_; }
+  float fade() const { return fade_; }  // weight of current (1: done)
+  float speed() const { return speed_; }  // measured, horizontal, m/s
+  Animator* driver() const;
+
+  void on_enable() override;
+  void late_update() override;
+  static void reflect(ClassBuilder<CharacterModel>& c);
+
+ private:
+  void advance(ClipPlay& p, float dt) const;
+  std::shared_ptr<const assets::Model> model_;
+  std::string model_for_;
+  bool have_last_ = false;
+  glm::vec3 last_pos_{0.0f};
+  float speed_ = 0.0f;
+  ClipPlay current_, previous_;
+  float fade_ = 1.0f;
+  bool warned_outfit_ = false;
+};
+
+}  // namespace fd

@@ -1,0 +1,258 @@
+// The glTF loader on good and broken files, the pose and skinning maths the renderer's vertex
+// shader mirrors, and the models the game ships against the asset contract.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/assets/model.hpp"
+#include "engine/assets/pose.hpp"
+#include "support/gltf_fixture.hpp"
+
+namespace fd {
+namespace {
+
+using assets::load_model_memory;
+using assets::LoadOptions;
+using test::two_bone_character;
+
+std::shared_ptr<const assets::Model> load(const std::vector<unsigned char>& bytes, std::string* error,
+                                          bool meshes = true) {
+  LoadOptions o;
+  o.meshes = meshes;
+  return load_model_memory(bytes.data(), bytes.size(), "fixture.glb", o, error);
+}
+
+void expect_near(glm::vec3 a, glm::vec3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f) << "x";
+  EXPECT_NEAR(a.y, b.y, 1e-4f) << "y";
+  EXPECT_NEAR(a.z, b.z, 1e-4f) << "z";
+}
+
+TEST(ModelLoader, ReadsPartsSkeletonClipsAndColours) {
+  std::string error;
+  auto m = load(two_bone_character().glb(), &error);
+  ASSERT_TRUE(m) << error;
+  ASSERT_EQ(m->skeleton.bones.size(), 2u);
+  EXPECT_EQ(m->skeleton.bones[0].name, "hips");
+  EXPECT_EQ(m->skeleton.bones[1].name, "spine");
+  EXPECT_EQ(m->skeleton.bones[1].parent, 0);
+  EXPECT_EQ(m->skeleton.bones[0].parent, -1);
+  EXPECT_EQ(m->outfits(), (std::vector<std::string>{"red", "blue"}));
+  EXPECT_TRUE(m->has_outfit("blue"));
+  EXPECT_FALSE(m->has_outfit("outfit:blue"));
+  const int body = m->find_part("body");
+  ASSERT_GE(body, 0);
+  ASSERT_EQ(m->parts[body].positions.size(), 4u);
+  // COLOR_0 (1, 0, 0) times the base colour factor (0.5, 1, 1).
+  EXPECT_FLOAT_EQ(m->parts[body].colours[0].r, 0.5f);
+  EXPECT_FLOAT_EQ(m->parts[body].colours[0].g, 0.0f);
+  EXPECT_EQ(m->parts[body].indices.size(), 6u);
+  // Unskinned hair under the spine follows the spine rigidly, placed where its node puts it.
+  const int hair = m->find_part("hair");
+  ASSERT_GE(hair, 0);
+  EXPECT_EQ(m->parts[hair].joints[0].x, 1);
+  expect_near(m->parts[hair].positions[0], {0, 1.5f, 0});
+  const assets::Clip* walk = m->find_clip("walk");
+  ASSERT_TRUE(walk);
+  EXPECT_TRUE(walk->loop);  // written as the integer 1, as Blender writes bools
+  EXPECT_FLOAT_EQ(walk->speed, 1.5f);
+  ASSERT_TRUE(m->find_clip("bend"));
+  EXPECT_FALSE(m->find_clip("bend")->loop);
+  EXPECT_FLOAT_EQ(m->find_clip("bend")->duration, 1.0f);
+  EXPECT_FLOAT_EQ(m->bounds_max.y, 2.0f);
+}
+
+TEST(ModelLoader, WithoutMeshesKeepsSkeletonAndClipsOnly) {
+  std::string error;
+  auto m = load(two_bone_character().glb(), &error, false);
+  ASSERT_TRUE(m) << error;
+  EXPECT_FALSE(m->has_meshes);
+  EXPECT_TRUE(m->parts.empty());
+  EXPECT_EQ(m->skeleton.bones.size(), 2u);
+  EXPECT_TRUE(m->find_clip("run"));
+}
+
+struct Broken {
+  const char* name;
+  std::function<void(tinygltf::Model&)> breaks;
+  const char* says;  // part of the message
+};
+
+TEST(ModelLoader, BrokenFilesAreErrorsNamingTheFile) {
+  const std::vector<Broken> cases = {
+      {"accessor past its view", [](tinygltf::Model& m) { m.accessors[0].count = 400; }, "reaches past the end"},
+      {"view past its buffer", [](tinygltf::Model& m) { m.bufferViews[0].byteLength = 1 << 20; }, "outside the buffer"},
+      {"joint beyond the skin", [](tinygltf::Model& m) { m.buffers[0].data[m.bufferViews[3].byteOffset + 4] = 7; },
+       "JOINTS_0"},
+      {"index beyond the vertices", [](tinygltf::Model& m) { m.buffers[0].data[m.bufferViews[5].byteOffset] = 40; },
+       "indices"},
+      {"normals of another count", [](tinygltf::Model& m) { m.accessors[1].count = 2; }, "NORMAL"},
+      {"positions as vec2", [](tinygltf::Model& m) { m.accessors[0].type = TINYGLTF_TYPE_VEC2; }, "POSITION"},
+      {"no positions", [](tinygltf::Model& m) { m.meshes[0].primitives[0].attributes.erase("POSITION"); }, "POSITION"},
+      {"skinned without weights", [](tinygltf::Model& m) { m.meshes[0].primitives[0].attributes.erase("WEIGHTS_0"); },
+       "WEIGHTS_0"},
+      {"lines, not triangles", [](tinygltf::Model& m) { m.meshes[0].primitives[0].mode = TINYGLTF_MODE_LINE; },
+       "triangles"},
+      {"two skins", [](tinygltf::Model& m) { m.skins.push_back(m.skins[0]); }, "skins"},
+      {"joint names no node", [](tinygltf::Model& m) { m.skins[0].joints[1] = 99; }, "joint"},
+      {"too few inverse binds", [](tinygltf::Model& m) { m.accessors[m.skins[0].inverseBindMatrices].count = 1; },
+       "inverse bind"},
+      {"key times going back",
+       [](tinygltf::Model& m) {
+         const auto& v = m.bufferViews[m.accessors[m.animations[0].samplers[0].input].bufferView];
+         float t = 5.0f;
+         std::memcpy(&m.buffers[0].data[v.byteOffset], &t, 4);
+       },
+       "ascend"},
+      {"fewer values than keys",
+       [](tinygltf::Model& m) { m.accessors[m.animations[1].samplers[0].output].count = 1; }, "values"},
+      {"channel without sampler", [](tinygltf::Model& m) { m.animations[0].channels[0].sampler = 3; }, "sampler"},
+      {"speed out of range", [](tinygltf::Model& m) { m.animations[2].extras = test::extras({{"speed", tinygltf::Value(-3.0)}}); },
+       "speed"},
+      {"missing material", [](tinygltf::Model& m) { m.meshes[0].primitives[0].material = 5; }, "material"},
+      {"a value not a number",
+       [](tinygltf::Model& m) {
+         const float nan = std::nanf("");
+         std::memcpy(&m.buffers[0].data[m.bufferViews[0].byteOffset], &nan, 4);
+       },
+       "not a number"},
+      {"external buffer", [](tinygltf::Model& m) { m.buffers.push_back({}); m.buffers.back().uri = "../../secret.bin"; },
+       "fixture.glb"},
+  };
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = two_bone_character();
+    c.breaks(b.m);
+    std::string error;
+    auto bytes = b.glb();
+    auto m = load(bytes, &error);
+    EXPECT_FALSE(m);
+    EXPECT_EQ(error.rfind("fixture.glb: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+TEST(ModelLoader, DamagedBytesAreErrorsNotCrashes) {
+  const auto good = two_bone_character().glb();
+  std::vector<std::pair<const char*, std::vector<unsigned char>>> cases;
+  cases.push_back({"empty", {}});
+  cases.push_back({"not glTF", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
+  for (std::size_t cut : {std::size_t(12), std::size_t(20), good.size() / 3, good.size() / 2, good.size() - 8})
+    cases.push_back({"truncated", std::vector<unsigned char>(good.begin(), good.begin() + cut)});
+  auto bad_json = good;
+  for (std::size_t i = 20; i < 60 && i < bad_json.size(); ++i) bad_json[i] = '{';
+  cases.push_back({"bad JSON", bad_json});
+  auto big_length = good;
+  big_length[8] = 0xff;  // header: total length beyond the data
+  big_length[9] = 0xff;
+  cases.push_back({"length beyond the data", big_length});
+  for (auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    std::string error;
+    EXPECT_FALSE(load(bytes, &error));
+    EXPECT_EQ(error.rfind("fixture.glb: ", 0), 0u) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(assets::load_model_file("/nonexistent/mother.glb", {}, &error));
+  EXPECT_EQ(error, "/nonexistent/mother.glb: cannot be opened");
+}
+
+TEST(Pose, ClipSamplingInterpolatesAndClamps) {
+  std::string error;
+  auto m = load(two_bone_character().glb(), &error);
+  ASSERT_TRUE(m) << error;
+  assets::Pose p;
+  assets::rest_pose(m->skeleton, p);
+  assets::sample_clip(*m->find_clip("bend"), 0.5f, p);
+  // Half way: 45 degrees about +Z.
+  const glm::vec3 x = p.rotation[1] * glm::vec3(1, 0, 0);
+  expect_near(x, {std::sqrt(0.5f), std::sqrt(0.5f), 0});
+  expect_near(p.translation[1], {0, 1, 0});  // not animated: the rest pose stays
+  assets::sample_clip(*m->find_clip("bend"), 7.0f, p);  // past the end: the last key
+  expect_near(p.rotation[1] * glm::vec3(1, 0, 0), {0, 1, 0});
+}
+
+TEST(Skinning, KnownPoseMovesKnownVertices) {
+  std::string error;
+  auto m = load(two_bone_character().glb(), &error);
+  ASSERT_TRUE(m) << error;
+  const auto& body = m->parts[m->find_part("body")];
+  assets::Pose p;
+  assets::rest_pose(m->skeleton, p);
+  std::vector<glm::mat4> k;
+  // The rest pose leaves every vertex where it is.
+  assets::skin_matrices(m->skeleton, p, glm::mat4(1.0f), k);
+  ASSERT_EQ(k.size(), 3u);  // two bones and the static slot
+  for (std::size_t i = 0; i < body.positions.size(); ++i)
+    expect_near(assets::skin_vertex(k, body.positions[i], body.joints[i], body.weights[i]), body.positions[i]);
+
+  // The spine bent 90 degrees about +Z at (0, 1, 0).
+  assets::sample_clip(*m->find_clip("bend"), 1.0f, p);
+  assets::skin_matrices(m->skeleton, p, glm::mat4(1.0f), k);
+  auto at = [&](int v) { return assets::skin_vertex(k, body.positions[v], body.joints[v], body.weights[v]); };
+  expect_near(at(0), {0, 0, 0});         // hips only: stays
+  expect_near(at(1), {-1, 1, 0});        // spine only: (0, 2, 0) turned about (0, 1, 0)
+  expect_near(at(2), {0.5f, 1.5f, 0});   // half and half: between (1, 1, 0) and (0, 2, 0)
+  expect_near(at(3), {-0.5f, 1, 0});
+  // The hair follows the spine rigidly.
+  const auto& hair = m->parts[m->find_part("hair")];
+  expect_near(assets::skin_vertex(k, hair.positions[0], hair.joints[0], hair.weights[0]), {-0.5f, 1, 0});
+
+  // The model's placement applies on top: turned 180 degrees about +Y and moved.
+  const glm::mat4 place = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 5)), glm::radians(180.0f),
+                                      glm::vec3(0, 1, 0));
+  assets::skin_matrices(m->skeleton, p, place, k);
+  expect_near(at(1), {11, 1, 5});
+  expect_near(glm::vec3(k[m->skeleton.static_slot()] * glm::vec4(0, 0, 0, 1)), {10, 0, 5});
+}
+
+TEST(Skinning, BlendHalfwayIsHalfTheTurn) {
+  std::string error;
+  auto m = load(two_bone_character().glb(), &error);
+  ASSERT_TRUE(m) << error;
+  assets::Pose rest, bent, mid;
+  assets::rest_pose(m->skeleton, rest);
+  bent = rest;
+  assets::sample_clip(*m->find_clip("bend"), 1.0f, bent);
+  assets::blend_poses(rest, bent, 0.5f, mid);
+  expect_near(mid.rotation[1] * glm::vec3(1, 0, 0), {std::sqrt(0.5f), std::sqrt(0.5f), 0});
+}
+
+// The models the game ships keep to the contract the renderer and the animator rely on.
+TEST(ShippedModels, CharactersHaveTheSkeletonClipsAndOutfits) {
+  const std::filesystem::path dir = std::filesystem::path(FD_SOURCE_SCENES) / ".." / "assets" / "characters";
+  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no character models yet";
+  const char* bones[] = {"hips", "spine", "chest", "neck", "head", "shoulder.L", "upper_arm.L", "lower_arm.L",
+                         "hand.L", "shoulder.R", "upper_arm.R", "lower_arm.R", "hand.R", "upper_leg.L",
+                         "lower_leg.L", "foot.L", "upper_leg.R", "lower_leg.R", "foot.R"};
+  const char* clips[] = {"idle", "walk", "run", "carry", "sit", "lie", "sleep", "wake", "talk", "brush", "cook",
+                         "serve", "vacuum", "yoga", "treadmill", "weights", "crouch", "drive", "wave", "getin",
+                         "getout"};
+  int seen = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) {
+    if (f.path().extension() != ".glb") continue;
+    ++seen;
+    SCOPED_TRACE(f.path().string());
+    std::string error;
+    auto m = assets::load_model_file(f.path().string(), {}, &error);
+    ASSERT_TRUE(m) << error;
+    for (const char* b : bones) EXPECT_GE(m->skeleton.find(b), 0) << "bone " << b;
+    for (const char* c : clips) EXPECT_TRUE(m->find_clip(c)) << "clip " << c;
+    for (const char* c : {"walk", "run", "carry"})
+      if (auto* clip = m->find_clip(c)) {
+        EXPECT_GT(clip->speed, 0.0f) << c;
+        EXPECT_TRUE(clip->loop) << c;
+      }
+    EXPECT_GE(m->find_part("body"), 0);
+    EXPECT_FALSE(m->outfits().empty());
+    const float h = m->bounds_max.y - m->bounds_min.y;
+    EXPECT_GT(h, 1.0f);
+    EXPECT_LT(h, 1.95f);
+  }
+  if (seen == 0) GTEST_SKIP() << "no character models yet";
+}
+
+}  // namespace
+}  // namespace fd
