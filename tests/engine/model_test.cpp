@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/assets/model.hpp"
@@ -221,35 +223,58 @@ TEST(Skinning, BlendHalfwayIsHalfTheTurn) {
 }
 
 // The models the game ships keep to the contract the renderer and the animator rely on.
-TEST(ShippedModels, CharactersHaveTheSkeletonClipsAndOutfits) {
+TEST(ShippedModels, CharactersKeepToTheAssetContract) {
   const std::filesystem::path dir = std::filesystem::path(FD_SOURCE_SCENES) / ".." / "assets" / "characters";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no character models yet";
   const char* bones[] = {"hips", "spine", "chest", "neck", "head", "shoulder.L", "upper_arm.L", "lower_arm.L",
                          "hand.L", "shoulder.R", "upper_arm.R", "lower_arm.R", "hand.R", "upper_leg.L",
                          "lower_leg.L", "foot.L", "upper_leg.R", "lower_leg.R", "foot.R"};
-  const char* clips[] = {"idle", "walk", "run", "carry", "sit", "lie", "sleep", "wake", "talk", "brush", "cook",
-                         "serve", "vacuum", "yoga", "treadmill", "weights", "crouch", "drive", "wave", "getin",
-                         "getout"};
+  // What the animator needs of every character; the cutscene clips are checked where present.
+  const char* needed[] = {"idle", "walk", "run", "carry"};
+  const std::map<std::string, bool> loops = {
+      {"idle", true},  {"walk", true},   {"run", true},    {"carry", true},     {"sit", true},     {"lie", true},
+      {"sleep", true}, {"wake", false},  {"talk", true},   {"brush", true},     {"cook", true},    {"serve", false},
+      {"vacuum", true}, {"yoga", true},  {"treadmill", true}, {"weights", true}, {"crouch", false}, {"drive", true},
+      {"wave", false}, {"getin", false}, {"getout", false}};
+  const std::map<std::string, std::vector<std::string>> outfits = {
+      {"mother", {"motherdress1", "motherdress2", "motherdress3", "yoga", "gym", "nightdress"}},
+      {"son", {"boyclothe1", "boycloth2", "pyjamas"}},
+      {"daughter", {"girlcloth1", "girlcloth2", "pyjamas"}},
+      {"husband", {"home", "office"}},
+      {"plumber", {"overalls"}}};
   int seen = 0;
   for (const auto& f : std::filesystem::directory_iterator(dir)) {
     if (f.path().extension() != ".glb") continue;
     ++seen;
+    const std::string id = f.path().stem().string();
     SCOPED_TRACE(f.path().string());
     std::string error;
     auto m = assets::load_model_file(f.path().string(), {}, &error);
     ASSERT_TRUE(m) << error;
     for (const char* b : bones) EXPECT_GE(m->skeleton.find(b), 0) << "bone " << b;
-    for (const char* c : clips) EXPECT_TRUE(m->find_clip(c)) << "clip " << c;
+    for (const char* c : needed) EXPECT_TRUE(m->find_clip(c)) << "clip " << c;
+    for (const assets::Clip& c : m->clips) {
+      auto it = loops.find(c.name);
+      if (it == loops.end()) continue;
+      EXPECT_EQ(c.loop, it->second) << "clip " << c.name << " loop";
+      EXPECT_GT(c.duration, 0.0f) << "clip " << c.name;
+    }
     for (const char* c : {"walk", "run", "carry"})
       if (auto* clip = m->find_clip(c)) {
         EXPECT_GT(clip->speed, 0.0f) << c;
-        EXPECT_TRUE(clip->loop) << c;
       }
     EXPECT_GE(m->find_part("body"), 0);
-    EXPECT_FALSE(m->outfits().empty());
+    EXPECT_GE(m->find_part("hair"), 0);
+    // The exporter writes nodes in name order: the scenes name the outfit they want.
+    auto want = outfits.count(id) ? outfits.at(id) : std::vector<std::string>{"default"};
+    auto have = m->outfits();
+    std::sort(want.begin(), want.end());
+    std::sort(have.begin(), have.end());
+    EXPECT_EQ(have, want);
     const float h = m->bounds_max.y - m->bounds_min.y;
-    EXPECT_GT(h, 1.0f);
-    EXPECT_LT(h, 1.95f);
+    const bool child = id == "son" || id == "daughter";
+    EXPECT_GT(h, child ? 1.0f : 1.55f);
+    EXPECT_LT(h, child ? 1.35f : 1.9f);
   }
   if (seen == 0) GTEST_SKIP() << "no character models yet";
 }
