@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace fd {
 
@@ -24,10 +25,17 @@ class Input {
   void end_frame();
   void clear();
 
+  // While anything holds the input (an ad or a modal form covering the game), every axis
+  // reads 0 and every button up, so nothing moves the player. What devices and programs
+  // write meanwhile is kept and reads again once the last hold is released.
+  void hold(std::string_view who, bool on);
+  bool held() const { return !holds_.empty(); }
+
  private:
   std::unordered_map<std::string, float> axes_;
   std::unordered_map<std::string, bool> buttons_;
   std::unordered_map<std::string, bool> down_this_frame_;
+  std::unordered_set<std::string> holds_;
 };
 
 }  // namespace fd

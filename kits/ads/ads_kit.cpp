@@ -49,7 +49,9 @@ AdsKit::AdsKit(Engine& e, KitOptions opt)
       consent_(std::make_unique<ConsentService>(*this)),
       second_(std::make_unique<SecondSdk>(*this)) {}
 
-AdsKit::~AdsKit() = default;
+AdsKit::~AdsKit() {
+  if (holding_input_) engine_.input().hold("ads", false);
+}
 
 AdsKit* AdsKit::of(const Engine& e) { return e.find_service<AdsKit>(); }
 
@@ -99,17 +101,19 @@ bool AdsKit::decide(Call c) {
       return true;
     }
     case Profile::InitFail: return c != Call::PrimaryInit && c != Call::SecondInit;
-    case Profile::Offline: return c != Call::ConsentUpdate;
+    case Profile::Offline: return c != Call::ConsentUpdate && !is_load(c);
   }
   return true;
 }
 
 double AdsKit::load_latency(bool ok) {
+  if (!ok && offline()) return timing.load_offline;
+  const double base = ok ? timing.load_fill : timing.load_no_fill;
   if (profile_ == Profile::Flaky) {
     std::uniform_real_distribution<double> u(0.4, 1.6);
-    return u(rng_);
+    return base * u(rng_);
   }
-  return ok ? timing.load_fill : timing.load_fail;
+  return base;
 }
 
 double AdsKit::real_now() const { return engine_.time().real_time(); }
@@ -142,6 +146,14 @@ void AdsKit::pump() {
       engine_.log().error(std::string("ads SDK callback failed: ") + ex.what());
     }
   }
+  sync_input_hold();
+}
+
+void AdsKit::sync_input_hold() {
+  const bool covered = cover_ || consent_->form_showing();
+  if (covered == holding_input_) return;
+  holding_input_ = covered;
+  engine_.input().hold("ads", covered);
 }
 
 bool AdsKit::open_full_screen(FullScreen f, std::function<void(double)> on_close) {
@@ -150,6 +162,7 @@ bool AdsKit::open_full_screen(FullScreen f, std::function<void(double)> on_close
   trace(f.sdk, "opened", format_name(f.format), f.unit, "shown");
   cover_ = std::move(f);
   on_cover_close_ = std::move(on_close);
+  sync_input_hold();
   const uint64_t serial = ++cover_serial_;
   if (!interactive) {
     later(timing.auto_close, [this, serial] {
@@ -167,6 +180,7 @@ bool AdsKit::close_full_screen() {
   on_cover_close_ = nullptr;
   const double open_for = real_now() - f.since;
   trace(f.sdk, "close", format_name(f.format), f.unit, "closed");
+  sync_input_hold();
   if (cb) later(0.0, [cb, open_for] { cb(open_for); });
   return true;
 }

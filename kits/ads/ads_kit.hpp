@@ -8,6 +8,9 @@
 //   auto& kit = fd::ads::install(engine, {fd::ads::Profile::Fill, seed});
 //   kit.force(fd::ads::Call::InterstitialLoad, false);   // the next interstitial load fails
 //
+// While an ad covers the game or the consent form is up, the engine's input is held, as the
+// game gets no touches under a real one.
+//
 // What a renderer draws: kit.full_screen() (the ad covering the game, with its label, and
 // kit.close_full_screen() for its close button), kit.primary().banners() (size, position,
 // visible()), kit.consent().form_showing() with kit.consent().choose(bool).
@@ -68,11 +71,14 @@ struct KitOptions {
   std::string error_domain;
 };
 
-// Latencies and delays, in real seconds.
+// Latencies and delays, in real seconds. As on a real network, an answer that has no ad
+// takes seconds (the ad server looks for a bidder first), and so does a request that finds
+// no connection; overlapping loads of one unit are merged into the request in flight.
 struct KitTiming {
   double init = 0.3;
   double load_fill = 1.0;
-  double load_fail = 0.5;
+  double load_no_fill = 3.0;
+  double load_offline = 2.0;   // a load with no connection fails with a network error
   double show = 0.1;           // from a show request to the ad covering the game
   double callback = 0.05;      // events that follow at once (closed, failed, dismissed)
   double auto_close = 3.0;     // headless: a full-screen ad closes itself
@@ -107,6 +113,8 @@ class AdsKit {
 
   // ---- outcomes ----
   Profile profile() const { return profile_; }
+  // The offline profile: the consent update and every ad load fail with a network error.
+  bool offline() const { return profile_ == Profile::Offline; }
   void set_profile(Profile p) { profile_ = p; }
   // Queues the outcome of the next `c` (first in, first out), ahead of the profile.
   void force(Call c, bool ok);
@@ -116,6 +124,8 @@ class AdsKit {
   std::string error_domain;
 
   // ---- the cover ----
+  // While a full-screen ad or the consent form is up, the game gets no input: the engine's
+  // input is held (every axis 0, every button up) until both are gone.
   const FullScreen* full_screen() const { return cover_ ? &*cover_ : nullptr; }
   // The close button of the shown full-screen ad; false when none is shown.
   bool close_full_screen();
@@ -130,6 +140,7 @@ class AdsKit {
 
   // ---- for the SDK stand-ins ----
   bool decide(Call c);
+  // How long a load takes to answer: with an ad, with none, or with no connection.
   double load_latency(bool ok);
   double real_now() const;
   void trace(std::string_view sdk, std::string_view call, std::string_view format, std::string_view unit,
@@ -138,6 +149,8 @@ class AdsKit {
   // another full-screen ad covers the game.
   bool open_full_screen(FullScreen f, std::function<void(double)> on_close);
   std::mt19937& rng() { return rng_; }
+  // Holds or releases the engine's input as the cover and the consent form require.
+  void sync_input_hold();
 
  private:
   struct Pending {
@@ -155,6 +168,7 @@ class AdsKit {
   std::optional<FullScreen> cover_;
   std::function<void(double)> on_cover_close_;
   uint64_t cover_serial_ = 0;
+  bool holding_input_ = false;
   int hook_ = 0;
   std::unique_ptr<PrimarySdk> primary_;
   std::unique_ptr<ConsentService> consent_;

@@ -137,6 +137,7 @@ void ConsentService::open(std::shared_ptr<ConsentForm> f, std::function<void(std
   showing_ = f;
   on_dismissed_ = std::move(on_dismissed);
   ++shown_;
+  kit_.sync_input_hold();
   if (!kit_.interactive) {
     std::weak_ptr<ConsentForm> weak = f;
     kit_.later(kit_.timing.consent_auto_answer, [this, weak] {
@@ -152,6 +153,7 @@ bool ConsentService::choose(bool consent) {
   persist();
   kit_.trace(kSdk, "choose", format_name(Format::ConsentForm), "", consent ? "consent" : "decline");
   showing_.reset();
+  kit_.sync_input_hold();
   auto cb = std::move(on_dismissed_);
   on_dismissed_ = nullptr;
   kit_.later(kit_.timing.callback, [this, cb] {

@@ -111,7 +111,10 @@ LoadAdError PrimarySdk::load_error() {
   e.domain = kit_.error_domain;
   e.code = error_code::no_fill;
   e.message = "No fill.";
-  if (kit_.profile() == Profile::Flaky && std::uniform_int_distribution<int>(0, 2)(kit_.rng()) == 0) {
+  if (kit_.offline()) {
+    e.code = error_code::network;
+    e.message = "Network error: the device is offline.";
+  } else if (kit_.profile() == Profile::Flaky && std::uniform_int_distribution<int>(0, 2)(kit_.rng()) == 0) {
     e.code = error_code::network;
     e.message = "Network error.";
   }
@@ -137,18 +140,35 @@ std::vector<std::shared_ptr<BannerView>> PrimarySdk::banners() const {
 template <class Ad>
 void PrimarySdk::load_full_screen(Format f, const std::string& unit,
                                   std::function<void(std::shared_ptr<Ad>, std::optional<LoadAdError>)> done) {
+  Waiter waiter = [done = std::move(done)](std::shared_ptr<FullScreenAd> ad, const std::optional<LoadAdError>& err) {
+    if (done) done(std::static_pointer_cast<Ad>(ad), err);
+  };
+  const auto key = std::make_pair(f, unit);
+  if (auto it = in_flight_.find(key); it != in_flight_.end()) {
+    it->second.push_back(std::move(waiter));
+    kit_.trace(kSdk, "load", format_name(f), unit, "merged");
+    return;
+  }
+  in_flight_[key].push_back(std::move(waiter));
   const bool ok = kit_.decide(load_call(f));
-  kit_.trace(kSdk, "load", format_name(f), unit, ok ? "fill" : "no_fill");
   LoadAdError err;
   if (!ok) err = load_error();
-  kit_.later(kit_.load_latency(ok), [this, f, unit, ok, err, done = std::move(done)] {
+  kit_.trace(kSdk, "load", format_name(f), unit, ok ? "fill" : err.code == error_code::network ? "network_error" : "no_fill");
+  kit_.later(kit_.load_latency(ok), [this, key, f, unit, ok, err] {
+    auto waiters = std::move(in_flight_[key]);
+    in_flight_.erase(key);
+    std::shared_ptr<Ad> ad;
     if (ok) {
-      auto ad = std::make_shared<Ad>(*this, f, unit, new_response());
+      ad = std::make_shared<Ad>(*this, f, unit, new_response());
       kit_.trace(kSdk, "loaded", format_name(f), unit, "fill");
-      if (done) done(ad, std::nullopt);
     } else {
       kit_.trace(kSdk, "load_failed", format_name(f), unit, err.message);
-      if (done) done(nullptr, err);
+    }
+    for (auto& w : waiters) {
+      if (ok)
+        w(ad, std::nullopt);
+      else
+        w(nullptr, err);
     }
   });
 }
@@ -180,15 +200,21 @@ void BannerView::load_ad(const AdRequest&) {
     return;
   }
   ++loads_;
-  const uint64_t serial = ++load_serial_;  // a newer load replaces the answer of an older one
+  if (loading_) {
+    kit.trace(kSdk, "load", format_name(format_), unit_, "merged");
+    return;
+  }
+  loading_ = true;
   const bool ok = kit.decide(format_ == Format::MediumRectangle ? Call::MediumRectangleLoad : Call::BannerLoad);
-  kit.trace(kSdk, "load", format_name(format_), unit_, ok ? "fill" : "no_fill");
   LoadAdError err;
   if (!ok) err = sdk_.load_error();
+  kit.trace(kSdk, "load", format_name(format_), unit_,
+            ok ? "fill" : err.code == error_code::network ? "network_error" : "no_fill");
   std::weak_ptr<BannerView> weak = shared_from_this();
-  kit.later(kit.load_latency(ok), [weak, serial, ok, err] {
+  kit.later(kit.load_latency(ok), [weak, ok, err] {
     auto v = weak.lock();
-    if (!v || v->destroyed_ || v->load_serial_ != serial) return;
+    if (!v || v->destroyed_) return;
+    v->loading_ = false;
     AdsKit& k = v->sdk_.kit();
     if (ok) {
       v->loaded_ = true;

@@ -1,6 +1,8 @@
 #pragma once
 // Stand-in for the primary network's mobile ads SDK: start-up with a completion callback,
 // an app-state notifier, banner views, and interstitial, rewarded and app-open ads.
+// A load asked for while the same unit (a full-screen format's, or one banner view's) is
+// already loading joins that request and hears its answer: one request in flight per unit.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -101,6 +103,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   bool visible() const { return shown_ && loaded_ && !destroyed_; }  // what to draw
   std::string label() const;
   int loads_requested() const { return loads_; }
+  bool loading() const { return loading_; }
 
  private:
   PrimarySdk& sdk_;
@@ -112,7 +115,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   bool loaded_ = false;
   bool destroyed_ = false;
   int loads_ = 0;
-  uint64_t load_serial_ = 0;
+  bool loading_ = false;  // a load asked for while one is in flight joins it
   std::shared_ptr<const ResponseInfo> response_;
 };
 
@@ -203,8 +206,11 @@ class PrimarySdk {
   std::shared_ptr<const ResponseInfo> new_response();
   // The load error the profile's failure is reported with.
   LoadAdError load_error();
+  // Whether a full-screen load of that format and unit is in flight (later loads of it join it).
+  bool loading(Format f, const std::string& unit) const { return in_flight_.count({f, unit}) != 0; }
 
  private:
+  using Waiter = std::function<void(std::shared_ptr<FullScreenAd>, const std::optional<LoadAdError>&)>;
   template <class Ad>
   void load_full_screen(Format f, const std::string& unit,
                         std::function<void(std::shared_ptr<Ad>, std::optional<LoadAdError>)> done);
@@ -214,6 +220,8 @@ class PrimarySdk {
   int next_listener_ = 1;
   std::vector<std::weak_ptr<BannerView>> banners_;
   uint64_t responses_ = 0;
+  // One request in flight per format and unit; everyone who asked meanwhile hears its answer.
+  std::map<std::pair<Format, std::string>, std::vector<Waiter>> in_flight_;
 };
 
 }  // namespace fd::ads

@@ -1,5 +1,7 @@
 #include "kits/ads/second_sdk.hpp"
 
+#include <algorithm>
+
 #include "kits/ads/ads_kit.hpp"
 
 namespace fd::ads {
@@ -80,6 +82,7 @@ void SecondSdk::initialize(const std::string& game_id, bool test_mode, Initializ
 
 void SecondSdk::load(const std::string& placement, LoadListener* listener) {
   ++loads_;
+  std::weak_ptr<const void> alive = listener ? listener->alive_token() : std::weak_ptr<const void>();
   std::optional<LoadError> err;
   std::string message;
   if (!initialized_) {
@@ -88,20 +91,47 @@ void SecondSdk::load(const std::string& placement, LoadListener* listener) {
   } else if (placement.empty()) {
     err = LoadError::InvalidArgument;
     message = "The placement id is empty.";
-  } else if (!kit_.decide(Call::SecondLoad)) {
+  }
+  if (err) {
+    // Refused on the device, at once: no request goes out.
+    kit_.trace(kSdk, "load", kFmt, placement, name_of(*err));
+    kit_.later(kit_.timing.callback, [this, placement, err, message, alive, listener] {
+      kit_.trace(kSdk, "load_failed", kFmt, placement, name_of(*err));
+      if (listener && !alive.expired()) listener->on_ad_failed_to_load(placement, *err, message);
+    });
+    return;
+  }
+  if (auto it = in_flight_.find(placement); it != in_flight_.end()) {
+    auto& waiters = it->second;
+    const bool waiting = std::any_of(waiters.begin(), waiters.end(), [&](const Waiter& w) {
+      return w.listener == listener && !w.alive.owner_before(alive) && !alive.owner_before(w.alive);
+    });
+    if (!waiting) waiters.push_back({alive, listener});
+    kit_.trace(kSdk, "load", kFmt, placement, "merged");
+    return;
+  }
+  in_flight_[placement].push_back({alive, listener});
+  const bool ok = kit_.decide(Call::SecondLoad);
+  if (!ok && kit_.offline()) {
+    err = LoadError::Timeout;
+    message = "The request timed out: no network connection.";
+  } else if (!ok) {
     err = LoadError::NoFill;
     message = "No fill for placement " + placement + ".";
   }
   kit_.trace(kSdk, "load", kFmt, placement, err ? name_of(*err) : "fill");
-  std::weak_ptr<const void> alive = listener ? listener->alive_token() : std::weak_ptr<const void>();
-  kit_.later(kit_.load_latency(!err), [this, placement, err, message, alive, listener] {
+  kit_.later(kit_.load_latency(ok), [this, placement, err, message] {
+    auto waiters = std::move(in_flight_[placement]);
+    in_flight_.erase(placement);
     if (!err) ++loaded_[placement];
     kit_.trace(kSdk, err ? "load_failed" : "loaded", kFmt, placement, err ? name_of(*err) : "fill");
-    if (!listener || alive.expired()) return;
-    if (err)
-      listener->on_ad_failed_to_load(placement, *err, message);
-    else
-      listener->on_ad_loaded(placement);
+    for (const Waiter& w : waiters) {
+      if (!w.listener || w.alive.expired()) continue;
+      if (err)
+        w.listener->on_ad_failed_to_load(placement, *err, message);
+      else
+        w.listener->on_ad_loaded(placement);
+    }
   });
 }
 

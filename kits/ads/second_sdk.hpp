@@ -1,9 +1,12 @@
 #pragma once
 // Stand-in for the second ad network's SDK: initialisation with a game id and a test
 // mode, then load and show of a placement, each with a listener. Listeners are held
-// weakly (see Listener) and hear back later, on the main thread.
+// weakly (see Listener) and hear back later, on the main thread. A load of a placement that
+// is already loading joins that request (a listener already waiting is not added again).
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kits/ads/ad_types.hpp"
 
@@ -52,6 +55,8 @@ class SecondSdk {
   bool test_mode() const { return test_mode_; }
   bool is_loaded(const std::string& placement) const;
   int loads_requested() const { return loads_; }
+  // Whether a load of the placement is in flight (a later load of it joins that one).
+  bool loading(const std::string& placement) const { return in_flight_.count(placement) != 0; }
   int shows_requested() const { return shows_; }
 
  private:
@@ -61,6 +66,12 @@ class SecondSdk {
   std::string game_id_;
   bool test_mode_ = false;
   std::map<std::string, int> loaded_;  // placement -> ads ready
+  struct Waiter {
+    std::weak_ptr<const void> alive;
+    LoadListener* listener;
+  };
+  // One request in flight per placement; each listener that asked meanwhile hears its answer once.
+  std::map<std::string, std::vector<Waiter>> in_flight_;
   int loads_ = 0;
   int shows_ = 0;
 };

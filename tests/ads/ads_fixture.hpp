@@ -92,8 +92,9 @@ class AdsTest : public fd::test::EngineTest {
     return n;
   }
   const fd::ads::FullScreen* cover() { return kit->full_screen(); }
-  // Runs until the primary SDK has started and the first loads have answered.
-  void settle() { run_seconds(1.5); }
+  // Runs until the primary SDK has started and the first loads have answered (a load
+  // without an ad takes longer to answer than one with).
+  void settle() { run_seconds(kit->timing.load_no_fill + 0.5); }
 };
 
 }  // namespace adstest

@@ -329,7 +329,7 @@ TEST_F(AdsTest, ShowInterstitialOnAnAdThatCannotBeShownReloadsAndKeepsTheFlag) {
   EXPECT_FALSE(ia.interstitial);  // destroyed, a new load under way
   EXPECT_TRUE(ia.InterstitialLoded);
   EXPECT_EQ(exact("Interstitial ad is not ready yet.", fd::LogLevel::Error), 1);
-  run_seconds(1.0);  // the new load fails
+  run_seconds(kit->timing.load_no_fill + 0.1);  // the new load fails
   EXPECT_EQ(lines("Failed To Load: interstitial"), 1);
   EXPECT_TRUE(ia.InterstitialLoded);
   EXPECT_FALSE(ia.interstitial);
@@ -429,7 +429,7 @@ TEST_F(AdsTest, FailedBannerLoadHidesAShownBannerUntilTheNextShowBannerAd) {
   mgr().ShowBannerAd();
   auto& view = *comp<AdmobBanner>().bannerView;
   EXPECT_TRUE(view.shown());
-  run_seconds(0.2);  // the failure arrives: reload, hidden again
+  run_seconds(kit->timing.load_no_fill - 0.3);  // the failure arrives: reload, hidden again
   EXPECT_EQ(exact("Banner view failed to load an ad with error : Code: 3, Message: No fill., Domain: "
                   "com.example.ads, Response Info: null",
                   fd::LogLevel::Error),
@@ -453,7 +453,7 @@ TEST_F(AdsTest, MediumRectangleShowsOnlyAfterALoadedAd) {
   mgr().ShowNativeBanner();
   auto& custom = comp<AdmobBannerCustom>();
   EXPECT_FALSE(custom.view()->shown());
-  run_seconds(0.2);  // failed: reload at once
+  run_seconds(kit->timing.load_no_fill - 0.3);  // failed: reload at once
   EXPECT_FALSE(custom.can_show_banner());
   mgr().ShowNativeBanner();
   EXPECT_FALSE(custom.view()->shown());
@@ -467,7 +467,7 @@ TEST_F(AdsTest, MediumRectangleShowsOnlyAfterALoadedAd) {
   // A later failure takes the permission away again.
   kit->force(Call::MediumRectangleLoad, false);
   custom.RequestNativeLoadAd();
-  run_seconds(0.6);
+  run_seconds(kit->timing.load_no_fill + 0.1);
   EXPECT_FALSE(custom.can_show_banner());
   mgr().ShowNativeBanner();
   EXPECT_FALSE(custom.view()->shown());

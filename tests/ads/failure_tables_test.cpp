@@ -160,7 +160,7 @@ TEST_F(AdsTest, SecondNetworkFailuresAreInfoLinesFollowedByANewLoad) {
   kit->force(Call::InterstitialLoad, false);
   kit->force(Call::SecondLoad, false);
   build();
-  run_seconds(2.0);
+  run_seconds(kit->timing.init + kit->timing.load_no_fill + 0.2);  // no fill takes seconds to say so
   EXPECT_EQ(lines("Error loading Ad Unit: Interstitial - NO_FILL - No fill for placement Interstitial."), 1);
   EXPECT_EQ(lines("Loading Ad: Interstitial"), 2);
   run_seconds(1.0);
@@ -190,30 +190,27 @@ TEST_F(AdsTest, NoFillOverManyFramesNeitherRecursesNorFreezesAFrame) {
     }
   }
   EXPECT_NEAR(e().time().real_time(), 60.0, 0.1);
-  // Loads per frame and format: the reloads go on without end, one answer at a time.
-  std::map<std::pair<int, std::string>, int> per_frame;
-  int banner_loads = 0;
+  // Requests that went out to a network, per format; loads the game asked for while one was
+  // in flight joined it ("merged").
+  std::map<std::string, int> requests, merged;
   for (auto& ev : e().trace().events_of("ad")) {
     if (ev.value("call", "") != "load") continue;
     std::string key = ev.value("sdk", "") + "/" + ev.value("format", "");
-    ++per_frame[{ev.value("frame", 0), key}];
-    banner_loads += key == "primary/banner";
+    ++(ev.value("outcome", "") == "merged" ? merged : requests)[key];
   }
-  // Each banner has one reload chain: at most one load a frame. The second network
-  // starts one more chain with every failed show, each still one load per answer.
-  const int chains = 1 + kit->second().shows_requested();
+  // One chain per unit: each no-fill answer (after seconds) brings the one next request.
+  const int answers = static_cast<int>(60.0 / kit->timing.load_no_fill);
+  for (const char* key : {"primary/banner", "primary/medium_rectangle", "second/placement"}) {
+    EXPECT_GE(requests[key], answers - 2) << key;  // the reloads go on without end
+    EXPECT_LE(requests[key], answers + 1) << key;
+  }
+  // The game still asks again at once after every failed show of the second network; those
+  // loads join the one in flight instead of starting chains of their own.
   EXPECT_GT(kit->second().shows_requested(), 10);  // the overlays and the loading screens
-  int worst_banner = 0, worst_second = 0;
-  for (auto& [k, n] : per_frame) {
-    if (k.second.rfind("primary/", 0) == 0) worst_banner = std::max(worst_banner, n);
-    if (k.second == "second/placement") worst_second = std::max(worst_second, n);
-  }
-  EXPECT_EQ(worst_banner, 1);
-  EXPECT_LE(worst_second, chains);
-  EXPECT_GT(banner_loads, 100);  // unbounded: every 0.5 s for a minute
-  EXPECT_GT(kit->second().loads_requested(), 100);
-  EXPECT_EQ(sdk_count("primary", "load", "interstitial"), 1);
-  EXPECT_LE(kit->pending(), static_cast<std::size_t>(2 + chains));  // what waits: one answer a chain
+  EXPECT_GT(merged["second/placement"], 5);
+  EXPECT_EQ(kit->second().loads_requested(), requests["second/placement"] + merged["second/placement"]);
+  EXPECT_EQ(requests["primary/interstitial"], 1);
+  EXPECT_LE(kit->pending(), 6u);  // what waits: one answer a chain
   EXPECT_EQ(cover(), nullptr);
   EXPECT_FALSE(comp<AdmobBanner>().bannerView->visible());
 }
@@ -265,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(All, Profiles,
                                            ProfileRow{"NoFill", Profile::NoFill, true, false, 0},
                                            ProfileRow{"Flaky", Profile::Flaky, true, true, 0},
                                            ProfileRow{"InitFail", Profile::InitFail, false, true, 0},
-                                           ProfileRow{"Offline", Profile::Offline, true, true, 1}),
+                                           ProfileRow{"Offline", Profile::Offline, true, false, 1}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
