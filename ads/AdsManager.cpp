@@ -178,15 +178,15 @@ void AdsManager::ShowRewardedAd(std::function<void()> RewardCallBack) {
   if (admobRewarded->adisLoaded) admobRewarded->ShowRewardedVideo(std::move(RewardCallBack));
 }
 
-void AdsManager::_ResetBannerPosition(BannerPosition bannerPosition) {
+void AdsManager::_ResetBannerPosition(BannerPosition position) {
   traced("_ResetBannerPosition");
   using fd::ads::AdPosition;
-  bool* flag = banner_flag(*admobBanner, bannerPosition);
+  bool* flag = banner_flag(*admobBanner, position);
   if (!flag) return;  // outside the enumeration
   *flag = true;
   if (!admobBanner->bannerView) return;
   AdPosition anchor = AdPosition::Top;
-  switch (bannerPosition) {
+  switch (position) {
     case BannerPosition::TopCenter: anchor = AdPosition::Top; break;
     case BannerPosition::TopLeft: anchor = AdPosition::TopLeft; break;
     case BannerPosition::TopRight: anchor = AdPosition::TopRight; break;

@@ -55,7 +55,7 @@ class AdsManager : public fd::Behaviour {
   void ShowInterstitialAd();
   void ShowSecondNetworkAd();
   void ShowAppOpen();
-  void _ResetBannerPosition(BannerPosition bannerPosition);
+  void _ResetBannerPosition(BannerPosition position);
   void ShowRewardedAd(std::function<void()> RewardCallBack);
   // The primary SDK's app-state notifier calls this.
   void OnAppStateChanged(fd::ads::AppState state);

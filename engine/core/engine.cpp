@@ -488,8 +488,7 @@ void Engine::run_seconds(double real_seconds) {
 void Behaviour::invoke(std::string_view method, float delay) {
   const MethodInfo* m = class_info().find_method(method);
   if (!m) {
-    log().error(std::string(type_name()) + " on '" + object().name() + "': no method '" + std::string(method) +
-                "' to call by name");
+    log_error("no method '" + std::string(method) + "' to call by name");
     return;
   }
   auto index = static_cast<uint32_t>(m - class_info().methods.data());

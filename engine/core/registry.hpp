@@ -192,9 +192,9 @@ struct RecordTable {
   }
   static const RecordTable& get() {
     static const RecordTable t = [] {
-      RecordTable t;
-      R::reflect(t);
-      return t;
+      RecordTable table;
+      R::reflect(table);
+      return table;
     }();
     return t;
   }

@@ -151,7 +151,7 @@ TEST_P(OneLevel, PlaysFromItsOpeningToComplete) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, OneLevel, ::testing::Range(0, 10),
-                         [](const auto& info) { return "level" + std::to_string(info.param); });
+                         [](const auto& tc) { return "level" + std::to_string(tc.param); });
 
 }  // namespace
 }  // namespace fd::app

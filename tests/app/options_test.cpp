@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(Options, BadFlags,
                                            BadFlag{{"--at", "soon"}, "seconds"},
                                            BadFlag{{"--size", "big"}, "WIDTHxHEIGHT"},
                                            BadFlag{{"--trace-poses", "0"}, "needs seconds"}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& tc) { return "case" + std::to_string(tc.index); });
 
 TEST(Options, GoodFlagsParse) {
   std::string error;

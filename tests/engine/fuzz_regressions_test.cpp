@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "malformed JSON"},
         FoundInput{"negative_number_beyond_double", R"({"objects": [{"id": "a", "comment": -1e309}]})",
                    "malformed JSON"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& tc) { return std::string(tc.param.what); });
 
 // The same number inside a prefab file: the prefab's file is named, the scene builds nothing.
 TEST(FuzzRegressionPrefab, NumberBeyondDoubleInAPrefabIsAnIssue) {

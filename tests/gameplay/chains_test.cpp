@@ -182,7 +182,7 @@ TEST_P(ChainTest, PlaysFromOpeningToCompleteAndNextOpensTheFollowingLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, ChainTest, ::testing::ValuesIn(Chains()),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+                         [](const auto& tc) { return "Level" + std::to_string(tc.param.level); });
 
 }  // namespace
 }  // namespace gameplay_test

@@ -83,7 +83,7 @@ TEST_P(OpeningTest, OpensTheLevelAsItsTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, OpeningTest, ::testing::ValuesIn(Openings()),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+                         [](const auto& tc) { return "Level" + std::to_string(tc.param.level); });
 
 using OpeningEdges = GameplayTest;
 
@@ -156,11 +156,11 @@ TEST_P(BadLevelTest, IsPlayedAsLevelZeroWithOneErrorLine) {
 INSTANTIATE_TEST_SUITE_P(Values, BadLevelTest,
                          ::testing::Values(BadLevel{-1, 10}, BadLevel{10, 10}, BadLevel{57, 10}, BadLevel{INT_MAX, 10},
                                            BadLevel{INT_MIN, 10}, BadLevel{7, 5}),
-                         [](const auto& info) {
-                           const int v = info.param.stored;
+                         [](const auto& tc) {
+                           const int v = tc.param.stored;
                            return (v < 0 ? "minus" + std::to_string(-(static_cast<long long>(v)))
                                          : std::to_string(v)) +
-                                  "_of_" + std::to_string(info.param.entries);
+                                  "_of_" + std::to_string(tc.param.entries);
                          });
 
 // ---- next, restart, home -----------------------------------------------------------
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NextKeys,
                                            NextCase{"replaying_level_zero_after_the_day", 10, 0, 10},
                                            NextCase{"the_last_level", 9, 9, 10},
                                            NextCase{"replaying_the_last_level", 10, 9, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(LevelKeys, NextAfterReplayingLevelTwoOpensLevelThree) {
   e().store().set_int("Unlock", 7);
@@ -282,8 +282,8 @@ TEST_P(LeaveTest, AsksForTheLoadThenTheAdThenResetsTheTimeScale) {
 INSTANTIATE_TEST_SUITE_P(Ops, LeaveTest,
                          ::testing::Values(Leave{"restart", 4, "GamePlay"}, Leave{"Home", 4, "Main Menu"},
                                            Leave{"next", 4, "GamePlay"}, Leave{"next", 9, "Main Menu"}),
-                         [](const auto& info) {
-                           return std::string(info.param.op) + "_level" + std::to_string(info.param.level);
+                         [](const auto& tc) {
+                           return std::string(tc.param.op) + "_level" + std::to_string(tc.param.level);
                          });
 
 }  // namespace

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Spots, StrangerTest,
                                            Stranger{'W', 1, "untagged"}, Stranger{'W', 1, "coin"},
                                            Stranger{'W', 2, "dropschool"}, Stranger{'D', 1, "lamp"},
                                            Stranger{'D', 1, "untagged"}, Stranger{'D', 1, "picklunch"}),
-                         [](const auto& info) { return std::string(1, info.param.who) + "_" + info.param.spot; });
+                         [](const auto& tc) { return std::string(1, tc.param.who) + "_" + tc.param.spot; });
 
 // ---- where the player stands and faces ----------------------------------------------
 
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Swap{9, {"mothernightdress", "mothersleeping"}, "boy", "boychar1", "boypos10"},
                       Swap{9, {"mothernightdress", "mothersleeping", "boynightdress", "boysleeping"}, "girl", "girlchr",
                            "girlpos10"}),
-    [](const auto& info) { return "Level" + std::to_string(info.param.level) + "_" + info.param.avatar; });
+    [](const auto& tc) { return "Level" + std::to_string(tc.param.level) + "_" + tc.param.avatar; });
 
 // ---- which steps fade -------------------------------------------------------------------
 
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepFadeTest,
                                            StepFade{9, "girlnightdress", "girlnightdressend", false},
                                            StepFade{9, "mothersleeping", "mothersleepingend", true},
                                            StepFade{5, "yoga", "yogaend", true}),
-                         [](const auto& info) { return std::string(info.param.step); });
+                         [](const auto& tc) { return std::string(tc.param.step); });
 
 using Steps = GameplayTest;
 
@@ -441,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, AgainTest,
                                            Again{8, "mothercarhospital", "gymparking",
                                                  "Mother Go Inside Gym for Exercise ", "gympos", "gymplayerpos",
                                                  "waytothreidmail"}),
-                         [](const auto& info) { return std::string(info.param.spot); });
+                         [](const auto& tc) { return std::string(tc.param.spot); });
 
 using DrivingSpots = GameplayTest;
 

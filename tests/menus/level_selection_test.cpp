@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{"ten", 10, 10}, UnlockCase{"far_beyond", 2147483647, 10},
                       // Never written by the game: level 0 stays open rather than locking every level.
                       UnlockCase{"minus_one", -1, 1}, UnlockCase{"very_negative", -2147483647 - 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(LevelSelection, ALockedLevelCannotBePicked) {
   OpenLevels();

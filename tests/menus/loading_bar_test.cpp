@@ -67,7 +67,7 @@ TEST_P(LoadSpeed, TheBarTakesTenSecondsWhateverTheLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, LoadSpeed, ::testing::Values(0.05, 1.0, 9.5),
-                         [](const auto& info) { return "ready_after_" + std::to_string(int(info.param * 100)) + "cs"; });
+                         [](const auto& tc) { return "ready_after_" + std::to_string(int(tc.param * 100)) + "cs"; });
 
 TEST_F(MenuTest, SlowLoadHoldsTheFullBarUntilItReachesNinety) {
   e().scenes().async_load_seconds = 15.0;

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Menus, MainMenuCheck,
                          ::testing::Values(CheckCase{"absent", false, 0, false}, CheckCase{"zero", true, 0, false},
                                            CheckCase{"two", true, 2, false}, CheckCase{"minus_one", true, -1, false},
                                            CheckCase{"one", true, 1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 struct HandlerCase {
   const char* handler;
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"RateUs", {"MainMenuPenal"}, {"MainMenuPenal"}, 1, {}},
         HandlerCase{"More", {"MainMenuPenal"}, {"MainMenuPenal"}, 1, {}},
         HandlerCase{"ButtonClick", {"MainMenuPenal"}, {"MainMenuPenal"}, 1, {}}),
-    [](const auto& info) { return std::string(info.param.handler); });
+    [](const auto& tc) { return std::string(tc.param.handler); });
 
 TEST_F(MainMenu, ExitAsksForAnInterstitialAndQuitNoAsksForNothing) {
   e().store().set_int("Check", 1);
@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A store address written with its closing slash still gives one "/".
         LinkCase{"RateButton", "https://play.google.com/",
                  "https://play.google.com/store/apps/details?id=com.quillbrook.test"}),
-    [](const auto& info) {
-      return std::string(info.param.button) + (std::string(info.param.store_url).back() == '/' ? "_slash" : "");
+    [](const auto& tc) {
+      return std::string(tc.param.button) + (std::string(tc.param.store_url).back() == '/' ? "_slash" : "");
     });
 
 TEST_F(MainMenu, AnUnsetLinkIsLoggedNotOpened) {

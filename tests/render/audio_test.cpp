@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"horn", 0.45, 0.55, 400.0, 700.0}, ClipCase{"engine", 0.5, 2.0, 55.0, 300.0},
                       ClipCase{"door", 0.2, 1.0, 90.0, 1500.0}, ClipCase{"whoosh", 0.3, 1.0, 0.0, 0.0},
                       ClipCase{"chime", 0.8, 2.5, 523.25, 300.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(Clips, HornHasBothTones) {
   const auto s = make_clip("horn");

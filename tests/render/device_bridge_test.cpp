@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DiagonalWalksAtFullSpeedOnly", {GLFW_KEY_W, GLFW_KEY_D}, kDiag, kDiag, 1, 1, false, false},
         KeyCase{"SpaceBrakes", {GLFW_KEY_SPACE}, 0, 0, 0, 0, true, false},
         KeyCase{"EscPauses", {GLFW_KEY_ESCAPE}, 0, 0, 0, 0, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(DeviceInput, GamepadStickHasADeadZoneAndTriggersDrive) {
   GamepadState pad;

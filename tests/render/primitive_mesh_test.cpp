@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {0.5f, 0.05f, 0.5f},
                   (0.3f * 0.6f + 0.5f * 1.0f * 0.4f) * 0.1f}),
                        ::testing::Values(Detail::High, Detail::Low)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == Detail::High ? "High" : "Low");
+    [](const auto& tc) {
+      return std::string(std::get<0>(tc.param).name) + (std::get<1>(tc.param) == Detail::High ? "High" : "Low");
     });
 
 TEST(PrimitiveMesh, LowDetailHasFewerTrianglesForRoundShapesOnly) {

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"Wide", 2560, 720, 1.0f, {1180, 310, 200, 100}, {2460, 335, 100, 50}},
                       // Taller: the width sets the scale.
                       LayoutCase{"Tall", 640, 720, 0.5f, {270, 335, 100, 50}, {590, 347.5f, 50, 25}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(SceneViewTest, NestedElementsPlaceInTheirParentAndTextScalesWithTheScreen) {
   Object& cv = canvas();

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"LoneAngleBrackets", "a < b > c", {{"a < b > c", 20.0f}}},
         RunCase{"UnterminatedTag", "a <size=3", {{"a <size=3", 20.0f}}},
         RunCase{"FractionalSize", "<size=12.5>x</size>", {{"x", 12.5f}}}, RunCase{"Empty", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(Markup, BoldAndColourNestWithSize) {
   const auto runs =

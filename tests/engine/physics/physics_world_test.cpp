@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Both moving triggers: the lower id, found from both sides, reported once.
         PairCase{"KinematicTriggerIntoKinematicTrigger", sphere({0, 0, 0}, 1.0f, Motion::Kinematic, true),
                  sphere({}, 0.5f, Motion::Kinematic, true), true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tc) { return tc.param.name; });
 
 TEST_F(PhysicsWorldTest, NonTriggerPairsAndStaticPairsNeverReport) {
   // Two static bodies overlapping, trigger or not.
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                   sphere({4, 0, 0}, 0.3f), true},
         ShapeCase{"OffsetLeavesOrigin", scaled(box({}, glm::vec3(0.5f), Motion::Static, true), {2, 2, 2}, {2, 0, 0}),
                   sphere({0, 0, 0}, 0.3f), false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tc) { return tc.param.name; });
 
 TEST_F(PhysicsWorldTest, SpherePassingTheCornerGivesNothing) {
   world.add(box({}, glm::vec3(1), Motion::Static, true));
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, DroppingPairs,
                          ::testing::Values(DropCase{"RemoveTrigger", true, true}, DropCase{"RemoveOther", false, true},
                                            DropCase{"DisableTrigger", true, false},
                                            DropCase{"DisableOther", false, false}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tc) { return tc.param.name; });
 
 TEST_F(PhysicsWorldTest, DisabledBodiesDoNotCollideOrBlockRays) {
   const BodyId wall = world.add(box({5, 0, 0}, glm::vec3(0.5f, 5, 5)));
@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, Queries,
                          ::testing::Values(QueryCase{"Ray", false, false}, QueryCase{"RayIgnoringWall", false, true},
                                            QueryCase{"Sweep", true, false},
                                            QueryCase{"SweepIgnoringWall", true, true}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tc) { return tc.param.name; });
 
 }  // namespace
 }  // namespace fd::phys

@@ -251,7 +251,7 @@ TEST_P(BadSceneData, LoadingItBuildsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loader, BadSceneData, ::testing::ValuesIn(bad_cases()),
-                         [](const auto& info) { return info.param.what; });
+                         [](const auto& tc) { return tc.param.what; });
 
 // A good scene cut off anywhere is refused whole; never a part of it built.
 TEST_F(BadData, ACutOffFileIsRefusedAtEveryLength) {

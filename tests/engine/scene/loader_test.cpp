@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"prefab parameter not given", R"({"objects": [{"id": "x", "prefab": "spot", "params": {"name": "s"}}]})",
                 "/objects/0 (prefab spot)", "parameter \"tag\""},
         BadCase{"invalid UTF-8", "{\"objects\": [{\"id\": \"\xff\xfe\"}]}", "", "malformed JSON"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
+    [](const auto& tc) {
+      std::string n = tc.param.what;
       for (auto& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;

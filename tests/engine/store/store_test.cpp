@@ -203,7 +203,7 @@ TEST_P(StoreContract, KeysAreTakenLiterally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContract, ::testing::Values(Backend{"memory", false}, Backend{"sqlite", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(MemoryStore, SaysWhereItLives) { EXPECT_EQ(make_memory_store()->location(), "memory"); }
 
@@ -423,7 +423,7 @@ TEST_P(SqliteBadFile, IsRefusedAndLeftUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteBadFile, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(SqliteStoreTest, FolderInPlaceOfTheFileIsRefusedAndKept) {
   fs::create_directory(file());
@@ -525,7 +525,7 @@ TEST_P(SqlitePermission, IsRefusedAndFileKept) {
 INSTANTIATE_TEST_SUITE_P(Cases, SqlitePermission,
                          ::testing::Values(Lock::FileNoAccess, Lock::FileReadOnly, Lock::FolderReadOnly,
                                            Lock::ParentReadOnly),
-                         [](const auto& info) { return std::string(lock_name(info.param)); });
+                         [](const auto& tc) { return std::string(lock_name(tc.param)); });
 
 // ---------------------------------------------------------------------------------------------
 
