@@ -1,45 +1,17 @@
-// The ad SDK stand-ins: late delivery on the main thread, profiles and forced outcomes,
-// the full-screen cover, banners, the consent modal, the second network and the trace.
+// The ad stand-ins as a kit: late delivery on the main thread, profiles and forced outcomes,
+// loads answered as networks answer them (latency, merged overlapping loads), no input while
+// an ad or the consent form covers the game, and the trace.
 #include <gtest/gtest.h>
 
 #include "engine/physics/colliders.hpp"
 #include "kits/ads/ads_kit.hpp"
 #include "kits/character/character_controller.hpp"
 #include "support/behaviours.hpp"
-#include "support/engine_fixture.hpp"
-#include "support/temp_dir.hpp"
 
+#include "ads_kit_fixture.hpp"
+
+namespace kits_ads_test {
 namespace {
-
-using fd::ads::Call;
-using fd::ads::Profile;
-using fd::Object;
-
-class AdsKitTest : public fd::test::EngineTest {
- protected:
-  fd::ads::AdsKit& kit(Profile p = Profile::Fill, unsigned seed = 3) {
-    if (!kit_) kit_ = &fd::ads::install(e(), {p, seed, false});
-    return *kit_;
-  }
-  // Loads one interstitial; returns whether it filled (nullopt: no answer within 5 s).
-  std::optional<bool> load_interstitial(fd::ads::AdsKit& k, std::shared_ptr<fd::ads::InterstitialAd>* out = nullptr,
-                                        std::optional<fd::ads::LoadAdError>* error = nullptr) {
-    std::optional<bool> result;
-    k.primary().load_interstitial("unit/i", {}, [&](std::shared_ptr<fd::ads::InterstitialAd> ad, auto err) {
-      result = ad && !err;
-      if (out) *out = ad;
-      if (error) *error = err;
-    });
-    e().run_until([&] { return result.has_value(); }, 300);
-    return result;
-  }
-  fd::ads::AdsKit* kit_ = nullptr;
-  std::vector<std::string> calls_;
-  void TearDown() override {
-    engine.reset();
-    fd::test::Recorder::sink = nullptr;
-  }
-};
 
 TEST_F(AdsKitTest, CallbacksArriveLaterFromTheFrameHookNeverInsideTheCall) {
   auto& k = kit();
@@ -182,281 +154,6 @@ TEST_F(AdsKitTest, FlakyIsASeededMix) {
   for (char c : {'F', '-', 'S', 'x'}) EXPECT_NE(a.find(c), std::string::npos) << c;
 }
 
-TEST_F(AdsKitTest, FullScreenAdCoversTheGameUntilItClosesItself) {
-  auto& k = kit();
-  std::shared_ptr<fd::ads::InterstitialAd> ad;
-  ASSERT_EQ(load_interstitial(k, &ad), true);
-  int closed = 0, failed = 0;
-  ad->on_ad_full_screen_content_closed = [&] { ++closed; };
-  ad->on_ad_full_screen_content_failed = [&](const fd::ads::AdError&) { ++failed; };
-  EXPECT_TRUE(ad->can_show_ad());
-  ad->show();
-  EXPECT_EQ(k.full_screen(), nullptr);  // not inside the call
-  run_seconds(0.2);
-  ASSERT_NE(k.full_screen(), nullptr);
-  EXPECT_EQ(k.full_screen()->label, "Test Ad: Interstitial");
-  EXPECT_EQ(k.full_screen()->unit, "unit/i");
-  EXPECT_FALSE(ad->can_show_ad());  // used
-  run_seconds(2.5);
-  EXPECT_NE(k.full_screen(), nullptr);
-  EXPECT_EQ(closed, 0);
-  run_seconds(0.6);  // headless: it closes itself after 3 s of real time
-  EXPECT_EQ(k.full_screen(), nullptr);
-  EXPECT_EQ(closed, 1);
-  // Shown twice: the SDK refuses, later.
-  ad->show();
-  EXPECT_EQ(failed, 0);
-  run_seconds(0.2);
-  EXPECT_EQ(failed, 1);
-}
-
-TEST_F(AdsKitTest, InteractiveFullScreenWaitsForTheCloseButtonAndBlocksOthers) {
-  auto& k = kit();
-  k.interactive = true;
-  std::shared_ptr<fd::ads::InterstitialAd> a, b;
-  ASSERT_EQ(load_interstitial(k, &a), true);
-  ASSERT_EQ(load_interstitial(k, &b), true);
-  int b_failed = 0, a_closed = 0;
-  a->on_ad_full_screen_content_closed = [&] { ++a_closed; };
-  b->on_ad_full_screen_content_failed = [&](const fd::ads::AdError& err) {
-    ++b_failed;
-    EXPECT_EQ(err.code, fd::ads::error_code::ad_showing);
-  };
-  a->show();
-  run_seconds(0.2);
-  b->show();
-  run_seconds(20.0);
-  ASSERT_NE(k.full_screen(), nullptr);
-  EXPECT_EQ(b_failed, 1);
-  EXPECT_TRUE(k.close_full_screen());
-  EXPECT_EQ(a_closed, 0);
-  e().frame();
-  EXPECT_EQ(a_closed, 1);
-  EXPECT_FALSE(k.close_full_screen());
-}
-
-TEST_F(AdsKitTest, RewardIsEarnedOnlyWhenTheAdStayedOpenLongEnough) {
-  auto& k = kit();
-  k.interactive = true;
-  auto load = [&] {
-    std::shared_ptr<fd::ads::RewardedAd> ad;
-    k.primary().load_rewarded("unit/r", {}, [&](auto a, auto) { ad = a; });
-    run_seconds(1.5);
-    return ad;
-  };
-  int rewards = 0;
-  auto first = load();
-  ASSERT_TRUE(first);
-  first->show([&](const fd::ads::Reward& r) {
-    ++rewards;
-    EXPECT_GT(r.amount, 0.0);
-  });
-  run_seconds(0.5);
-  k.close_full_screen();  // closed early: no reward
-  run_seconds(0.1);
-  EXPECT_EQ(rewards, 0);
-  auto second = load();
-  second->show([&](const fd::ads::Reward&) { ++rewards; });
-  run_seconds(2.5);
-  k.close_full_screen();
-  run_seconds(0.1);
-  EXPECT_EQ(rewards, 1);
-}
-
-TEST_F(AdsKitTest, DestroyedAdsAndViewsSayNothingMore) {
-  auto& k = kit();
-  k.force(Call::BannerLoad, false);
-  auto view = k.primary().create_banner_view("unit/b", fd::ads::AdSize::banner(), fd::ads::AdPosition::Bottom);
-  int answers = 0;
-  view->on_banner_ad_loaded = [&] { ++answers; };
-  view->on_banner_ad_load_failed = [&](const fd::ads::LoadAdError&) { ++answers; };
-  view->load_ad({});
-  view->destroy();
-  run_seconds(2.0);
-  EXPECT_EQ(answers, 0);
-  EXPECT_TRUE(k.primary().banners().empty());
-  // A newer load replaces the answer of an older one.
-  auto v2 = k.primary().create_banner_view("unit/b", fd::ads::AdSize::banner(), fd::ads::AdPosition::Top);
-  v2->on_banner_ad_loaded = [&] { ++answers; };
-  v2->load_ad({});
-  v2->load_ad({});
-  run_seconds(2.0);
-  EXPECT_EQ(answers, 1);
-  EXPECT_TRUE(v2->loaded());
-  EXPECT_TRUE(v2->shown());  // a new view shows itself
-  EXPECT_TRUE(v2->visible());
-  EXPECT_EQ(v2->label(), "Test Ad: 320x50");
-}
-
-TEST_F(AdsKitTest, AppStateIsHeardLaterByTheListenersOfThatMoment) {
-  auto& k = kit();
-  std::vector<fd::ads::AppState> heard;
-  int id = k.primary().add_app_state_listener([&](fd::ads::AppState s) { heard.push_back(s); });
-  k.primary().raise_app_state(fd::ads::AppState::Background);
-  k.primary().raise_app_state(fd::ads::AppState::Foreground);
-  EXPECT_TRUE(heard.empty());
-  e().frame();
-  ASSERT_EQ(heard.size(), 2u);
-  EXPECT_EQ(heard[1], fd::ads::AppState::Foreground);
-  k.primary().raise_app_state(fd::ads::AppState::Foreground);
-  k.primary().remove_app_state_listener(id);
-  e().frame();
-  EXPECT_EQ(heard.size(), 2u);
-}
-
-TEST_F(AdsKitTest, ConsentFormIsAModalAnsweredByAChoiceOrHeadlessByItself) {
-  auto& k = kit();
-  fd::ads::ConsentRequestParameters req;
-  req.consent_debug_settings.debug_geography = fd::ads::DebugGeography::EEA;
-  k.consent().update(req, [](auto) {});
-  EXPECT_EQ(k.consent().consent_status(), fd::ads::ConsentStatus::Unknown);
-  run_seconds(0.6);
-  EXPECT_EQ(k.consent().consent_status(), fd::ads::ConsentStatus::Required);
-  ASSERT_TRUE(k.consent().is_consent_form_available());
-  std::shared_ptr<fd::ads::ConsentForm> form;
-  k.consent().load_form([&](auto f, auto err) {
-    form = f;
-    EXPECT_FALSE(err);
-  });
-  run_seconds(0.4);
-  ASSERT_TRUE(form);
-  int dismissed = 0;
-  form->show([&](std::optional<fd::ads::FormError> err) {
-    EXPECT_FALSE(err);
-    ++dismissed;
-  });
-  EXPECT_TRUE(k.consent().form_showing());
-  EXPECT_TRUE(k.consent().choose(false));  // declining also counts as a choice
-  EXPECT_FALSE(k.consent().form_showing());
-  EXPECT_EQ(k.consent().consent_status(), fd::ads::ConsentStatus::Obtained);
-  EXPECT_EQ(dismissed, 0);
-  e().frame();
-  run_seconds(0.1);
-  EXPECT_EQ(dismissed, 1);
-  EXPECT_EQ(k.consent().choice(), false);
-  // A form shows once; a fresh one is answered by itself headless.
-  form->show([&](std::optional<fd::ads::FormError> err) { EXPECT_TRUE(err); });
-  k.consent().load_form([&](auto f, auto) { form = f; });
-  run_seconds(0.4);
-  form->show([&](std::optional<fd::ads::FormError>) { ++dismissed; });
-  run_seconds(1.9);
-  EXPECT_TRUE(k.consent().form_showing());
-  run_seconds(0.3);
-  EXPECT_FALSE(k.consent().form_showing());
-  EXPECT_EQ(k.consent().choice(), true);
-  EXPECT_EQ(dismissed, 2);
-}
-
-// One launch of the app on a data folder: its own engine and stand-ins over the settings file.
-struct Launch {
-  fd::Engine e{fd::test::quiet_config()};
-  fd::ads::AdsKit* kit = nullptr;
-  explicit Launch(const std::string& dir) {
-    std::string err;
-    auto store = fd::open_sqlite_store(dir, &err);
-    EXPECT_TRUE(store) << err;
-    e.set_store(std::move(store));
-    kit = &fd::ads::install(e, {Profile::Fill, 1, false});
-    kit->consent().auto_answer = false;
-  }
-  fd::ads::ConsentStatus update() {
-    fd::ads::ConsentRequestParameters eea;
-    eea.consent_debug_settings.debug_geography = fd::ads::DebugGeography::EEA;
-    kit->consent().update(eea, {});
-    e.run_seconds(0.6);
-    return kit->consent().consent_status();
-  }
-  void answer(bool consent) {
-    std::shared_ptr<fd::ads::ConsentForm> form;
-    kit->consent().load_form([&](auto f, auto) { form = f; });
-    e.run_seconds(0.4);
-    ASSERT_TRUE(form);
-    form->show({});
-    ASSERT_TRUE(kit->consent().choose(consent));
-  }
-};
-
-TEST_F(AdsKitTest, ConsentAnswerOutlivesTheAppUntilReset) {
-  using fd::ads::ConsentStatus;
-  fd::test::TempDir dir;
-  {
-    Launch first(dir.path());
-    EXPECT_EQ(first.kit->consent().consent_status(), ConsentStatus::Unknown);
-    EXPECT_EQ(first.update(), ConsentStatus::Required);
-    first.answer(false);
-  }
-  {
-    Launch second(dir.path());
-    // Known before the update, as the real service caches it; the update keeps it.
-    EXPECT_EQ(second.kit->consent().consent_status(), ConsentStatus::Obtained);
-    EXPECT_EQ(second.kit->consent().choice(), false);
-    EXPECT_EQ(second.update(), ConsentStatus::Obtained);
-    EXPECT_TRUE(second.kit->consent().is_consent_form_available());
-    second.kit->consent().reset();
-    EXPECT_EQ(second.kit->consent().consent_status(), ConsentStatus::Unknown);
-    EXPECT_EQ(second.kit->consent().choice(), std::nullopt);
-    EXPECT_FALSE(second.kit->consent().is_consent_form_available());  // until the next update
-    EXPECT_EQ(second.update(), ConsentStatus::Required);
-  }
-  {
-    Launch third(dir.path());  // reset, asked again, not yet answered
-    EXPECT_EQ(third.update(), ConsentStatus::Required);
-    EXPECT_EQ(third.kit->consent().choice(), std::nullopt);
-    third.answer(true);
-  }
-  {
-    Launch fourth(dir.path());
-    EXPECT_EQ(fourth.update(), ConsentStatus::Obtained);
-    EXPECT_EQ(fourth.kit->consent().choice(), true);
-  }
-  // A value some other tool left there is not a status: the service starts afresh.
-  {
-    Launch fifth(dir.path());
-    fifth.e.store().set_int("ads.consent_status", 99);
-    EXPECT_EQ(fifth.kit->consent().consent_status(), ConsentStatus::Unknown);
-    EXPECT_EQ(fifth.update(), ConsentStatus::Required);
-  }
-}
-
-TEST_F(AdsKitTest, SecondNetworkShowsOnlyLoadedPlacementsAndForgetsDestroyedListeners) {
-  auto& k = kit();
-  struct L : fd::ads::InitializationListener, fd::ads::LoadListener, fd::ads::ShowListener {
-    std::vector<std::string> events;
-    void on_initialization_complete() override { events.push_back("init"); }
-    void on_initialization_failed(fd::ads::InitError, const std::string&) override { events.push_back("init_failed"); }
-    void on_ad_loaded(const std::string& p) override { events.push_back("loaded " + p); }
-    void on_ad_failed_to_load(const std::string& p, fd::ads::LoadError e, const std::string&) override {
-      events.push_back("load_failed " + p + " " + fd::ads::name_of(e));
-    }
-    void on_show_failure(const std::string&, fd::ads::ShowError e, const std::string&) override {
-      events.push_back(std::string("show_failed ") + fd::ads::name_of(e));
-    }
-    void on_show_start(const std::string&) override { events.push_back("start"); }
-    void on_show_click(const std::string&) override {}
-    void on_show_complete(const std::string&, fd::ads::CompletionState s) override {
-      events.push_back(std::string("complete ") + fd::ads::name_of(s));
-    }
-  };
-  auto l = std::make_unique<L>();
-  k.second().load("Interstitial", l.get());  // before initialisation
-  k.second().initialize("1234567", true, l.get());
-  run_seconds(1.0);
-  k.second().show("Interstitial", l.get());  // nothing loaded
-  run_seconds(0.2);
-  k.second().load("Interstitial", l.get());
-  run_seconds(1.2);
-  k.second().show("Interstitial", l.get());
-  run_seconds(4.0);
-  // Refused on the device (not initialised yet): answered at once, before the start-up.
-  EXPECT_EQ(l->events, (std::vector<std::string>{"load_failed Interstitial NOT_INITIALIZED", "init",
-                                                   "show_failed NOT_READY", "loaded Interstitial", "start",
-                                                   "complete COMPLETED"}));
-  k.second().load("Interstitial", l.get());
-  l.reset();  // gone before its answer
-  run_seconds(2.0);
-  SUCCEED();
-}
-
 TEST_F(AdsKitTest, EverySdkCallIsTracedWithItsFiveFields) {
   auto& k = kit();
   auto view = k.primary().create_banner_view("unit/b", fd::ads::AdSize::medium_rectangle(), fd::ads::AdPosition::BottomLeft);
@@ -486,7 +183,6 @@ TEST_F(AdsKitTest, InstallingTwiceKeepsOneKit) {
 }
 
 // ---- loads as networks answer them --------------------------------------------------------
-
 enum class Unit { FullScreen, Banner, Placement };
 
 // Makes loads of one unit of each kind and reads their answers.
@@ -653,7 +349,6 @@ INSTANTIATE_TEST_SUITE_P(Units, MergedLoads, ::testing::Values(Unit::FullScreen,
                          });
 
 // ---- no input under a full-screen ad or the consent form -------------------------------------
-
 TEST_F(AdsKitTest, FullScreenAdAndConsentFormHoldTheInput) {
   auto& k = kit();
   k.interactive = true;
@@ -738,3 +433,4 @@ TEST_F(AdsKitTest, NoWalkingUnderAFullScreenAdAndTheGameClockRunsOn) {
 }
 
 }  // namespace
+}  // namespace kits_ads_test
