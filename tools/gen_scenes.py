@@ -2,16 +2,17 @@
 """Writes the game's scene files: scenes/build.json, scenes/tags.json, scenes/prefabs/*.json
 and the four scenes (Splash, Main Menu, Level Selection, GamePlay).
 
-    python3 tools/gen_scenes.py            # write everything
-    python3 tools/gen_scenes.py --strict   # also fail when a component or field is unknown
-    python3 tools/gen_scenes.py --check    # write nothing; fail if a file would change
+    python3 tools/gen_scenes.py             # write everything
+    python3 tools/gen_scenes.py --check     # write nothing; fail if a file would change
+    python3 tools/gen_scenes.py --lenient   # leave unknown components and fields out
 
 The game tells what it has: `familyday --dump-day -` gives the day's task table (the tags,
 the delays the cutscenes must fit) and every component class with its fields and methods.
-The built game is build/release/familyday, or $FAMILYDAY, or --game PATH. A scene never
-names a class or field the game does not have yet: such a component, field or button
-binding is left out with a warning, and comes in by itself when the class lands and this
-script runs again.
+The built game is build/release/familyday, or $FAMILYDAY, or --game PATH. A scene naming a
+class, field or button handler the game does not have is an error (exit 1, nothing
+written), as the game's loader refuses it. While a class is still being written, --lenient
+leaves such a component, field or binding out with a warning instead; it comes in by itself
+when the class lands and this script runs again.
 
 Layout of the world (metres; +X east, +Y up, +Z north):
   the house stands on x -15..15, z -10..14, its front door at (0, -10) facing south; two
@@ -1520,9 +1521,15 @@ def outputs():
 
 
 def main(argv):
-    strict = "--strict" in argv
+    lenient = "--lenient" in argv
     check = "--check" in argv
     files = outputs()
+    if WARNINGS and not lenient:
+        for w in WARNINGS:
+            print("gen_scenes: error: " + w.replace("; left out", "").replace(" left out", ""), file=sys.stderr)
+        print("gen_scenes: %d unknown name%s; nothing written (--lenient leaves them out)"
+              % (len(WARNINGS), "" if len(WARNINGS) == 1 else "s"), file=sys.stderr)
+        return 1
     changed = []
     for rel, textv in files.items():
         path = os.path.join(SCENES, rel)
@@ -1543,8 +1550,6 @@ def main(argv):
     for rel in changed:
         print("gen_scenes: %s scenes/%s" % (verb, rel))
     if check and changed:
-        return 1
-    if strict and WARNINGS:
         return 1
     return 0
 

@@ -1,4 +1,5 @@
 #include "engine/core/engine.hpp"
+#include "engine/core/read_file.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -93,20 +94,21 @@ Engine::Engine(EngineConfig cfg)
   objects_.emplace_back();  // slot 0 is never used: index 0 with gen 0 is "none"
   comps_.emplace_back();
   if (cfg_.load_tags && !cfg_.scenes_dir.empty()) {
-    std::ifstream f(cfg_.scenes_dir + "/tags.json");
-    if (f) {
+    // Either file may be absent (any tag goes; no build list); any other failure is told.
+    const std::string tags = cfg_.scenes_dir + "/tags.json";
+    std::string text;
+    ReadFailure why;
+    if (read_regular_file(tags, text, why)) {
       try {
-        Json j = Json::parse(f);
-        set_tags(j.get<std::vector<std::string>>());
+        set_tags(Json::parse(text).get<std::vector<std::string>>());
       } catch (const std::exception& ex) {
-        log_.error(cfg_.scenes_dir + "/tags.json: " + ex.what());
+        log_.error(tags + ": " + ex.what());
       }
+    } else if (!why.missing()) {
+      log_.error(tags + ": " + why.message);
     }
     std::string err;
-    std::string build = cfg_.scenes_dir + "/build.json";
-    if (std::ifstream(build)) {
-      if (!scenes_->load_build_file(build, &err)) log_.error(err);
-    }
+    if (!scenes_->load_build_file(cfg_.scenes_dir + "/build.json", &err, true)) log_.error(err);
   }
 }
 
@@ -297,9 +299,16 @@ void Engine::destroy(Object& o) {
 }
 
 void Engine::collect_subtree(Object& o, std::vector<Object*>& out) const {
-  out.push_back(&o);
-  for (auto id : o.children_)
-    if (Object* c = object(id)) collect_subtree(*c, out);
+  // Depth-first, parents before children, with a stack of its own (no recursion: a
+  // hierarchy may be deeper than the call stack).
+  std::vector<Object*> stack{&o};
+  while (!stack.empty()) {
+    Object* at = stack.back();
+    stack.pop_back();
+    out.push_back(at);
+    for (std::size_t i = at->children_.size(); i-- > 0;)
+      if (Object* c = object(at->children_[i])) stack.push_back(c);
+  }
 }
 
 void Engine::destroy_now(Object& root) {
@@ -365,25 +374,34 @@ void Engine::on_active_changed(Object& o, bool was) {
   refresh_hierarchy(o, parent_active);
 }
 
-void Engine::refresh_hierarchy(Object& o, bool parent_active) {
-  bool now = parent_active && o.active_;
-  bool before = o.hier_active_;
-  o.hier_active_ = now;
-  if (now != before) {
-    if (now) starts_dirty_ = true;
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-      Component* c = o.components_[i].get();
-      if (!c->awoken_ || c->destroying_) continue;
-      if (now) {
-        c->enabled_called_ = true;
-        guarded(*c, "on_enable", [&] { c->on_enable(); });
-      } else if (c->enabled_called_) {
-        guarded(*c, "on_disable", [&] { c->on_disable(); });
+void Engine::refresh_hierarchy(Object& root, bool root_parent_active) {
+  // Depth-first with a stack of its own; each object's children are taken after its own
+  // callbacks ran.
+  std::vector<std::pair<ObjectId, bool>> stack{{root.id(), root_parent_active}};
+  while (!stack.empty()) {
+    auto [id, parent_active] = stack.back();
+    stack.pop_back();
+    Object* op = object(id);
+    if (!op) continue;
+    Object& o = *op;
+    bool now = parent_active && o.active_;
+    bool before = o.hier_active_;
+    o.hier_active_ = now;
+    if (now != before) {
+      if (now) starts_dirty_ = true;
+      for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (!c->awoken_ || c->destroying_) continue;
+        if (now) {
+          c->enabled_called_ = true;
+          guarded(*c, "on_enable", [&] { c->on_enable(); });
+        } else if (c->enabled_called_) {
+          guarded(*c, "on_disable", [&] { c->on_disable(); });
+        }
       }
     }
+    for (std::size_t i = o.children_.size(); i-- > 0;) stack.emplace_back(o.children_[i], now);
   }
-  for (std::size_t i = 0; i < o.children_.size(); ++i)
-    if (Object* ch = object(o.children_[i])) refresh_hierarchy(*ch, now);
 }
 
 void Engine::run_starts() {

@@ -44,6 +44,7 @@ struct EngineConfig {
   bool capture_log = false;        // keep log lines in memory
   bool capture_trace = false;      // keep trace events in memory
   bool load_tags = true;           // read scenes/tags.json
+  std::size_t max_scene_objects = 200000;  // a scene with more, prefabs expanded, is refused
 };
 
 class Engine {

@@ -64,6 +64,19 @@ int Object::sibling_index() const {
   return 0;
 }
 
+void Object::visit_subtree(bool include_hidden, const std::function<bool(const Object&)>& fn) const {
+  std::vector<const Object*> stack{this};
+  while (!stack.empty()) {
+    const Object* o = stack.back();
+    stack.pop_back();
+    if (!fn(*o)) return;
+    for (std::size_t i = o->children_.size(); i-- > 0;) {
+      Object* c = engine_->object(o->children_[i]);
+      if (c && (include_hidden || c->active_self())) stack.push_back(c);
+    }
+  }
+}
+
 Object* Object::find_child(std::string_view name) const {
   for (auto id : children_)
     if (Object* c = engine_->object(id); c && c->name() == name) return c;
@@ -71,8 +84,11 @@ Object* Object::find_child(std::string_view name) const {
 }
 
 void Object::set_parent(Object* p, bool keep_world) {
-  for (Object* a = p; a; a = a->parent())
-    if (a == this) return;  // would make a cycle
+  // Would make a cycle. Only an object with children can be an ancestor of another.
+  if (p == this) return;
+  if (!children_.empty())
+    for (Object* a = p; a; a = a->parent())
+      if (a == this) return;
   glm::vec3 wp = position();
   glm::quat wr = rotation();
   glm::vec3 ws = lossy_scale();
@@ -110,11 +126,17 @@ void Object::set_local_scale(const glm::vec3& s) {
   mark_transform_dirty();
 }
 
+glm::mat4 Object::local_matrix() const {
+  return glm::translate(glm::mat4(1.0f), local_pos_) * glm::mat4_cast(local_rot_) *
+         glm::scale(glm::mat4(1.0f), local_scale_);
+}
+
+// The walks up the parents below are loops, not recursion: a long chain of parents must
+// not run out of stack.
 glm::mat4 Object::world_matrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_pos_) * glm::mat4_cast(local_rot_) *
-                    glm::scale(glm::mat4(1.0f), local_scale_);
-  Object* p = parent();
-  return p ? p->world_matrix() * local : local;
+  glm::mat4 m = local_matrix();
+  for (Object* p = parent(); p; p = p->parent()) m = p->local_matrix() * m;
+  return m;
 }
 
 glm::vec3 Object::position() const {
@@ -129,8 +151,9 @@ void Object::set_position(const glm::vec3& wp) {
 }
 
 glm::quat Object::rotation() const {
-  Object* p = parent();
-  return p ? p->rotation() * local_rot_ : local_rot_;
+  glm::quat q = local_rot_;
+  for (Object* p = parent(); p; p = p->parent()) q = p->local_rot_ * q;
+  return q;
 }
 
 void Object::set_rotation(const glm::quat& q) {
@@ -145,8 +168,9 @@ glm::vec3 Object::local_euler_angles() const { return quat_to_euler(local_rot_);
 void Object::set_local_euler_angles(const glm::vec3& d) { set_local_rotation(euler_to_quat(d)); }
 
 glm::vec3 Object::lossy_scale() const {
-  Object* p = parent();
-  return p ? p->lossy_scale() * local_scale_ : local_scale_;
+  glm::vec3 s = local_scale_;
+  for (Object* p = parent(); p; p = p->parent()) s = p->local_scale_ * s;
+  return s;
 }
 
 glm::vec3 Object::forward() const { return rotation() * glm::vec3(0, 0, 1); }

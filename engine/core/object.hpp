@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects: name, tag, shown flag, transform with parent and children, components.
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -56,6 +57,7 @@ class Object {
   void set_local_euler_angles(const glm::vec3& degrees);
   glm::vec3 lossy_scale() const;
   glm::mat4 world_matrix() const;
+  glm::mat4 local_matrix() const;
   glm::vec3 forward() const;  // +Z
   glm::vec3 right() const;    // +X
   glm::vec3 up() const;       // +Y
@@ -88,23 +90,24 @@ class Object {
   // unless include_hidden.
   template <class T>
   T* get_component_in_children(bool include_hidden = false) const {
-    if (auto* t = get_component<T>()) return t;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-      Object* c = child(i);
-      if (!c || (!include_hidden && !c->active_self())) continue;
-      if (auto* t = c->get_component_in_children<T>(include_hidden)) return t;
-    }
-    return nullptr;
+    T* found = nullptr;
+    visit_subtree(include_hidden, [&](const Object& o) {
+      found = o.get_component<T>();
+      return found == nullptr;
+    });
+    return found;
   }
   template <class T>
   void get_components_in_children(std::vector<T*>& out, bool include_hidden = false) const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-      Object* c = child(i);
-      if (c && (include_hidden || c->active_self())) c->get_components_in_children<T>(out, include_hidden);
-    }
+    visit_subtree(include_hidden, [&](const Object& o) {
+      for (auto& c : o.components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      return true;
+    });
   }
+  // This object, then its children depth-first, with a stack of its own (a hierarchy may
+  // be deeper than the call stack); `fn` returns false to stop.
+  void visit_subtree(bool include_hidden, const std::function<bool(const Object&)>& fn) const;
   template <class T>
   T& add_component();
   Component& add_component(std::string_view type_name);

@@ -1,6 +1,7 @@
 #include "engine/core/registry.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/object.hpp"
@@ -81,6 +82,33 @@ void Codec<int>::validate(ValidateCtx& v, const Json& j, const std::string& p) {
     return;
   }
   v.issue(p, "expected an integer, got " + json_type_name(j));
+}
+
+namespace {
+std::string number_text(double d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", d);
+  return buf;
+}
+std::string range_text(const Range& r) {
+  if (r.above_min) return "above " + number_text(r.min) + " and at most " + number_text(r.max);
+  return "from " + number_text(r.min) + " to " + number_text(r.max);
+}
+void check_range_at(ValidateCtx& v, const Json& j, const std::string& p, const Range& r, int depth) {
+  if (j.is_array() && depth < 4) {
+    for (std::size_t i = 0; i < j.size(); ++i) check_range_at(v, j[i], p + "/" + std::to_string(i), r, depth + 1);
+    return;
+  }
+  if (!j.is_number()) return;
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > 3.0e38) return;  // the codec's error
+  bool below = r.above_min ? !(d > r.min) : d < r.min;
+  if (below || d > r.max) v.issue(p, "out of range: must be " + range_text(r) + ", got " + number_text(d));
+}
+}  // namespace
+
+void check_range(ValidateCtx& v, const Json& j, const std::string& p, const Range& r) {
+  check_range_at(v, j, p, r, 0);
 }
 
 static bool finite_number(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }

@@ -70,6 +70,13 @@ struct MethodInfo {
   std::function<void(Component&, int)> call;
 };
 
+// A rule over several fields of one component (bounds_min below bounds_max), run on a fresh
+// component filled from the file: an empty string when the values agree, else the message.
+struct ClassCheck {
+  std::string field;  // the field the message is reported at
+  std::function<std::string(const Component&)> check;
+};
+
 struct ClassInfo {
   std::string name;
   std::type_index type{typeid(void)};
@@ -79,6 +86,7 @@ struct ClassInfo {
   bool has_late_update = true;  // overrides late_update()
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  std::vector<ClassCheck> checks;
   std::unordered_map<std::string, std::size_t> method_index;
   // Whether this class is-a `other` (checked on a prototype).
   bool is_a(const ClassInfo& other) const;
@@ -106,8 +114,29 @@ class Registry {
 
 // ---- builders -------------------------------------------------------------------
 
+// The values a number field may take (each number of a vector or a list field): from
+// `min` to `max`, and above `min` rather than from it when `above_min`. A value outside is
+// an error in the scene file, where the game would otherwise run with a car that cannot
+// move or a mother who never arrives.
+struct Range {
+  double min = -3.0e38;
+  double max = 3.0e38;
+  bool above_min = false;
+};
+// (0, max]: a speed, a size, a mass.
+inline constexpr Range above_zero(double max) { return {0.0, max, true}; }
+// [0, max]: a force, a damping, an angle limit.
+inline constexpr Range zero_to(double max) { return {0.0, max, false}; }
+inline constexpr Range between(double min, double max) { return {min, max, false}; }
+
+// Reports each number in `j` (a number, or arrays of them) outside `r`; other values are the
+// codec's to report.
+void check_range(ValidateCtx& v, const Json& j, const std::string& p, const Range& r);
+
 struct FieldOptions {
   bool optional = false;  // a reference the game never uses may stay unset
+  bool has_range = false;
+  Range range{};
 };
 inline constexpr FieldOptions Optional{true};
 
@@ -126,7 +155,13 @@ class FieldSink {
     fi.name = name;
     fi.is_reference = Codec<F>::is_reference;
     fi.required = Codec<F>::is_reference && !opt.optional;
-    fi.validate = [](ValidateCtx& v, const Json& j, const std::string& p) { Codec<F>::validate(v, j, p); };
+    if (opt.has_range)
+      fi.validate = [r = opt.range](ValidateCtx& v, const Json& j, const std::string& p) {
+        Codec<F>::validate(v, j, p);
+        check_range(v, j, p, r);
+      };
+    else
+      fi.validate = [](ValidateCtx& v, const Json& j, const std::string& p) { Codec<F>::validate(v, j, p); };
     fi.apply = [member](Component& c, const Json& j, BuildCtx& b) {
       Codec<F>::apply(static_cast<C&>(c).*member, j, b);
     };
@@ -148,6 +183,18 @@ class ClassBuilder : public FieldSink<C> {
     requires std::is_base_of_v<B, C>
   ClassBuilder& field(const char* name, F B::*member, FieldOptions opt = {}) {
     FieldSink<C>::field(name, member, opt);
+    return *this;
+  }
+  // A number field with the values it may take.
+  template <class F, class B>
+    requires std::is_base_of_v<B, C>
+  ClassBuilder& field(const char* name, F B::*member, Range r) {
+    FieldSink<C>::field(name, member, FieldOptions{false, true, r});
+    return *this;
+  }
+  // A rule over several fields; `fn` returns the message when they disagree.
+  ClassBuilder& check(const char* field, std::function<std::string(const C&)> fn) {
+    info_.checks.push_back({field, [fn = std::move(fn)](const Component& c) { return fn(static_cast<const C&>(c)); }});
     return *this;
   }
   ClassBuilder& method(const char* name, void (C::*m)()) {

@@ -1,13 +1,14 @@
 #include "engine/scene/loader.hpp"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
+#include <cstdio>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/read_file.hpp"
 
 namespace fd {
 
@@ -42,6 +43,8 @@ struct Flat {
   std::string path;  // where it came from, for messages
 };
 
+// Turns the tree of objects, children and prefab instances into one flat list, each
+// object with its id and parent. Works on values it owns: they are moved, never copied.
 class Expander {
  public:
   Expander(std::string file, const LoaderOptions& opt, std::vector<LoadIssue>& issues)
@@ -49,8 +52,9 @@ class Expander {
 
   void issue(const std::string& path, const std::string& msg) { issues_.push_back({file_, path, msg}); }
 
-  void walk(const Json& o, const std::string& path, const Json* parent_id, int depth,
+  void walk(Json&& o, const std::string& path, const std::string* parent_id, int depth,
             const std::string& id_prefix, std::vector<std::string>& prefab_stack) {
+    if (full_) return;
     if (depth > opt_.max_depth) {
       issue(path, "objects nested deeper than " + std::to_string(opt_.max_depth) + " levels");
       return;
@@ -61,28 +65,35 @@ class Expander {
     }
     for (auto it = o.begin(); it != o.end(); ++it)
       if (!kObjectKeys.count(it.key())) issue(path + "/" + it.key(), "unknown field \"" + it.key() + "\"");
-    if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty()) {
+    auto idit = o.find("id");
+    if (idit == o.end() || !idit->is_string() || idit->get_ref<const std::string&>().empty()) {
       issue(path + "/id", "every object needs a non-empty string id");
       return;
     }
-    Json obj = o;
-    std::string id = id_prefix + o["id"].get<std::string>();
-    obj["id"] = id;
+    std::string id = id_prefix + idit->get_ref<const std::string&>();
+    *idit = id;
     if (o.contains("prefab")) {
-      expand_prefab(obj, path, parent_id, depth, prefab_stack);
+      expand_prefab(std::move(o), path, parent_id, depth, prefab_stack);
       return;
     }
-    Json children = obj.contains("children") ? obj["children"] : Json::array();
-    obj.erase("children");
-    if (parent_id && !obj.contains("parent")) obj["parent"] = *parent_id;
-    flat_.push_back({obj, path});
+    Json children = Json::array();
+    if (auto c = o.find("children"); c != o.end()) {
+      children = std::move(*c);
+      o.erase(c);
+    }
+    if (parent_id && !o.contains("parent")) o["parent"] = *parent_id;
+    if (flat_.size() >= opt_.max_objects) {
+      issue(path, "more than " + std::to_string(opt_.max_objects) + " objects once the prefabs are expanded");
+      full_ = true;
+      return;
+    }
+    flat_.push_back({std::move(o), path});
     if (!children.is_array()) {
       issue(path + "/children", "expected an array, got " + json_type_name(children));
       return;
     }
-    Json me = id;
-    for (std::size_t i = 0; i < children.size(); ++i)
-      walk(children[i], path + "/children/" + std::to_string(i), &me, depth + 1, id_prefix, prefab_stack);
+    for (std::size_t i = 0; i < children.size() && !full_; ++i)
+      walk(std::move(children[i]), path + "/children/" + std::to_string(i), &id, depth + 1, id_prefix, prefab_stack);
   }
 
   std::vector<Flat> flat_;
@@ -91,7 +102,8 @@ class Expander {
   // Replaces "$name" values and "${name}" inside strings; rewrites "./x" references.
   Json substitute(const Json& j, const Json& params, const std::string& inst_id, const std::string& path) {
     if (j.is_string()) {
-      std::string s = j.get<std::string>();
+      const std::string& s = j.get_ref<const std::string&>();
+      if (s.find('$') == std::string::npos && s.rfind(".", 0) != 0) return j;
       if (s.size() > 1 && s[0] == '$' && s[1] != '{') {
         std::string key = s.substr(1);
         if (params.is_object() && params.contains(key)) return params[key];
@@ -121,6 +133,7 @@ class Expander {
     }
     if (j.is_array()) {
       Json a = Json::array();
+      a.get_ref<Json::array_t&>().reserve(j.size());
       for (std::size_t i = 0; i < j.size(); ++i) a.push_back(substitute(j[i], params, inst_id, path));
       return a;
     }
@@ -132,7 +145,7 @@ class Expander {
     return j;
   }
 
-  void expand_prefab(Json inst, const std::string& path, const Json* parent_id, int depth,
+  void expand_prefab(Json&& inst, const std::string& path, const std::string* parent_id, int depth,
                      std::vector<std::string>& stack) {
     if (!inst["prefab"].is_string()) {
       issue(path + "/prefab", "expected a prefab name");
@@ -161,48 +174,53 @@ class Expander {
     for (auto it = inst.begin(); it != inst.end(); ++it) {
       const std::string& k = it.key();
       if (k == "prefab" || k == "params" || k == "id" || k == "children" || k == "components") continue;
-      root[k] = it.value();
+      root[k] = std::move(it.value());
     }
     if (inst.contains("components")) {
-      if (!inst["components"].is_array()) {
+      Json& ic = inst["components"];
+      if (!ic.is_array()) {
         issue(path + "/components", "expected an array");
       } else {
         if (!root.contains("components")) root["components"] = Json::array();
-        for (auto& c : inst["components"]) {
+        Json& rcs = root["components"];
+        for (auto& c : ic) {
           bool merged = false;
-          if (c.is_object() && c.contains("type"))
-            for (auto& rc : root["components"])
-              if (rc.is_object() && rc.value("type", Json()) == c["type"]) {
-                for (auto it = c.begin(); it != c.end(); ++it) rc[it.key()] = it.value();
+          if (c.is_object() && c.contains("type") && rcs.is_array())
+            for (auto& rc : rcs)
+              if (rc.is_object() && rc.contains("type") && rc["type"] == c["type"]) {
+                for (auto it = c.begin(); it != c.end(); ++it) rc[it.key()] = std::move(it.value());
                 merged = true;
                 break;
               }
-          if (!merged) root["components"].push_back(c);
+          if (!merged && rcs.is_array()) rcs.push_back(std::move(c));
         }
       }
     }
     // Children of the prefab get ids under the instance; the instance's extra children too.
-    Json pchildren = root.contains("children") ? root["children"] : Json::array();
-    root.erase("children");
+    Json pchildren = Json::array();
+    if (auto c = root.find("children"); c != root.end()) {
+      pchildren = std::move(*c);
+      root.erase(c);
+    }
     root.erase("prefab");
-    root["id"] = "__root__";
+    // The root takes the instance's id as it is; the prefab's children get it as prefix.
+    root["id"] = inst_id;
     stack.push_back(name);
-    Json wrapper = root;
-    // Walk the root alone with the instance id, then the children with the prefix.
-    wrapper["id"] = inst_id;
-    walk(wrapper, path, parent_id, depth, "", stack);
-    Json me = inst_id;
+    walk(std::move(root), path, parent_id, depth, "", stack);
+    const std::string child_prefix = inst_id + "/";
     if (!pchildren.is_array())
       issue(path + " (prefab " + name + ")/children", "expected an array, got " + json_type_name(pchildren));
     else
-      for (std::size_t i = 0; i < pchildren.size(); ++i)
-        walk(pchildren[i], path + " (prefab " + name + ")/children/" + std::to_string(i), &me, depth + 1,
-             inst_id + "/", stack);
-    if (inst.contains("children") && !inst["children"].is_array())
-      issue(path + "/children", "expected an array, got " + json_type_name(inst["children"]));
-    else if (inst.contains("children"))
-      for (std::size_t i = 0; i < inst["children"].size(); ++i)
-        walk(inst["children"][i], path + "/children/" + std::to_string(i), &me, depth + 1, "", stack);
+      for (std::size_t i = 0; i < pchildren.size() && !full_; ++i)
+        walk(std::move(pchildren[i]), path + " (prefab " + name + ")/children/" + std::to_string(i), &inst_id,
+             depth + 1, child_prefix, stack);
+    if (auto c = inst.find("children"); c != inst.end()) {
+      if (!c->is_array())
+        issue(path + "/children", "expected an array, got " + json_type_name(*c));
+      else
+        for (std::size_t i = 0; i < c->size() && !full_; ++i)
+          walk(std::move((*c)[i]), path + "/children/" + std::to_string(i), &inst_id, depth + 1, "", stack);
+    }
     stack.pop_back();
   }
 
@@ -210,14 +228,15 @@ class Expander {
     auto it = prefabs_.find(name);
     if (it != prefabs_.end()) return &it->second;
     std::string file = opt_.prefab_dir + "/" + name + ".json";
-    std::ifstream f(file, std::ios::binary);
-    if (!f) {
-      issue(path + "/prefab", "no prefab \"" + name + "\" (" + file + ")");
+    std::string text;
+    ReadFailure why;
+    if (!read_regular_file(file, text, why, opt_.max_file_bytes)) {
+      if (why.missing())
+        issue(path + "/prefab", "no prefab \"" + name + "\" (" + file + ")");
+      else
+        issue(path + "/prefab", "prefab \"" + name + "\" cannot be read (" + file + "): " + why.message);
       return nullptr;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    std::string text = ss.str();
     if (json_nesting(text) > kMaxJsonNesting) {
       issues_.push_back({file, "", "values nested deeper than " + std::to_string(kMaxJsonNesting) + " levels"});
       return nullptr;
@@ -235,6 +254,7 @@ class Expander {
   const LoaderOptions& opt_;
   std::vector<LoadIssue>& issues_;
   std::unordered_map<std::string, Json> prefabs_;
+  bool full_ = false;  // max_objects reached: the rest is not expanded
 };
 
 class Checker : public ValidateCtx {
@@ -271,6 +291,74 @@ class Checker : public ValidateCtx {
   std::unordered_map<std::string, std::size_t> index_;
 };
 
+std::string number_text(double d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", d);
+  return buf;
+}
+
+// Reference fields resolve to nothing here: a class check looks at numbers and flags.
+class NoObjects : public BuildCtx {
+ public:
+  Object* object(const std::string&) const override { return nullptr; }
+};
+
+void run_class_checks(ValidateCtx& ck, const ClassInfo& cls, const Json& c, const std::string& cp) {
+  std::unique_ptr<Component> probe = cls.create();
+  NoObjects none;
+  for (auto it = c.begin(); it != c.end(); ++it)
+    if (const FieldInfo* fi = cls.find_field(it.key())) fi->apply(*probe, it.value(), none);
+  for (auto& rule : cls.checks) {
+    std::string why = rule.check(*probe);
+    if (!why.empty()) ck.issue(cp + "/" + rule.field, why);
+  }
+}
+
+// Every object's depth along its parent links, in one pass over the list (each link is
+// followed once): a loop, or a chain deeper than `max_depth`, is reported once.
+void check_parent_chains(Checker& ck, const std::vector<Flat>& flat, int max_depth) {
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  std::unordered_map<std::string_view, std::size_t> index;
+  index.reserve(flat.size());
+  for (std::size_t i = 0; i < flat.size(); ++i) index.emplace(flat[i].obj["id"].get_ref<const std::string&>(), i);
+  std::vector<std::size_t> parent(flat.size(), none);
+  for (std::size_t i = 0; i < flat.size(); ++i) {
+    auto p = flat[i].obj.find("parent");
+    if (p == flat[i].obj.end() || !p->is_string()) continue;
+    if (auto it = index.find(p->get_ref<const std::string&>()); it != index.end()) parent[i] = it->second;
+  }
+  constexpr int unknown = -1, walking = -2;
+  std::vector<int> depth(flat.size(), unknown);
+  std::vector<std::size_t> chain;
+  bool loop_told = false, depth_told = false;
+  for (std::size_t i = 0; i < flat.size(); ++i) {
+    if (depth[i] != unknown) continue;
+    chain.clear();
+    std::size_t at = i;
+    while (at != none && depth[at] == unknown) {
+      depth[at] = walking;
+      chain.push_back(at);
+      at = parent[at];
+    }
+    int base = -1;  // above a root
+    if (at != none && depth[at] == walking) {
+      if (!loop_told) ck.issue(flat[at].path + "/parent", "parent links form a loop");
+      loop_told = true;
+      for (std::size_t c : chain) depth[c] = 0;
+      continue;
+    }
+    if (at != none) base = depth[at];
+    for (std::size_t k = chain.size(); k-- > 0;) {
+      depth[chain[k]] = base + static_cast<int>(chain.size() - k);
+      if (depth[chain[k]] > max_depth && !depth_told) {
+        ck.issue(flat[chain[k]].path + "/parent",
+                 "objects nested deeper than " + std::to_string(max_depth) + " levels (through \"parent\" links)");
+        depth_told = true;
+      }
+    }
+  }
+}
+
 void check_flat(const std::string& file, const std::vector<Flat>& flat, const LoaderOptions& opt,
                 std::vector<LoadIssue>& issues) {
   Checker ck(file, issues, flat);
@@ -295,7 +383,21 @@ void check_flat(const std::string& file, const std::vector<Flat>& flat, const Lo
     for (const char* b : {"active", "watch", "persistent"})
       want(b, [&](const Json& v, const std::string& p) { Codec<bool>::validate(ck, v, p); });
     for (const char* vkey : {"position", "rotation", "scale"})
-      want(vkey, [&](const Json& v, const std::string& p) { Codec<glm::vec3>::validate(ck, v, p); });
+      want(vkey, [&](const Json& v, const std::string& p) {
+        std::size_t had = issues.size();
+        Codec<glm::vec3>::validate(ck, v, p);
+        if (issues.size() != had) return;
+        if (vkey[0] == 'p') check_range(ck, v, p, between(-kMaxCoordinate, kMaxCoordinate));
+        else if (vkey[0] == 'r') check_range(ck, v, p, between(-kMaxDegrees, kMaxDegrees));
+        else
+          for (std::size_t i = 0; i < 3; ++i) {
+            double d = std::abs(v[i].get<double>());
+            if (d < kMinScale || d > kMaxScale)
+              ck.issue(p + "/" + std::to_string(i), "out of range: each axis of a scale must be from " +
+                                                        number_text(kMinScale) + " to " + number_text(kMaxScale) +
+                                                        " in size, got " + v[i].dump());
+          }
+      });
     want("parent", [&](const Json& v, const std::string& p) {
       if (v.is_null()) return;
       if (!v.is_string() || !ck.has_object(v.get<std::string>()))
@@ -315,6 +417,7 @@ void check_flat(const std::string& file, const std::vector<Flat>& flat, const Lo
         continue;
       }
       const ClassInfo* cls = Registry::global().find(c["type"].get<std::string>());
+      const std::size_t before_component = issues.size();
       if (!cls) {
         ck.issue(cp + "/type", "unknown component type \"" + c["type"].get<std::string>() + "\"");
         continue;
@@ -328,25 +431,10 @@ void check_flat(const std::string& file, const std::vector<Flat>& flat, const Lo
         }
         fi->validate(ck, it.value(), cp + "/" + it.key());
       }
+      if (!cls->checks.empty() && issues.size() == before_component) run_class_checks(ck, *cls, c, cp);
     }
   }
-  // Parent links must not loop.
-  std::unordered_map<std::string, std::string> parent;
-  for (auto& f : flat)
-    if (f.obj.contains("parent") && f.obj["parent"].is_string())
-      parent[f.obj["id"].get<std::string>()] = f.obj["parent"].get<std::string>();
-  for (auto& f : flat) {
-    std::string at = f.obj["id"].get<std::string>();
-    std::size_t steps = 0;
-    while (parent.count(at) && steps <= flat.size()) {
-      at = parent[at];
-      ++steps;
-    }
-    if (steps > flat.size()) {
-      ck.issue(f.path + "/parent", "parent links form a loop");
-      break;
-    }
-  }
+  check_parent_chains(ck, flat, opt.max_depth);
 }
 
 class Builder : public BuildCtx {
@@ -388,27 +476,28 @@ std::shared_ptr<SceneData> check_scene_text(const std::string& file, const std::
       issues.push_back({file, "/" + it.key(), "unknown field \"" + it.key() + "\""});
   Expander ex(file, opt, issues);
   std::vector<std::string> stack;
-  for (std::size_t i = 0; i < doc["objects"].size(); ++i)
-    ex.walk(doc["objects"][i], "/objects/" + std::to_string(i), nullptr, 0, "", stack);
+  Json& objects = doc["objects"];
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    ex.walk(std::move(objects[i]), "/objects/" + std::to_string(i), nullptr, 0, "", stack);
   if (issues.size() == before) check_flat(file, ex.flat_, opt, issues);
   if (issues.size() != before) return nullptr;
   auto data = std::make_shared<SceneData>();
   data->file = file;
   data->objects = Json::array();
+  data->objects.get_ref<Json::array_t&>().reserve(ex.flat_.size());
   for (auto& f : ex.flat_) data->objects.push_back(std::move(f.obj));
   return data;
 }
 
 std::shared_ptr<SceneData> check_scene_file(const std::string& path, const LoaderOptions& opt,
                                             std::vector<LoadIssue>& issues) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    issues.push_back({path, "", "cannot read the file"});
+  std::string text;
+  ReadFailure why;
+  if (!read_regular_file(path, text, why, opt.max_file_bytes)) {
+    issues.push_back({path, "", "cannot read the scene file: " + why.message});
     return nullptr;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return check_scene_text(path, ss.str(), opt, issues);
+  return check_scene_text(path, text, opt, issues);
 }
 
 void build_scene(Engine& e, const SceneData& data) {

@@ -14,6 +14,14 @@
 // object with children); "$param" strings in them are replaced by the instance's params,
 // their ids are prefixed with the instance id and a slash, and the instance's own keys
 // override the prefab root's (its components are added, or merged by type).
+//
+// Limits, each an error naming the file and the JSON path: objects nested (by "children",
+// prefabs or "parent" links) at most `max_depth` deep; at most `max_objects` objects once
+// the prefabs are expanded; positions within kMaxCoordinate of the origin; each axis of a
+// scale from kMinScale to kMaxScale in size (a zero scale flattens an object and its
+// colliders for good); rotations within kMaxDegrees; number fields within the range their
+// class gives them. Only regular files of at most `max_file_bytes` are read.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +32,11 @@ namespace fd {
 
 class Engine;
 
+inline constexpr double kMaxCoordinate = 1.0e6;
+inline constexpr double kMinScale = 1.0e-4;
+inline constexpr double kMaxScale = 1.0e4;
+inline constexpr double kMaxDegrees = 1.0e5;
+
 struct SceneData {
   std::string file;      // for messages
   Json objects;          // flattened: every object with "id", "parent" resolved, prefabs expanded
@@ -32,7 +45,11 @@ struct SceneData {
 struct LoaderOptions {
   std::string prefab_dir;           // scenes/prefabs
   const std::vector<std::string>* tags = nullptr;  // known tags; null: any tag
-  int max_depth = 64;               // nesting of children and prefabs
+  int max_depth = 64;               // nesting of children and prefabs, and of parent chains
+  // Objects of a scene once its prefabs are expanded: prefabs of prefabs multiply, and a
+  // few small files could otherwise ask for a hundred million objects.
+  std::size_t max_objects = 200000;
+  std::size_t max_file_bytes = 64u << 20;  // a scene or prefab file
 };
 
 // Parses and checks; on any issue returns nullptr and fills `issues`.

@@ -1,8 +1,8 @@
 #include "engine/scene/scene_manager.hpp"
 
-#include <fstream>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/read_file.hpp"
 #include "engine/scene/loader.hpp"
 
 namespace fd {
@@ -18,14 +18,16 @@ int SceneManager::build_index_of(const std::string& name) const {
   return -1;
 }
 
-bool SceneManager::load_build_file(const std::string& path, std::string* error) {
-  std::ifstream f(path);
-  if (!f) {
-    if (error) *error = path + ": cannot read the build list";
+bool SceneManager::load_build_file(const std::string& path, std::string* error, bool absent_ok) {
+  std::string text;
+  ReadFailure why;
+  if (!read_regular_file(path, text, why)) {
+    if (absent_ok && why.missing()) return true;
+    if (error) *error = path + ": cannot read the build list: " + why.message;
     return false;
   }
   try {
-    Json j = Json::parse(f);
+    Json j = Json::parse(text);
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
       if (error) *error = path + ": /scenes: expected an array of scene names";
       return false;
@@ -102,6 +104,7 @@ std::shared_ptr<SceneData> SceneManager::prepare(const std::string& name, std::v
   LoaderOptions opt;
   opt.prefab_dir = engine_.config().scenes_dir + "/prefabs";
   opt.tags = engine_.tags().empty() ? nullptr : &engine_.tags();
+  opt.max_objects = engine_.config().max_scene_objects;
   std::shared_ptr<SceneData> data;
   if (auto it = json_scenes_.find(name); it != json_scenes_.end())
     data = check_scene_text(name, it->second, opt, issues);

@@ -45,7 +45,8 @@ class SceneManager {
   void set_build(std::vector<std::string> names);
   const std::vector<std::string>& build() const { return build_; }
   int build_index_of(const std::string& name) const;  // -1 when not in the build
-  bool load_build_file(const std::string& path, std::string* error);
+  // True when read (or, with `absent_ok`, when there is no such file).
+  bool load_build_file(const std::string& path, std::string* error, bool absent_ok = false);
 
   // Where scenes come from: a code builder (tests) wins over a file scenes/<name>.json.
   void add_scene(const std::string& name, std::function<void(Engine&)> builder);

@@ -162,13 +162,13 @@ void CharacterController::reflect(ClassBuilder<CharacterController>& c) {
       .field("camera", &CharacterController::camera, Optional)
       .field("animator", &CharacterController::animator, Optional)
       .field("walk_parameter", &CharacterController::walk_parameter)
-      .field("speed", &CharacterController::speed)
-      .field("turn_speed", &CharacterController::turn_speed)
-      .field("radius", &CharacterController::radius)
-      .field("height", &CharacterController::height)
-      .field("step_height", &CharacterController::step_height)
-      .field("max_slope", &CharacterController::max_slope)
-      .field("gravity", &CharacterController::gravity);
+      .field("speed", &CharacterController::speed, above_zero(50.0))
+      .field("turn_speed", &CharacterController::turn_speed, above_zero(1.0e5))
+      .field("radius", &CharacterController::radius, above_zero(10.0))
+      .field("height", &CharacterController::height, above_zero(20.0))
+      .field("step_height", &CharacterController::step_height, zero_to(5.0))
+      .field("max_slope", &CharacterController::max_slope, zero_to(89.0))
+      .field("gravity", &CharacterController::gravity, zero_to(1000.0));
 }
 
 }  // namespace fd::kits

@@ -42,7 +42,7 @@ void TouchStick::contribute(glm::vec2 p, ControlValues& out) const {
 }
 
 void TouchStick::reflect(ClassBuilder<TouchStick>& c) {
-  c.field("axis_x", &TouchStick::axis_x).field("axis_y", &TouchStick::axis_y).field("radius", &TouchStick::radius);
+  c.field("axis_x", &TouchStick::axis_x).field("axis_y", &TouchStick::axis_y).field("radius", &TouchStick::radius, above_zero(10000.0));
 }
 
 // ---- the service ------------------------------------------------------------------------

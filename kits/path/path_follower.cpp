@@ -101,10 +101,10 @@ void PathFollower::update() {
 
 void PathFollower::reflect(ClassBuilder<PathFollower>& c) {
   c.field("waypoints", &PathFollower::waypoints, Optional)
-      .field("points", &PathFollower::points)
-      .field("speed", &PathFollower::speed)
+      .field("points", &PathFollower::points, between(-1.0e6, 1.0e6))
+      .field("speed", &PathFollower::speed, above_zero(1000.0))
       .field("loop", &PathFollower::loop)
-      .field("turn_speed", &PathFollower::turn_speed)
+      .field("turn_speed", &PathFollower::turn_speed, zero_to(1.0e5))
       .field("start_index", &PathFollower::start_index)
       .field("face_way", &PathFollower::face_way)
       .method("pause", &PathFollower::pause_until_resumed)

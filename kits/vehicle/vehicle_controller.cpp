@@ -387,22 +387,29 @@ void VehicleController::reflect(ClassBuilder<VehicleController>& c) {
   c.field("front_wheels", &VehicleController::front_wheels, Optional)
       .field("rear_wheels", &VehicleController::rear_wheels, Optional)
       .field("controls", &VehicleController::controls, Optional)
-      .field("mass", &VehicleController::mass)
-      .field("chassis_size", &VehicleController::chassis_size)
-      .field("chassis_center", &VehicleController::chassis_center)
-      .field("wheel_radius", &VehicleController::wheel_radius)
-      .field("suspension_rest", &VehicleController::suspension_rest)
-      .field("suspension_stiffness", &VehicleController::suspension_stiffness)
-      .field("engine_force", &VehicleController::engine_force)
-      .field("acceleration_brake", &VehicleController::acceleration_brake)
-      .field("handbrake", &VehicleController::handbrake)
-      .field("rolling", &VehicleController::rolling)
-      .field("max_steer", &VehicleController::max_steer)
-      .field("steer_speed", &VehicleController::steer_speed)
-      .field("max_speed", &VehicleController::max_speed)
-      .field("max_reverse", &VehicleController::max_reverse)
-      .field("bounds_min", &VehicleController::bounds_min)
-      .field("bounds_max", &VehicleController::bounds_max);
+      .field("mass", &VehicleController::mass, above_zero(1.0e5))
+      .field("chassis_size", &VehicleController::chassis_size, above_zero(100.0))
+      .field("chassis_center", &VehicleController::chassis_center, between(-100.0, 100.0))
+      .field("wheel_radius", &VehicleController::wheel_radius, above_zero(5.0))
+      .field("suspension_rest", &VehicleController::suspension_rest, zero_to(5.0))
+      .field("suspension_stiffness", &VehicleController::suspension_stiffness, above_zero(1.0e4))
+      .field("engine_force", &VehicleController::engine_force, above_zero(1.0e6))
+      .field("acceleration_brake", &VehicleController::acceleration_brake, zero_to(1000.0))
+      .field("handbrake", &VehicleController::handbrake, zero_to(1000.0))
+      .field("rolling", &VehicleController::rolling, zero_to(1000.0))
+      .field("max_steer", &VehicleController::max_steer, above_zero(89.0))
+      .field("steer_speed", &VehicleController::steer_speed, above_zero(1.0e4))
+      .field("max_speed", &VehicleController::max_speed, above_zero(300.0))
+      .field("max_reverse", &VehicleController::max_reverse, zero_to(300.0))
+      .field("bounds_min", &VehicleController::bounds_min, between(-1.0e6, 1.0e6))
+      .field("bounds_max", &VehicleController::bounds_max, between(-1.0e6, 1.0e6))
+      .check("bounds_max", [](const VehicleController& v) -> std::string {
+        for (int i = 0; i < 3; ++i)
+          if (!(v.bounds_min[i] < v.bounds_max[i]))
+            return std::string("bounds_max must be above bounds_min on every axis (") + "xyz"[i] + ": " +
+                   std::to_string(v.bounds_min[i]) + " to " + std::to_string(v.bounds_max[i]) + ")";
+        return {};
+      });
 }
 
 // ---- driving camera ----------------------------------------------------------------------
@@ -429,11 +436,11 @@ void VehicleCamera::late_update() {
 
 void VehicleCamera::reflect(ClassBuilder<VehicleCamera>& c) {
   c.field("target", &VehicleCamera::target)
-      .field("distance", &VehicleCamera::distance)
-      .field("height", &VehicleCamera::height)
-      .field("look_height", &VehicleCamera::look_height)
-      .field("position_damping", &VehicleCamera::position_damping)
-      .field("rotation_damping", &VehicleCamera::rotation_damping);
+      .field("distance", &VehicleCamera::distance, zero_to(1000.0))
+      .field("height", &VehicleCamera::height, between(-1000.0, 1000.0))
+      .field("look_height", &VehicleCamera::look_height, between(-1000.0, 1000.0))
+      .field("position_damping", &VehicleCamera::position_damping, zero_to(1000.0))
+      .field("rotation_damping", &VehicleCamera::rotation_damping, zero_to(1000.0));
 }
 
 }  // namespace fd::kits

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.hpp"
+#include "engine/scene/loader.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "kits/character/character_controller.hpp"
 #include "kits/input/on_screen_controls.hpp"
@@ -68,6 +69,52 @@ TEST_F(KitSceneTest, ATownFromASceneFileDrivesWalksAndFollowsItsPath) {
   EXPECT_NEAR(traffic->position().z, 4.0f * 3.5f, 0.1f);  // 3.5 s at 4 units a second
   EXPECT_EQ(errors(), 0);
 }
+
+// Values a scene file might hold that leave the day unwinnable (a car that cannot roll or
+// drive, a walker who never arrives or leaves the world in one frame): each is refused by
+// the loader with the file and JSON path, before anything is built.
+struct Unwinnable {
+  const char* what;
+  const char* component;  // one component on object "a"
+  const char* path;       // under /objects/0/components/0/
+  const char* says;
+};
+
+class UnwinnableValues : public ::testing::TestWithParam<Unwinnable> {};
+
+TEST_P(UnwinnableValues, AreValidationErrorsNamingFileAndPath) {
+  std::vector<LoadIssue> issues;
+  std::string text = std::string(R"({"objects": [{"id": "a", "components": [)") + GetParam().component + "]}]}";
+  EXPECT_FALSE(check_scene_text("GamePlay.json", text, LoaderOptions{}, issues));
+  ASSERT_FALSE(issues.empty());
+  EXPECT_EQ(issues[0].file, "GamePlay.json");
+  EXPECT_EQ(issues[0].path, std::string("/objects/0/components/0/") + GetParam().path) << issues[0].str();
+  EXPECT_NE(issues[0].message.find(GetParam().says), std::string::npos) << issues[0].str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kits, UnwinnableValues,
+    ::testing::Values(
+        Unwinnable{"wheel_radius_zero", R"({"type": "VehicleController", "wheel_radius": 0})", "wheel_radius",
+                   "above 0"},
+        Unwinnable{"max_speed_negative", R"({"type": "VehicleController", "max_speed": -5})", "max_speed", "above 0"},
+        Unwinnable{"engine_force_zero", R"({"type": "VehicleController", "engine_force": 0})", "engine_force",
+                   "above 0"},
+        Unwinnable{"bounds_inverted",
+                   R"({"type": "VehicleController", "bounds_min": [-180, 60, -120], "bounds_max": [180, -20, 220]})",
+                   "bounds_max", "above bounds_min on every axis (y"},
+        Unwinnable{"bounds_far_out", R"({"type": "VehicleController", "bounds_max": [1e30, 60, 220]})",
+                   "bounds_max/0", "out of range"},
+        Unwinnable{"character_speed_zero", R"({"type": "CharacterController", "speed": 0})", "speed", "above 0"},
+        Unwinnable{"character_speed_negative", R"({"type": "CharacterController", "speed": -1})", "speed",
+                   "above 0"},
+        Unwinnable{"character_speed_1e38", R"({"type": "CharacterController", "speed": 1e38})", "speed",
+                   "at most 50"},
+        Unwinnable{"character_radius_zero", R"({"type": "CharacterController", "radius": 0})", "radius", "above 0"},
+        Unwinnable{"traffic_speed_zero", R"({"type": "PathFollower", "speed": 0})", "speed", "above 0"},
+        Unwinnable{"traffic_point_far_out", R"({"type": "PathFollower", "points": [[0, 0, 1e30]]})", "points/0/2",
+                   "out of range"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace fd
