@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= release
 
-.PHONY: deps build play test bench asan validate autoplay clean
+.PHONY: deps build play test bench asan validate autoplay clean web
 
 deps:
 	./scripts/install-deps
@@ -21,6 +21,7 @@ test: build
 
 bench: build
 	./scripts/run-bench build/$(PRESET)
+	@if [ -f build/web/index.html ]; then ./scripts/run-bench-web; else echo "bench: no build/web (make web) for the browser figures"; fi
 
 asan:
 	$(MAKE) test PRESET=asan
@@ -45,3 +46,8 @@ assets-deps:
 
 assets: assets-deps
 	python3 tools/assets/build.py --sheet
+
+# The browser build into build/web/ (emscripten; Bullet and SQLite from Debian's sources).
+# Serve the folder and open index.html; ?autoplay and ?autoplay&fast run the autopilot.
+web:
+	JOBS=$(JOBS) ./scripts/build-web

@@ -195,6 +195,55 @@ def page_socket(port):
     raise RuntimeError("no page target in Chromium")
 
 
+def png_colours(path, limit=4096):
+    """Distinct colours in an 8-bit RGB(A) PNG (enough to tell a drawn frame from a blank one)."""
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return 0
+    pos, idat, w, h, ctype = 8, b"", 0, 0, 0
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or ctype not in (2, 6):
+                return 0
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    bpp = 3 if ctype == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    prev = bytearray(stride)
+    seen = set()
+    for y in range(h):
+        ft = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if ft == 1:
+                line[i] = (line[i] + a) & 255
+            elif ft == 2:
+                line[i] = (line[i] + b) & 255
+            elif ft == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif ft == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        if y % 8 == 0:
+            for x in range(0, w, 4):
+                seen.add(bytes(line[x * bpp:x * bpp + 3]))
+                if len(seen) >= limit:
+                    return len(seen)
+        prev = line
+    return len(seen)
+
+
 def gz_size(path):
     with open(path, "rb") as f:
         return len(gzip.compress(f.read(), 9))
@@ -209,6 +258,10 @@ def main():
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--screenshot", default="", help="PNG to write")
     ap.add_argument("--screenshot-at", type=float, default=-1.0, help="seconds after start (default: at the end)")
+    ap.add_argument("--screenshot-after", default="",
+                    help="take the screenshot --screenshot-at seconds after the page printed a line with this text")
+    ap.add_argument("--min-colours", type=int, default=0,
+                    help="fail unless the screenshot has at least this many colours (a drawn world, not a blank page)")
     ap.add_argument("--bench", default="", help="write sizes, first-frame time and frame times as JSON here")
     ap.add_argument("--bench-seconds", type=float, default=20.0)
     ap.add_argument("--log", default="", help="write everything the page printed here")
@@ -219,8 +272,8 @@ def main():
         print("web_check: skipped, no Chromium (apt-get install chromium)")
         return SKIP
     if not os.path.exists(os.path.join(a.web, "index.html")):
-        print(f"web_check: {a.web}/index.html is missing (make web)")
-        return 1
+        print(f"web_check: skipped, {a.web}/index.html is missing (make web builds it)")
+        return SKIP
     width, height = (int(v) for v in a.size.lower().split("x"))
     httpd = serve(a.web)
     url = f"http://127.0.0.1:{httpd.server_address[1]}/index.html" + (("?" + a.query) if a.query else "")
@@ -239,6 +292,7 @@ def main():
         t0 = time.time()
         dt.call("Page.navigate", url=url)
         shot_done = not a.screenshot
+        shot_from = None
         state = {}
         frame_samples = []
         found = not a.expect
@@ -252,15 +306,20 @@ def main():
                 print("page: " + line, flush=True)
                 if a.expect and a.expect in line:
                     found = True
-            elapsed = time.time() - t0
-            if not shot_done and state.get("started") and (a.screenshot_at < 0 or elapsed >= a.screenshot_at):
+                if a.screenshot_after and shot_from is None and a.screenshot_after in line:
+                    shot_from = time.time()
+            if a.screenshot_after:  # counted from that line; -1 until it appears
+                elapsed = time.time() - shot_from if shot_from else -1.0
+            else:
+                elapsed = time.time() - t0
+            if not shot_done and state.get("started") and elapsed >= 0 and (a.screenshot_at < 0 or elapsed >= a.screenshot_at):
                 if a.screenshot_at >= 0:
                     png = base64.b64decode(dt.call("Page.captureScreenshot", format="png")["data"])
                     with open(a.screenshot, "wb") as f:
                         f.write(png)
                     shot_done = True
                     print(f"web_check: screenshot {a.screenshot} at {elapsed:.1f} s")
-            if a.bench and state.get("started") and not frame_samples:
+            if a.bench and shot_done and state.get("started") and not frame_samples:
                 # Frame times of the running game, measured by the page's own clock.
                 js = ("new Promise(function(res){var t=[],last=performance.now(),end=last+%d;"
                       "function f(now){t.push(now-last);last=now;if(now<end)requestAnimationFrame(f);else res(t);}"
@@ -272,7 +331,9 @@ def main():
                 break
             if state.get("done"):
                 break
-            if found and not a.bench and a.screenshot_at < 0 and a.expect:
+            if found and not a.bench and a.expect and shot_done:
+                break
+            if shot_done and not a.expect and not a.bench:
                 break
         if a.screenshot and not shot_done:
             png = base64.b64decode(dt.call("Page.captureScreenshot", format="png")["data"])
@@ -300,6 +361,12 @@ def main():
         if not found:
             print(f"web_check: the page never printed {a.expect!r} (state {state})")
             return 1
+        if a.screenshot and a.min_colours:
+            n = png_colours(a.screenshot)
+            print(f"web_check: the screenshot has {n} colours")
+            if n < a.min_colours:
+                print(f"web_check: fewer than {a.min_colours}: the page drew no world")
+                return 1
         if state.get("done") and state.get("code") not in (0, None):
             print(f"web_check: the page exited with {state.get('code')}")
             return 1
