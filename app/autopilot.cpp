@@ -50,10 +50,17 @@ void Autopilot::on_trace(const nlohmann::json& ev) {
       std::fprintf(cfg_.out, "[level %d] %8.2fs  %s\n", engine_.store().get_int("Levels"), engine_.time().time(),
                    text.c_str());
   } else if (kind == "complete") {
-    ++levels_done_;
+    const int level = ev.value("level", -1);
     progress();
-    if (cfg_.print)
-      std::fprintf(cfg_.out, "[level %d] %8.2fs  level complete\n", ev.value("level", -1), engine_.time().time());
+    if (cfg_.print) std::fprintf(cfg_.out, "[level %d] %8.2fs  level complete\n", level, engine_.time().time());
+    // The day goes on to the next level: a level completed again means it did not advance.
+    if (!levels_completed_.insert(level).second) {
+      fail("the day did not advance: level " + std::to_string(level) + " was completed again");
+      return;
+    }
+    levels_done_ = static_cast<int>(levels_completed_.size());
+  } else if (kind == "notice") {
+    if (cfg_.print) std::fprintf(cfg_.out, "[notice]  %s\n", ev.value("text", "").c_str());
   } else if (kind == "shown") {
     std::string name = ev.value("object", "");
     if (is_guide_name(name)) {

@@ -4,6 +4,7 @@
 // and acts only through a person's inputs: the on-foot stick, the car's pedals and wheel,
 // and button presses through the UI model. It never calls game code.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,8 @@ class Autopilot {
   int trace_listener_ = 0;
   bool finished_ = false;
   std::string reason_;
-  int levels_done_ = 0;
+  int levels_done_ = 0;  // distinct levels completed
+  std::set<int> levels_completed_;
   int first_level_ = 0;
   int levels_wanted_ = 10;
   std::vector<std::string> instructions_;

@@ -38,7 +38,7 @@ usage: familyday [options]
   --dump-day FILE        write the day's tasks, tags and component classes as JSON to
                          FILE ("-": standard output) and exit; the scene tools read it
   --autoplay             a program plays the whole day through a player's inputs
-  --autoplay-level N     the autopilot plays level N only
+  --autoplay-level N     the autopilot plays level N only (opened for the run if locked)
   --ads PROFILE          ad stand-ins: fill, nofill, flaky, init-fail, offline (default fill)
   --seed N               seed for the ad stand-ins' randomness
   --screenshot FILE.png  write the frame at --at SECONDS (or at the end of --frames)

@@ -14,6 +14,7 @@
 #endif
 #include "engine/app/frame_yield.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/store/data_dir_lock.hpp"
 
 namespace fd::app {
 
@@ -43,11 +44,25 @@ std::unique_ptr<Engine> make_engine(const Options& opt, std::string& error) {
       // The game still runs, on defaults; the old file is left as it was.
       e->log().error("settings store unavailable (" + why + "); playing on defaults without saving");
       e->set_store(make_memory_store());
+      e->notice("Your progress cannot be saved (the settings file cannot be used). Play on: it is kept until the game closes.");
     } else {
+      // One game per data folder, for as long as this one runs.
+      bool in_use = false;
+      auto lock = DataDirLock::take(dir, &why, &in_use);
+      if (in_use) {
+        error = why;
+        return nullptr;
+      }
+      if (!lock) e->log().error(why + " (playing on without the lock)");
+      if (lock) e->add_service(std::move(lock));
       e->set_store(std::move(store));
     }
 #endif
   }
+  // One level asked for: open it for this run if the player has not yet (nothing is stored
+  // for that; playing it stores what playing it stores).
+  if (opt.autoplay && opt.autoplay_level > 0 && e->store().get_int("Unlock") < opt.autoplay_level)
+    e->run_store().hold("Unlock", opt.autoplay_level);
   if (opt.trace_poses > 0 && !opt.trace_file.empty()) {
     e->trace().set_flush_each_line(true);
     Engine* eng = e.get();

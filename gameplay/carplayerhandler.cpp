@@ -82,7 +82,7 @@ void carplayerhandler::on_trigger_enter(fd::Collider& other) {
 }
 
 void carplayerhandler::at_coin(const Task&, fd::Object& spot) {
-  save_int("coins", gameplay::SaturatingAdd(store().get_int("coins"), 10));
+  save_add("coins", 10);
   coins = gameplay::SaturatingAdd(coins, 10);
   if (fd::Text* t = need(cointext)) t->set_text(std::to_string(coins));
   destroy(spot);
@@ -90,7 +90,7 @@ void carplayerhandler::at_coin(const Task&, fd::Object& spot) {
 }
 
 void carplayerhandler::at_checkpoint(const Task&, fd::Object& spot) {
-  save_int("checkpoint", gameplay::SaturatingAdd(store().get_int("checkpoint"), 1));
+  save_add("checkpoint", 1);
   checkpoint = gameplay::SaturatingAdd(checkpoint, 1);
   if (fd::Text* t = need(checkpointcount)) t->set_text(std::to_string(checkpoint));
   destroy(spot);

@@ -54,6 +54,9 @@ class Component {
   // Writes an integer setting and traces the write (`store` {key, value}). A write that could
   // not be made durable is logged with this component's name, and the game goes on.
   bool save_int(std::string_view key, int value);
+  // Adds to an integer setting in one store step (see Store::add_int) and traces the new
+  // value like save_int; returns it as this run sees it, also when it could not be saved.
+  int save_add(std::string_view key, int delta);
 
   // Whether the engine has marked this component (or its object) for destruction.
   bool destroying() const { return destroying_; }

@@ -67,13 +67,25 @@ bool Component::save_int(std::string_view key, int value) {
   return true;
 }
 
+int Component::save_add(std::string_view key, int delta) {
+  Store& s = engine_->store();
+  if (auto v = s.add_int(key, delta)) {
+    engine_->trace().emit("store", {{"key", key}, {"value", *v}});
+    return *v;
+  }
+  const std::string why = s.last_error();
+  engine_->log().error(std::string(type_name()) + " on '" + object().name() + "': could not add " +
+                       std::to_string(delta) + " to " + std::string(key) + (why.empty() ? "" : ": " + why));
+  return s.get_int(key);
+}
+
 // ---- engine -------------------------------------------------------------------
 
 Engine::Engine(EngineConfig cfg)
     : cfg_(std::move(cfg)),
       clock_(std::make_unique<FixedClock>(cfg_.fixed_step)),
-      store_(make_memory_store()),
       app_(trace_, log_) {
+  set_store(nullptr);
   log_.set_echo(cfg_.echo_log);
   log_.set_capture(cfg_.capture_log);
   trace_.set_capture(cfg_.capture_trace);
@@ -119,7 +131,51 @@ Engine::~Engine() {
   destroy_scene_objects_now();
 }
 
-void Engine::set_store(std::unique_ptr<Store> s) { store_ = s ? std::move(s) : make_memory_store(); }
+void Engine::set_store(std::unique_ptr<Store> s) {
+  store_ = std::make_unique<RunStore>(s ? std::move(s) : make_memory_store());
+  store_->on_first_unsaved = [this](const std::string& why) {
+    // The store's reason ends with what the system said ("database or disk is full").
+    const std::size_t cut = why.rfind(": ");
+    const std::string cause = cut == std::string::npos ? why : why.substr(cut + 2);
+    log_.error("progress cannot be saved" + (why.empty() ? std::string() : ": " + why) +
+               "; it is kept until the game closes");
+    notice("Your progress cannot be saved" + (cause.empty() ? std::string() : " (" + cause + ")") +
+           ". Play on: it is kept until the game closes.");
+  };
+}
+
+void Engine::notice(const std::string& text, double seconds) {
+  Object* root = notice_.get();
+  if (!root) {
+    root = &create_object("Notice");
+    root->add_component<Canvas>().sort_order = 1000;
+    Object& bar = create_object("NoticeBar", root);
+    auto& img = bar.add_component<Image>();
+    img.anchor_min = img.anchor_max = {0.5f, 1.0f};
+    img.pivot = {0.5f, 1.0f};
+    img.pos = {0.0f, -24.0f};
+    img.size = {1000.0f, 64.0f};
+    img.color = {0.1f, 0.1f, 0.1f, 0.85f};
+    img.raycast_target = false;  // the controls under it still take clicks
+    Object& label = create_object("NoticeText", &bar);
+    auto& t = label.add_component<Text>();
+    t.anchor_min = {0.0f, 0.0f};
+    t.anchor_max = {1.0f, 1.0f};
+    t.size = {-24.0f, 0.0f};
+    t.font_size = 24.0f;
+    t.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    t.raycast_target = false;
+    dont_destroy_on_load(*root);
+    notice_ = root;
+  }
+  if (Object* label = root->find_child("NoticeBar")) {
+    if (Object* t = label->find_child("NoticeText"))
+      if (auto* text_c = t->get_component<Text>()) text_c->text = text;
+  }
+  root->set_active(true);
+  notice_until_ = time_.real_time() + seconds;
+  trace_.emit("notice", {{"text", text}});
+}
 
 void Engine::set_tags(std::vector<std::string> tags) {
   tags_ = std::move(tags);
@@ -460,6 +516,7 @@ void Engine::frame() {
   if (on_draw) on_draw();                    // 8. drawing (windowed)
   flush_destroyed();                         // 9. destroyed objects go away
   scenes_->apply_pending();                  //    a synchronous load asked this frame
+  if (Object* n = notice_.get(); n && n->active_self() && time_.real_time() >= notice_until_) n->set_active(false);
   input_.end_frame();
 }
 

@@ -25,6 +25,7 @@
 #include "engine/core/time.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/input/input.hpp"
+#include "engine/store/run_store.hpp"
 #include "engine/store/store.hpp"
 
 namespace fd {
@@ -117,7 +118,13 @@ class Engine {
   Log& log() { return log_; }
   Trace& trace() { return trace_; }
   Store& store() { return *store_; }
+  // The store as this run sees it: what could not be saved is kept here for the run.
+  RunStore& run_store() { return *store_; }
+  // Puts `s` under the run's view of the store (a memory store when null).
   void set_store(std::unique_ptr<Store> s);
+  // Shows a one-line message over every screen for `seconds` of real time, and traces it
+  // (`notice` {text}). A later notice replaces it.
+  void notice(const std::string& text, double seconds = 10.0);
   SceneManager& scenes() { return *scenes_; }
   PhysicsSystem& physics() { return *physics_; }
   AudioSystem& audio() { return *audio_; }
@@ -195,7 +202,9 @@ class Engine {
   Trace trace_;
   Time time_;
   std::unique_ptr<Clock> clock_;
-  std::unique_ptr<Store> store_;
+  std::unique_ptr<RunStore> store_;
+  ObjRef notice_;
+  double notice_until_ = 0.0;
   AppServices app_;
   Input input_;
   Scheduler scheduler_;

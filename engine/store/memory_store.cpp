@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 
@@ -22,6 +24,11 @@ class MemoryStore final : public Store {
     }
     return true;
   }
+  std::optional<int> add_int(std::string_view key, int delta) override {
+    const int v = saturating_add(get_int(key), delta);
+    set_int(key, v);
+    return v;
+  }
   void delete_key(std::string_view key) override {
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
@@ -35,5 +42,10 @@ class MemoryStore final : public Store {
 }  // namespace
 
 std::unique_ptr<Store> make_memory_store() { return std::make_unique<MemoryStore>(); }
+
+int saturating_add(int a, int b) {
+  const long long v = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
 
 }  // namespace fd

@@ -238,7 +238,7 @@ class SqliteStore final : public Store {
  public:
   SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
   ~SqliteStore() override {
-    for (sqlite3_stmt* st : {get_, set_, del_}) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : {get_, set_, add_, del_}) sqlite3_finalize(st);
     sqlite3_close(db_);
   }
   SqliteStore(const SqliteStore&) = delete;
@@ -251,6 +251,12 @@ class SqliteStore final : public Store {
     } list[] = {
         {&get_, "SELECT value FROM settings WHERE key = ?1"},
         {&set_, "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        // One statement: two processes adding at once both count. A value that does not
+        // read as an int (see get_int) counts as 0.
+        {&add_,
+         "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+         "max(-2147483648, min(2147483647, ?2 + CASE WHEN typeof(value) = 'integer' AND value "
+         "BETWEEN -2147483648 AND 2147483647 THEN value ELSE 0 END)) RETURNING value"},
         {&del_, "DELETE FROM settings WHERE key = ?1"},
     };
     for (auto& s : list) {
@@ -281,6 +287,28 @@ class SqliteStore final : public Store {
       return false;
     }
     return true;
+  }
+
+  std::optional<int> add_int(std::string_view key, int delta) override {
+    if (!bind_key(add_, key)) return std::nullopt;
+    sqlite3_bind_int64(add_, 2, delta);
+    BusyRetry retry;
+    int rc = SQLITE_OK;
+    sqlite3_int64 value = 0;
+    do {
+      rc = sqlite3_step(add_);
+      if (rc == SQLITE_ROW) {
+        value = sqlite3_column_int64(add_, 0);
+        rc = sqlite3_step(add_);  // the write is made when the statement ends
+      }
+      sqlite3_reset(add_);
+    } while (rc != SQLITE_DONE && retry.again(rc));
+    sqlite3_clear_bindings(add_);
+    if (rc != SQLITE_DONE) {
+      last_error_ = path_ + ": cannot add to \"" + std::string(key) + "\": " + db_text(db_, rc);
+      return std::nullopt;
+    }
+    return static_cast<int>(value);
   }
 
   void delete_key(std::string_view key) override {
@@ -341,6 +369,7 @@ class SqliteStore final : public Store {
   std::string path_;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
+  sqlite3_stmt* add_ = nullptr;
   sqlite3_stmt* del_ = nullptr;
   mutable std::string last_error_;
 };

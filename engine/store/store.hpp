@@ -15,6 +15,10 @@ class Store {
   virtual bool has_key(std::string_view key) const = 0;
   // Returns false (and leaves the stored value as it was) when the write could not be made durable.
   virtual bool set_int(std::string_view key, int value) = 0;
+  // Adds `delta` to the stored value (absent or unreadable counts as 0), saturating at the
+  // int range, in one step that no other writer can come between. The new value, or nullopt
+  // (the stored value left as it was) when the write could not be made durable.
+  virtual std::optional<int> add_int(std::string_view key, int delta) = 0;
   virtual void delete_key(std::string_view key) = 0;
   // Where the values live ("memory" or the database file's path).
   virtual std::string location() const = 0;
@@ -24,6 +28,9 @@ class Store {
 };
 
 std::unique_ptr<Store> make_memory_store();
+
+// The int range's ends instead of an overflow.
+int saturating_add(int a, int b);
 
 // Opens (or creates) the store file `<dir>/settings.db`, creating `dir` if needed.
 // On any failure (unreadable, corrupt, a directory in the file's place, no permission)

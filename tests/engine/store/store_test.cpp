@@ -202,6 +202,26 @@ TEST_P(StoreContract, KeysAreTakenLiterally) {
   EXPECT_EQ(store_->get_int("Levels"), 107) << "a quoted delete must not touch other keys";
 }
 
+// Additions saturate at the int range and give the new value.
+TEST_P(StoreContract, AddCountsFromZeroAndSaturates) {
+  struct Case {
+    std::optional<int> before;
+    int delta;
+    int after;
+  };
+  const Case cases[] = {{std::nullopt, 10, 10}, {5, 10, 15},          {5, -7, -2},
+                        {INT_MAX - 3, 10, INT_MAX}, {INT_MIN + 3, -10, INT_MIN}, {INT_MAX, INT_MIN, -1}};
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string key = "k" + std::to_string(i++);
+    if (c.before) {
+      ASSERT_TRUE(store_->set_int(key, *c.before));
+    }
+    EXPECT_EQ(store_->add_int(key, c.delta), std::optional<int>(c.after)) << key;
+    EXPECT_EQ(store_->get_int(key), c.after) << key;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContract, ::testing::Values(Backend{"memory", false}, Backend{"sqlite", true}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
@@ -302,6 +322,43 @@ TEST_F(SqliteStoreTest, ValuesOutsideIntRangeReadAsAbsent) {
   EXPECT_EQ(s->get_int("min"), INT_MIN);
   ASSERT_TRUE(s->set_int("big", 5));
   EXPECT_EQ(s->get_int("big"), 5);
+}
+
+// A value another tool left that does not read as an int counts as 0 when added to.
+TEST_F(SqliteStoreTest, AddingToAnUnreadableValueStartsFromZero) {
+  { ASSERT_TRUE(must_open(tmp_.path())); }
+  raw_sql(file(), "INSERT INTO settings VALUES ('big', 1099511627776), ('text', 'abc'), ('fraction', 2.5)");
+  auto s = must_open(tmp_.path());
+  ASSERT_TRUE(s);
+  for (const char* k : {"big", "text", "fraction"}) {
+    EXPECT_EQ(s->add_int(k, 10), std::optional<int>(10)) << k;
+    EXPECT_EQ(s->get_int(k), 10) << k;
+  }
+}
+
+// Processes adding to one key at once lose none of their additions (coins from two games).
+TEST_F(SqliteStoreTest, AdditionsFromSeveralProcessesAllCount) {
+  { ASSERT_TRUE(must_open(tmp_.path())); }
+  constexpr int kProcs = 4, kAdds = 150;
+  std::vector<pid_t> kids;
+  for (int p = 0; p < kProcs; ++p) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto s = open_sqlite_store(tmp_.path(), nullptr);
+      int ok = s ? 0 : 1;
+      for (int i = 0; s && i < kAdds; ++i)
+        if (!s->add_int("coins", 10)) ok = 1;
+      _exit(ok);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t pid : kids) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(must_open(tmp_.path())->get_int("coins"), kProcs * kAdds * 10);
 }
 
 // SQLite leaves an empty file when a process dies between creating the file and its first
