@@ -48,7 +48,7 @@ std::unique_ptr<Engine> make_engine(const Options& opt, std::string& error) {
     } else {
       // One game per data folder, for as long as this one runs.
       bool in_use = false;
-      auto lock = DataDirLock::take(dir, &why, &in_use);
+      auto lock = DataDirLock::take(dir, identity::name, &why, &in_use);
       if (in_use) {
         error = why;
         return nullptr;

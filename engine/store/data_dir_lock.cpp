@@ -12,7 +12,8 @@ namespace fd {
 
 DataDirLock::~DataDirLock() { ::close(fd_); }
 
-std::unique_ptr<DataDirLock> DataDirLock::take(const std::string& dir, std::string* why, bool* in_use) {
+std::unique_ptr<DataDirLock> DataDirLock::take(const std::string& dir, const std::string& program, std::string* why,
+                                               bool* in_use) {
   *in_use = false;
   const std::string path = (dir.empty() || dir.back() == '/' ? dir : dir + "/") + "settings.lock";
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -28,7 +29,7 @@ std::unique_ptr<DataDirLock> DataDirLock::take(const std::string& dir, std::stri
       std::string pid = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
       while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
       *in_use = true;
-      *why = "another familyday" + (pid.empty() ? std::string() : " (process " + pid + ")") +
+      *why = "another " + program + (pid.empty() ? std::string() : " (process " + pid + ")") +
              " is already running on the data folder " + dir +
              "; close it first, or give this one another --data-dir";
     } else {

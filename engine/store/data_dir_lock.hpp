@@ -15,9 +15,11 @@ class DataDirLock {
   DataDirLock& operator=(const DataDirLock&) = delete;
 
   // The lock, or nullptr with the reason in `why`: `*in_use` tells that another process
-  // holds it (its message names the folder and that process); otherwise the lock file could
-  // not be made, which does not stop a game that can still open its store.
-  static std::unique_ptr<DataDirLock> take(const std::string& dir, std::string* why, bool* in_use);
+  // holds it (the message names the folder, that process and `program`, the game's name);
+  // otherwise the lock file could not be made, which does not stop a game that can still
+  // open its store.
+  static std::unique_ptr<DataDirLock> take(const std::string& dir, const std::string& program, std::string* why,
+                                           bool* in_use);
 
  private:
   explicit DataDirLock(int fd) : fd_(fd) {}

@@ -43,6 +43,7 @@ Options headless(const std::string& data_dir = "") {
   opt.headless = true;
   opt.quiet = true;
   opt.autoplay = true;
+  opt.scenes_dir = FD_SOURCE_SCENES;
   if (data_dir.empty())
     opt.memory_store = true;
   else
