@@ -49,6 +49,12 @@ class BrowserStore final : public Store {
     error_ = "the browser refused to store '" + std::string(key) + "'";
     return false;
   }
+  // The page runs its script on one thread, so nothing comes between the read and the write.
+  std::optional<int> add_int(std::string_view key, int delta) override {
+    const int sum = saturating_add(get_int(key), delta);
+    if (!set_int(key, sum)) return std::nullopt;
+    return sum;
+  }
   void delete_key(std::string_view key) override { fd_ls_remove(full(key).c_str()); }
   std::string location() const override { return "browser localStorage"; }
   std::string last_error() const override { return error_; }
