@@ -221,8 +221,9 @@ void node_trs(const tinygltf::Node& n, Bone& b) {
     const glm::mat4 m = node_local(n);
     b.translation = glm::vec3(m[3]);
     b.scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
-    glm::mat3 r(glm::vec3(m[0]) / std::max(b.scale.x, 1e-8f), glm::vec3(m[1]) / std::max(b.scale.y, 1e-8f),
-                glm::vec3(m[2]) / std::max(b.scale.z, 1e-8f));
+    const glm::mat3 r = glm::mat3(glm::vec3(m[0]) / std::max(b.scale.x, 1e-8f),
+                                  glm::vec3(m[1]) / std::max(b.scale.y, 1e-8f),
+                                  glm::vec3(m[2]) / std::max(b.scale.z, 1e-8f));
     b.rotation = glm::normalize(glm::quat_cast(r));
     return;
   }

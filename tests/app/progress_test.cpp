@@ -118,7 +118,7 @@ TEST_P(FullDiskTest, TheDayGoesOnAndThePlayerIsToldOnce) {
 INSTANTIATE_TEST_SUITE_P(Cases, FullDiskTest,
                          ::testing::Values(FullDisk{"from_the_start", 0}, FullDisk{"after_the_menus", 4},
                                            FullDisk{"in_the_middle_of_the_day", 40}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // A store that loses the level played: the same level opens after every `next`. The
 // autopilot counts distinct levels and fails rather than report the day done.
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OneLevelCase{"level0_fresh", 0, -1, 1}, OneLevelCase{"level3_fresh", 3, -1, 4},
                       OneLevelCase{"level9_fresh", 9, -1, 10}, OneLevelCase{"level5_beyond_what_is_open", 5, 2, 6},
                       OneLevelCase{"level3_replayed", 3, 9, 9}, OneLevelCase{"level0_after_the_day", 0, 10, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& i) { return std::string(i.param.name); });
 
 // ---- one game per data folder ------------------------------------------------------------
 

@@ -94,7 +94,7 @@ TEST_P(OutOfRange, IsAnErrorAtItsPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loader, OutOfRange, ::testing::ValuesIn(range_cases()),
-                         [](const auto& info) { return info.param.what; });
+                         [](const auto& i) { return i.param.what; });
 
 TEST(OutOfRange, ValuesAtTheEdgesOfTheirRangesPass) {
   std::vector<LoadIssue> issues;

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         Unwinnable{"traffic_speed_zero", R"({"type": "PathFollower", "speed": 0})", "speed", "above 0"},
         Unwinnable{"traffic_point_far_out", R"({"type": "PathFollower", "points": [[0, 0, 1e30]]})", "points/0/2",
                    "out of range"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& i) { return std::string(i.param.what); });
 
 }  // namespace
 }  // namespace fd
