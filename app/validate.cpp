@@ -1,5 +1,6 @@
 #include "app/validate.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -324,6 +325,11 @@ std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir) {
   Engine probe(cfg);  // reads the tags and the build list
   for (auto& l : probe.log().lines())
     if (l.level == LogLevel::Error) out.push_back({"build", "", "", l.text});
+  // Every tag of the day table is a tag the scenes may use.
+  if (!probe.tags().empty())
+    for (const std::string& t : gameplay::day_tags())
+      if (std::find(probe.tags().begin(), probe.tags().end(), t) == probe.tags().end())
+        out.push_back({scenes_dir + "/tags.json", "", t, "a tag of the day table is missing"});
   std::vector<std::string> build = probe.scenes().build();
   if (build.empty()) out.push_back({scenes_dir + "/build.json", "", "scenes", "the build list has no scenes"});
   std::set<std::string> seen;

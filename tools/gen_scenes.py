@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the game's scene files: scenes/build.json, scenes/tags.json, scenes/prefabs/*.json
-and the four scenes (Splash, Main Menu, Level Selection, GamePlay).
+and the four scenes (Splash, Main Menu, Level Selection, GamePlay). The house, the town, the
+player, the car and the screens are made here; the ten levels' spots, guide paths, cutscenes
+and props come from the hand-edited scenes/levels/levelN.json and go into GamePlay.json as
+they are (see "The levels" below).
 
     python3 tools/gen_scenes.py             # write everything
     python3 tools/gen_scenes.py --check     # write nothing; fail if a file would change
@@ -175,10 +178,6 @@ def bind(target, method, arg=None):
     return b
 
 
-def yaw_to(a, b):
-    return math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
-
-
 # Colours a player can tell apart.
 COL = {
     "grass": "#6fae4f", "road": "#3b3d42", "line": "#f2f2e6", "sidewalk": "#b9b4a8",
@@ -215,8 +214,11 @@ PREFABS = {
     "drive_spot": obj("spot", tag="$tag", comps=[box_col("$size", [0, 1.5, 0], trigger=True)],
                       children=[obj("mark", comps=[mesh("Box", "$mark", rgba(COL["spot"], 0.45),
                                                        offset=[0, 0.05, 0], shadows=False)])]),
-    # One point of a guide path: an arrow on the ground pointing to the next point.
-    "guide_point": obj("p", comps=[mesh("Arrow", "$size", "$color", offset=[0, 0.06, 0], shadows=False)]),
+    # Guide paths: a GuidePath lays out its arrows from the corners an instance gives.
+    "walk_path": obj("way", active=False, watch=True, comps=[
+        C("GuidePath", spacing=2.0, arrow_size=[0.45, 0.04, 0.7], color=rgba(COL["way_foot"]))]),
+    "drive_path": obj("way", active=False, watch=True, comps=[
+        C("GuidePath", spacing=12.0, arrow_size=[1.6, 0.05, 2.6], color=rgba(COL["way_car"]))]),
     "coin": obj("coin", tag="coin", comps=[C("SphereCollider", radius=1.1, center=[0, 1.0, 0], is_trigger=True),
                                           mesh("Cylinder", [1.0, 0.15, 1.0], COL["coin"], offset=[0, 1.0, 0])]),
     "checkpoint": obj("checkpoint", tag="checkpoint",
@@ -540,27 +542,6 @@ def town():
 # People, the player, the car
 # ----------------------------------------------------------------------------------------
 
-LOOKS = {  # body colour, skin, hair, scale
-    "mother": (COL["dress2"], COL["skin"], COL["hair_m"], 1.0),
-    "mother_night": (COL["dress1"], COL["skin"], COL["hair_m"], 1.0),
-    "mother_yoga": (COL["dress3"], COL["skin"], COL["hair_m"], 1.0),
-    "father": (COL["father"], COL["skin2"], COL["hair_f"], 1.08),
-    "son": (COL["boy_uni"], COL["skin"], COL["hair_b"], 0.72),
-    "son_night": (COL["boy_night"], COL["skin"], COL["hair_b"], 0.72),
-    "daughter": (COL["girl_uni"], COL["skin"], COL["hair_g"], 0.68),
-    "daughter_night": (COL["girl_night"], COL["skin"], COL["hair_g"], 0.68),
-    "plumber": ("#ffb703", COL["skin2"], COL["hair_f"], 1.05),
-    "seller": ("#fb8500", COL["skin"], COL["hair_f"], 1.0),
-    "teacher": ("#6d597a", COL["skin2"], COL["hair_m"], 1.0),
-}
-
-
-def person(id, look, pos=None, rot=None, name=None, active=True):
-    body, skin, hair, s = LOOKS[look]
-    return inst(id, "character", {"body": rgba(body), "skin": rgba(skin), "hair": rgba(hair), "scale": [s, s, s]},
-                pos=pos, rot=rot, name=name, active=active)
-
-
 def model(id, skin, hair, scale, clothes, extra=(), active=True):
     """A character model on the walking player: head, hair, and clothes (one object each,
     the body's colour) that the steps switch."""
@@ -637,52 +618,21 @@ def car():
     ])
 
 # ----------------------------------------------------------------------------------------
-# Level content: task spots, guide paths, cutscenes, markers
+# The levels: scenes/levels/levelN.json, merged as they are
 # ----------------------------------------------------------------------------------------
+#
+# A level file is what a level designer edits:
+#   { "spawn": "level0_spawn",                      the marker the level puts the player on
+#     "markers": [ { "id": "level0_spawn", "position": [8, 0, 5], "rotation": [0, 0, 0] } ],
+#     "objects": [ ...its task spots, guide paths, cutscenes and props... ] }
+# The objects become the children of the level's group "LevelN" and the markers go into
+# "markers", both unchanged. An object or marker whose id is the name of a field of
+# playerhandler or carplayerhandler fills that field ("waytobrush", "cutscene1", "pickpos").
 
 PLAYERHANDLER_FIELDS = {}
 CARPLAYERHANDLER_FIELDS = {}
 MARKERS = []  # position markers and spawn points (outside the level groups)
-UP = FLOOR_UP
-
-
-def subdivide(corners, step):
-    pts = [corners[0]]
-    for a, b in zip(corners, corners[1:]):
-        d = math.dist(a, b)
-        n = max(1, int(math.ceil(d / step)))
-        for i in range(1, n + 1):
-            t = i / n
-            pts.append(tuple(a[k] + (b[k] - a[k]) * t for k in range(3)))
-    return pts
-
-
-def way(name, corners, car=False, shown=False):
-    """A guide path: arrows on the ground from where the player stands to the next spot.
-    Its children are the points in order (the autopilot and a player follow them)."""
-    corners = [tuple(float(v) for v in c) for c in corners]
-    pts = subdivide(corners, 12.0 if car else 2.0)
-    kids = []
-    size = [1.6, 0.05, 2.6] if car else [0.45, 0.04, 0.7]
-    color = rgba(COL["way_car"] if car else COL["way_foot"])
-    for i, p in enumerate(pts):
-        nxt = pts[i + 1] if i + 1 < len(pts) else None
-        prv = pts[i - 1] if i > 0 else None
-        yaw = yaw_to(p, nxt) if nxt else (yaw_to(prv, p) if prv else 0.0)
-        kids.append(inst("%s/p%d" % (name, i), "guide_point", {"size": size, "color": color},
-                         pos=p, rot=[0, yaw, 0], name="%s_point" % name))
-    return obj(name, active=shown, watch=True, children=kids)
-
-
-def spot(tag, pos, id=None):
-    return inst(id or ("spot_" + tag), "task_spot", {"tag": tag}, pos=pos, name=tag)
-
-
-def dspot(tag, pos, across_x, id=None):
-    """A driving spot across a road; across_x: the road runs along Z (the gate spans X)."""
-    size = [ROAD_W + 1, 3.0, 5.0] if across_x else [5.0, 3.0, ROAD_W + 1]
-    mark = [ROAD_W, 0.04, 1.0] if across_x else [1.0, 0.04, ROAD_W]
-    return inst(id or ("spot_" + tag), "drive_spot", {"tag": tag, "size": size, "mark": mark}, pos=pos, name=tag)
+LEVELS_DIR = os.path.join(SCENES, "levels")
 
 
 def marker(name, pos, yaw=0.0):
@@ -690,405 +640,61 @@ def marker(name, pos, yaw=0.0):
     return name
 
 
-def actor(id, look, keys_pos, lie=False, rot=None):
-    a = person(id, look, pos=keys_pos[0][1], rot=[-90, 0, 0] if lie else (rot or [0, 0, 0]))
-    keys = [{"t": round(t, 3), "target": id, "what": "pos", "v": r3(p)} for t, p in keys_pos]
-    return a, keys
-
-
-def cutscene(name, focus, yaw, delay, caption, actors, extra_keys=()):
-    """A cutscene that plays while shown: its camera, the actors' movement, a caption."""
-    kids, keys = [], []
-    for a, k in actors:
-        kids.append(a)
-        keys += k
-    keys += list(extra_keys)
-    return inst(name, "cutscene", {"duration": round(delay, 3), "caption": caption}, pos=focus,
-                rot=[0, yaw, 0], name=name, active=False, watch=True,
-                comps=[C("KeyframeClip", keys=keys)], children=kids)
-
-
-def cs_id(name, who):
-    return "%s/%s" % (name, who)
-
-
-def simple_cut(name, focus, yaw, delay, caption, cast):
-    """cast: list of (who, look, start local pos, end local pos or None, lie)."""
-    acts = []
-    for who, look, a, b, lie in cast:
-        kp = [(0.0, a)]
-        if b is not None:
-            kp.append((delay * 0.6, b))
-        acts.append(actor(cs_id(name, who), look, kp, lie=lie))
-    return cutscene(name, focus, yaw, delay, caption, acts)
-
-
-# Common stretches of the on-foot ways.
-RAMP_UP = [(0, 0, -1.6), (0, 0, 0.4), (0, UP, 10.0), (0, UP, 12.0)]
-RAMP_DOWN = list(reversed(RAMP_UP))
-E, W = 2.6, -2.6  # the hallway's two lanes beside the stairs
-OUT_FRONT = [(0, 0, -8.6), (0, 0, -10), (0, 0, -11.6)]
-IN_FRONT = list(reversed(OUT_FRONT))
-CAR_W = (16.8, 0, -15.0)   # beside the parked car, west
-CAR_E = (21.6, 0, -15.0)   # beside the parked car, east
-CAR_S = (19.0, 0, -18.6)   # behind it
-TO_CAR_W = [(14, 0, -11.6), (16.8, 0, -12.6), CAR_W]
-TO_CAR_E = [(14, 0, -11.6), (21.6, 0, -11.6), CAR_E]
-TO_CAR_S = [(14, 0, -11.6), (14, 0, -18.6), CAR_S]
-HOME_BAY = (-19.0, 0, -15.0)  # the home parking gate
 HOME_POS = (-19.0, 0, -9.0)   # where the car is left at home
 HOME_WALK = (-13.0, 0, -12.0)  # where the mother gets out at home
-FROM_HOME_CAR = [HOME_WALK, (0, 0, -12.0)] + IN_FRONT
-
-# Driving: along the ring of streets; routes end inside the next gate.
-def drive(*pts):
-    return [(x, 0, z) for x, z in pts]
 
 
-FROM_DRIVE = [(19, -15), (19, R1_Z)]
-INTO_BAY = [(-19, R1_Z), (-19, -14.0)]
+def read_level(n):
+    path = os.path.join(LEVELS_DIR, "level%d.json" % n)
+    rel = os.path.relpath(path, ROOT)
+    try:
+        with open(path, encoding="utf-8") as fh:
+            data = json.load(fh)
+    except FileNotFoundError:
+        sys.exit("gen_scenes: %s is missing" % rel)
+    except json.JSONDecodeError as e:
+        sys.exit("gen_scenes: %s: line %d column %d: %s" % (rel, e.lineno, e.colno, e.msg))
+    if not isinstance(data, dict):
+        sys.exit("gen_scenes: %s: expected an object with \"spawn\", \"markers\" and \"objects\"" % rel)
+    for key in data:
+        if key not in ("spawn", "markers", "objects", "comment"):
+            sys.exit("gen_scenes: %s: unknown field \"%s\"" % (rel, key))
+    for key, kind in (("spawn", str), ("markers", list), ("objects", list)):
+        if not isinstance(data.get(key), kind):
+            sys.exit("gen_scenes: %s: \"%s\" must be %s" % (rel, key, "a marker id" if kind is str else "an array"))
+    marker_ids = [m.get("id") for m in data["markers"] if isinstance(m, dict)]
+    if data["spawn"] not in marker_ids:
+        sys.exit("gen_scenes: %s: the spawn \"%s\" is not one of its markers" % (rel, data["spawn"]))
+    return data
 
 
-def ph(o):
-    """Registers an object as the playerhandler field of the same name."""
-    PLAYERHANDLER_FIELDS[o["id"]] = o["id"]
-    return o
+def check_level_objects(objs, where):
+    """A level file is merged as it is: a class or field the game does not have is an error
+    here (the generated parts leave such things out with a warning instead)."""
+    for i, o in enumerate(objs):
+        at = "%s: objects/%d (%s)" % (where, i, o.get("id", "?")) if isinstance(o, dict) else where
+        if not isinstance(o, dict):
+            sys.exit("gen_scenes: %s: an object must be a JSON object" % at)
+        for c in o.get("components", []):
+            t = c.get("type")
+            if t not in REGISTRY:
+                sys.exit("gen_scenes: %s: the game has no component %s" % (at, t))
+            for k in c:
+                if k not in ("type", "comment") and k not in REGISTRY[t][0]:
+                    sys.exit("gen_scenes: %s: %s has no field \"%s\"" % (at, t, k))
+        check_level_objects(o.get("children", []), at)
 
 
-def cr(o):
-    """Registers an object as the carplayerhandler field of the same name."""
-    CARPLAYERHANDLER_FIELDS[o["id"]] = o["id"]
-    return o
+def bind_fields(ids, where):
+    """Fills the controllers' fields named like the level's objects and markers."""
+    for cls, table in (("playerhandler", PLAYERHANDLER_FIELDS), ("carplayerhandler", CARPLAYERHANDLER_FIELDS)):
+        fields = REGISTRY.get(cls, (set(), set()))[0]
+        for i in ids:
+            if i in fields:
+                if i in table:
+                    sys.exit("gen_scenes: %s: \"%s\" is named twice for %s.%s" % (where, i, cls, i))
+                table[i] = i
 
-
-def level0():
-    g = []
-    PH = PLAYERHANDLER_FIELDS
-    spawn = marker("level0_spawn", (8, 0, 5), 0)
-    g.append(ph(way("waytobrush",
-                 [(8, 0, 5), (8, 0, 8), (6, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, 11.5), (0, 0, 12.5),
-                  (W, 0, 12.5), (W, 0, 10), (-5.5, 0, 10), (-10, 0, 10.5), (-12.5, 0, 10.5)], shown=True)))
-    g.append(spot("brush", (-12.5, 0, 10.5)))
-    g.append(ph(simple_cut("cutscene1", (-13.2, 0, 10.5), -90, delay_of("cutscene1"),
-             "Mother brushes her teeth", [("mother", "mother_night", (0, 0, 0), (0.3, 0, 0.2), False)])))
-    g.append(ph(way("waytopreparelunch",
-                 [(-12.5, 0, 10.5), (-5.5, 0, 10), (W, 0, 10), (W, 0, 3), (W, 0, -6), (-5.5, 0, -6),
-                  (-12.5, 0, -6)])))
-    g.append(spot("preparelunch", (-12.5, 0, -6)))
-    g.append(ph(simple_cut("cutscene2", (-13.3, 0, -6.5), -90, delay_of("cutscene2"),
-             "Mother cooks lunch for the family",
-             [("mother", "mother_night", (0, 0, 0), (0, 0, -2.0), False)])))
-    g.append(ph(way("waytowakeuphusband",
-                 [(-12.5, 0, -6), (-5.5, 0, -6), (W, 0, -6), (W, 0, -1.8), (E, 0, -1.8), (E, 0, 10), (5.5, 0, 10),
-                  (9.5, 0, 10)])))
-    g.append(spot("wakeupfather", (9.5, 0, 10)))
-    g.append(person("husband_sleeping0", "father", pos=(12.5, 0.75, 10), rot=[-90, 180, 0]))
-    g.append(ph(simple_cut("cutscene3", (11.5, 0, 10), 90, delay_of("cutscene3"),
-             "Wake up, the office is waiting!",
-             [("mother", "mother_night", (0, 0, -1.6), (0, 0, -1.0), False),
-              ("husband", "father", (0.4, 0.6, 0.6), (0.4, 0.0, 0.6), False)])))
-    g.append(ph(way("waytowakeupchild",
-                 [(9.5, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, -1.6)] + RAMP_UP +
-                 [(W, UP, 12), (-5.5, UP, 12), (-9.5, UP, 8), (-10, UP, 5)])))
-    g.append(spot("wakeupchild", (-10, UP, 5)))
-    g.append(person("son_sleeping0", "son_night", pos=(-12.5, UP + 0.7, 5), rot=[-90, 0, 0]))
-    g.append(person("daughter_sleeping0", "daughter_night", pos=(-12.5, UP + 0.7, -6), rot=[-90, 0, 0]))
-    g.append(ph(simple_cut("cutscene4", (-12, UP, 5), -90, delay_of("cutscene4"),
-             "Good morning, children!",
-             [("mother", "mother_night", (0, 0, -2.0), (0, 0, -1.2), False),
-              ("son", "son_night", (0.0, 0.7, 0.4), (0.5, 0, -0.2), False),
-              ("daughter", "daughter_night", (-1.2, 0, -1.8), (-0.8, 0, -1.2), False)])))
-    return spawn, g
-
-
-def garbage(i, x, z):
-    looks = [("Sphere", [0.35, 0.3, 0.35], "#f8f9fa"), ("Cylinder", [0.2, 0.35, 0.2], "#adb5bd"),
-             ("Box", [0.4, 0.15, 0.3], "#ffbe0b"), ("Sphere", [0.3, 0.25, 0.3], "#8ac926")]
-    kind, size, color = looks[i % len(looks)]
-    return obj("garbage%d" % (i + 1), name="Garbage", tag="Garbage", pos=(x, UP, z),
-               comps=[box_col([0.7, 0.8, 0.7], [0, 0.4, 0], trigger=True), mesh(kind, size, color, offset=[0, 0.2, 0])])
-
-
-def dog(id, pos, yaw=0.0):
-    return obj(id, pos=pos, rot=[0, yaw, 0], children=[
-        obj(id + "_body", comps=[mesh("Box", [0.35, 0.35, 0.8], COL["dog"], offset=[0, 0.45, 0])]),
-        obj(id + "_head", comps=[mesh("Box", [0.3, 0.3, 0.3], COL["dog"], offset=[0, 0.75, 0.45])]),
-        obj(id + "_legs", comps=[mesh("Box", [0.3, 0.3, 0.6], "#7f5539", offset=[0, 0.15, 0])])])
-
-
-def level1():
-    g = []
-    spawn = marker("level1_spawn", (W, 0, -8.5), 0)
-    g.append(ph(way("waytopicklunch", [(W, 0, -8.5), (W, 0, -6), (-5.5, 0, -6), (-8.5, 0, -7.5)], shown=True)))
-    g.append(spot("picklunch", (-8.5, 0, -7.5)))
-    g.append(ph(carried("breakfast2", "Box", [0.5, 0.06, 0.35], "#ffd166", (-10.5, 0.93, -9.2), active=True)))
-    g.append(ph(way("waytoservelunch", [(-7.5, 0, -6), (-5.5, 0, -6), (W, 0, -6), (W, 0, 2), (-5.5, 0, 2),
-                                        (-8.5, 0, 2)])))
-    g.append(spot("servelunch", (-8.5, 0, 2)))
-    g.append(ph(simple_cut("cutscene5", (-11, 0, 2), -90, delay_of("cutscene5"), "Breakfast for Harry and Bella",
-                           [("mother", "mother_night", (0, 0, -1.6), (0.6, 0, -1.0), False),
-                            ("son", "son_night", (1.3, 0, 0.0), None, False),
-                            ("daughter", "daughter_night", (-1.3, 0, 0.0), None, False)])))
-    g.append(ph(way("waytochangeuni1", [(-7, 0, 4.5), (-5.5, 0, 2), (W, 0, 2), (W, 0, -1.6)] + RAMP_UP +
-                    [(W, UP, 12), (-5.5, UP, 12), (-12.5, UP, 12)])))
-    g.append(spot("boyready", (-12.5, UP, 12)))
-    g.append(ph(simple_cut("cutscene6", (-13.2, UP, 12), -90, delay_of("cutscene6"), "Harry puts on his school uniform",
-                           [("son", "son", (0, 0, 0), (0, 0, -0.8), False)])))
-    g.append(ph(way("waytocar1", [(-12.5, UP, 12), (-5.5, UP, 12), (W, UP, 12)] + RAMP_DOWN + OUT_FRONT + TO_CAR_W)))
-    g.append(spot("boycar", CAR_W))
-    g.append(ph(way("waytochangeuni2", [(-7, UP, -4), (-9.5, UP, -2.5), (-12.5, UP, -1)])))
-    g.append(spot("girlready", (-12.5, UP, -1)))
-    g.append(ph(simple_cut("cutscene7", (-13.2, UP, -1), -90, delay_of("cutscene7"), "Bella puts on her school uniform",
-                           [("daughter", "daughter", (0, 0, 0), (0, 0, -0.8), False)])))
-    g.append(ph(way("waytocar2", [(-12.5, UP, -1), (-5.5, UP, -4), (W, UP, -4), (W, UP, 12)] + RAMP_DOWN +
-                    OUT_FRONT + TO_CAR_E)))
-    g.append(spot("girlcar", CAR_E))
-    g.append(ph(way("waytocar3", [(-6.5, 0, 0), (-5.5, 0, 2), (W, 0, 2), (W, 0, -8.6)] + OUT_FRONT + TO_CAR_S)))
-    g.append(spot("mothercar", CAR_S))
-    PLAYERHANDLER_FIELDS.update(pickpos=marker("pickpos", (-7.5, 0, -6), 90),
-                                boy1pos=marker("boy1pos", (-7, 0, 4.5), 90),
-                                girl1pos=marker("girl1pos", (-7, UP, -4), -90),
-                                mother1pos=marker("mother1pos", (-6.5, 0, 0), 0))
-    return spawn, g
-
-
-def level2():
-    g = []
-    spawn = marker("level2_spawn", (0, 0, -6), 0)
-    PLAYERHANDLER_FIELDS.update(car="car", carstartpos1=marker("carstartpos1", (19, 0, -6), 180))
-    g.append(cr(way("waytoschool", drive((19, -6), (19, R1_Z), (R2_X, R1_Z), (R2_X, 48)), car=True, shown=True)))
-    g.append(dspot("dropschool", (R2_X, 0, 50), True))
-    g.append(cr(simple_cut("cutscene8", (-66, 0, 50), -90, delay_of("cutscene8"), "Harry and Bella go to school",
-                           [("son", "son", (-0.7, 0, -2.5), (-0.7, 0, 1.5), False),
-                            ("daughter", "daughter", (0.7, 0, -2.5), (0.7, 0, 1.5), False),
-                            ("teacher", "teacher", (0, 0, 3), None, False)])))
-    g.append(cr(way("waytopark", drive((R2_X, 50), (R2_X, R4_Z), (R3_X, R4_Z), (R3_X, 64.5)), car=True)))
-    g.append(dspot("droppark", (R3_X, 0, 62), True))
-    g.append(cr(obj("parkparking", pos=(62, 0, 57), comps=[mesh("Box", [3.0, 0.04, 5.0], "#4cc9f0", offset=[0, 0.05, 0], shadows=False)])))
-    g.append(cr(obj("petfood", pos=(80.5, 0, 60.6), active=False, comps=[mesh("Cylinder", [0.5, 0.15, 0.5], "#e63946", offset=[0, 0.08, 0])])))
-    g.append(cr(way("waytofeeddog", [(64.5, 0, 57), (70, 0, 57), (78.5, 0, 60)])))
-    g.append(spot("feeddog", (78.5, 0, 60)))
-    g.append(dog("dog", (82, 0, 60), -90))
-    g.append(ph(cutscene("cutscene9", (80, 0, 60), 90, delay_of("cutscene9"), "Mother feeds the dog", [
-        actor("cutscene9/mother", "mother", [(0.0, (0, 0, -1.5)), (2.5, (0, 0, -0.4))]),
-        (dog("cutscene9/dog", (0, 0, 1.5), 180), [{"t": 0.0, "target": "cutscene9/dog", "what": "pos", "v": [0, 0, 1.5]},
-                                                   {"t": 3.0, "target": "cutscene9/dog", "what": "pos", "v": [0, 0, 0.6]}])])))
-    g.append(ph(way("waytocarfterfeeding", [(78.5, 0, 60), (70, 0, 57), (66, 0, 53), (64.5, 0, 52)])))
-    g.append(spot("backfeeddog", (64.5, 0, 52)))
-    g.append(ph(way("waytohomefterfeeding", drive((R3_X, 57), (R3_X, 20)), car=True)))
-    g.append(cr(way("waytohome", drive((R3_X, 57), (R3_X, R1_Z), (-19, R1_Z), (-19, -14)), car=True)))
-    g.append(dspot("homefrompark", HOME_BAY, True))
-    CARPLAYERHANDLER_FIELDS.update(parkpos=marker("parkpos", (R3_X, 0, 57), 180),
-                                   player1pos=marker("player1pos", (64.5, 0, 57), 90))
-    # Fields that no step uses.
-    g.append(cr(obj("waybacktofeeddog", active=False)))
-    g.append(cr(obj("schoolparking", pos=(-62, 0, 50))))
-    return spawn, g
-
-
-def level3():
-    g = []
-    spawn = marker("level3_spawn", (8, 0, 5), 90)
-    g.append(ph(way("waytochangemotherdress", [(8, 0, 5), (12.8, 0, 5)], shown=True)))
-    g.append(spot("motherdress", (12.8, 0, 5)))
-    g.append(ph(simple_cut("cutscene10", (13.4, 0, 5), 90, delay_of("cutscene10"), "Mother puts on her day dress",
-                           [("mother", "mother", (0, 0, 0), (0, 0, -0.8), False)])))
-    g.append(ph(way("waytofathertalk", [(12.8, 0, 5), (8, 0, 5), (6.5, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, -5),
-                                        (5.5, 0, -5), (8.5, 0, -5)])))
-    g.append(spot("husbandtalk", (8.5, 0, -5)))
-    g.append(ph(person("father", "father", pos=(10.5, 0, -5), rot=[0, -90, 0], name="father")))
-    g.append(ph(simple_cut("cutscene11", (9.8, 0, -5), 90, delay_of("cutscene11"), "Shall we go to the coffee shop?",
-                           [("mother", "mother", (0, 0, -1.0), (0, 0, -0.5), False),
-                            ("husband", "father", (0, 0, 0.9), None, False)])))
-    g.append(ph(way("waytomothercar", [(8.5, 0, -5), (5.5, 0, -5), (E, 0, -5), (E, 0, -8.6)] + OUT_FRONT + TO_CAR_W)))
-    g.append(spot("cofeemothercar", CAR_W))
-    g.append(ph(way("waytofathercar", [(10.5, 0, -3), (8, 0, -5), (5.5, 0, -5), (E, 0, -5), (E, 0, -8.6)] + OUT_FRONT +
-                    TO_CAR_E)))
-    g.append(spot("cofeefathercar", CAR_E))
-    g.append(ph(way("waytocofeeshop", drive((19, -15), (19, R1_Z), (R2_X, R1_Z), (R2_X, R4_Z), (-27.5, R4_Z)), car=True)))
-    g.append(dspot("cofeeshopparking", (-25, 0, R4_Z), False))
-    g.append(ph(simple_cut("cutscene12", (-25, 0, 137.5), 0, delay_of("cutscene12"), "Coffee together at the Cofee Shop",
-                           [("mother", "mother", (-1.0, 0, -4), (-0.8, 0, -0.2), False),
-                            ("husband", "father", (1.0, 0, -4), (0.8, 0, -0.2), False)])))
-    g.append(ph(way("waytofatherdress", [(10.5, 0, -3), (12, 0, -3)])))  # no step uses it
-    PLAYERHANDLER_FIELDS.update(fatherpos=marker("fatherpos", (10.5, 0, -3), -90))
-    return spawn, g
-
-
-def level4():
-    g = []
-    spawn = marker("level4_spawn", (0, 0, -6), 0)
-    CARPLAYERHANDLER_FIELDS.update(carpos5=marker("carpos5", (R2_X, 0, 105), 180))
-    g.append(cr(way("waytoschoolfromshop", drive((R2_X, 105), (R2_X, 52.5)), car=True, shown=True)))
-    g.append(dspot("backschoolparking", (R2_X, 0, 50), True))
-    g.append(cr(simple_cut("cutscene14", (-66, 0, 50), -90, delay_of("cutscene14"), "Harry and Bella come out of school",
-                           [("son", "son", (-0.7, 0, 1.5), (-0.7, 0, -2.5), False),
-                            ("daughter", "daughter", (0.7, 0, 1.5), (0.7, 0, -2.5), False),
-                            ("teacher", "teacher", (0, 0, 3), None, False)])))
-    g.append(cr(way("waytohomewithchild", drive((R2_X, 50), (R2_X, R1_Z), (-19, R1_Z), (-19, -14)), car=True)))
-    g.append(dspot("backhomewithchild", HOME_BAY, True))
-    g.append(cr(way("waytopickbeakfast", FROM_HOME_CAR + [(W, 0, -8.6), (W, 0, -6), (-5.5, 0, -6), (-8.5, 0, -7.5)])))
-    g.append(spot("pickbreakfast", (-8.5, 0, -7.5)))
-    g.append(ph(carried("lunch2", "Box", [0.45, 0.06, 0.3], COL["white"], (-10.5, 0.93, -9.2), active=True,
-                        children=[obj("lunch2_cookies", comps=[mesh("Cylinder", [0.25, 0.08, 0.25], "#bc6c25", offset=[0, 0.05, 0])])])))
-    g.append(cr(way("waytoservebreakfast", [(-7.5, 0, -6), (-5.5, 0, -6), (W, 0, -6), (W, 0, 2), (-5.5, 0, 2),
-                                            (-8.5, 0, 2)])))
-    g.append(spot("servebreakfast", (-8.5, 0, 2)))
-    g.append(cr(simple_cut("cutscene15", (-11, 0, 2), -90, delay_of("cutscene15"), "Cookies for Harry and Bella",
-                           [("mother", "mother", (0, 0, -1.6), (0.6, 0, -1.0), False),
-                            ("son", "son", (1.3, 0, 0.0), None, False),
-                            ("daughter", "daughter", (-1.3, 0, 0.0), None, False)])))
-    return spawn, g
-
-
-def level5():
-    g = []
-    spawn = marker("level5_spawn", (8, 0, 5), 90)
-    g.append(ph(way("waytochangemothercloth", [(8, 0, 5), (12.8, 0, 5)], shown=True)))
-    g.append(spot("motherchangecloth2", (12.8, 0, 5)))
-    g.append(ph(simple_cut("cutscene38", (13.4, 0, 5), 90, delay_of("cutscene38"), "Mother changes for yoga",
-                           [("mother", "mother_yoga", (0, 0, 0), (0, 0, -0.8), False)])))
-    g.append(ph(way("waytoyoga", [(12.8, 0, 5), (8, 0, 5), (6.5, 0, 10), (5.5, 0, 10), (E, 0, 10), (E, 0, -5),
-                                  (5.5, 0, -5), (9, 0, -3), (10, 0, -1)])))
-    g.append(spot("yoga", (10, 0, -1)))
-    g.append(ph(cutscene("cutscene17", (10, 0, -1), 180, delay_of("cutscene17"), "Yoga time", [
-        actor("cutscene17/mother", "mother_yoga", [(0.0, (0, 0, 0)), (1.2, (0, 0, 0))])],
-        extra_keys=[{"t": 0.0, "target": "cutscene17/mother", "what": "rot", "v": [0, 0, 0]},
-                    {"t": 1.5, "target": "cutscene17/mother", "what": "rot", "v": [0, 0, 35]},
-                    {"t": 3.0, "target": "cutscene17/mother", "what": "rot", "v": [0, 0, -35]}])))
-    g.append(ph(way("waytopickvacumn", [(10, 0, -1), (9, 0, -3), (5.5, 0, -5), (E, 0, -5), (E, 0, -1.6)] + RAMP_UP +
-                    [(E, UP, 12), (5.5, UP, 12), (9, UP, 11)])))
-    g.append(spot("pickvacumn", (9, UP, 11)))
-    g.append(ph(obj("vacumn2", pos=(10.8, UP, 11.6), children=[
-        obj("vacumn2_body", comps=[mesh("Box", [0.3, 0.3, 0.45], "#ef233c", offset=[0, 0.15, 0])]),
-        obj("vacumn2_handle", comps=[mesh("Cylinder", [0.05, 1.0, 0.05], COL["metal"], offset=[0, 0.6, -0.2])])])))
-    trash = [(7, -2.5), (9, -1), (11, -0.8), (13, -2.2), (12, -4.5), (10, -5.5), (8, -6.5), (6.5, -8.5),
-             (9.5, -8.7), (12.5, -8.3)]
-    g.append(ph(way("waytocleanroom", [(9, UP, 11), (5.5, UP, 12), (E, UP, 12), (E, UP, -4), (5.5, UP, -4)] +
-                    [(x, UP, z) for x, z in trash])))
-    g += [garbage(i, x, z) for i, (x, z) in enumerate(trash)]
-    return spawn, g
-
-
-def level6():
-    g = []
-    spawn = marker("level6_spawn", (8, 0, -3), 90)
-    g.append(ph(simple_cut("cutscene45", (12, 0, 0), 90, delay_of("cutscene45"), "The phone is ringing...",
-                           [("mother", "mother_yoga", (0, 0, -3.0), (0, 0, -1.8), False)])))
-    g.append(ph(way("waytopickcall", [(8, 0, -3), (12.3, 0, 0.8)], shown=True)))
-    g.append(spot("pickcall", (12.3, 0, 0.8)))
-    g.append(ph(simple_cut("cutscene18", (12.6, 0, 0.8), 90, delay_of("cutscene18"), "The kitchen sink is leaking: call the plumber",
-                           [("mother", "mother_yoga", (0, 0, -0.4), None, False)])))
-    g.append(ph(way("waytomotherplumbercar", [(12.3, 0, 0.8), (8, 0, -4), (5.5, 0, -5), (E, 0, -5), (E, 0, -8.6)] +
-                    OUT_FRONT + TO_CAR_W)))
-    g.append(spot("motherplumbercar", CAR_W))
-    g.append(ph(way("waytopickplumber", drive((19, -15), (19, R1_Z), (R3_X, R1_Z), (R3_X, R4_Z), (27.5, R4_Z)), car=True)))
-    g.append(dspot("pickplumber", (25, 0, R4_Z), False))
-    g.append(person("plumber_waiting", "plumber", pos=(25, 0, 138.5), rot=[0, 180, 0]))
-    g.append(ph(simple_cut("cutscene19", (25, 0, 134), 0, delay_of("cutscene19"), "The plumber gets in",
-                           [("plumber", "plumber", (0, 0, 4), (0, 0, 0), False)])))
-    g.append(ph(way("waybactohomewithplumber", drive((23, R4_Z), (R2_X, R4_Z), (R2_X, R1_Z), (-19, R1_Z), (-19, -14)),
-                    car=True)))
-    g.append(dspot("backhomewithplumber", HOME_BAY, True))
-    g.append(ph(way("waytoshowissue", FROM_HOME_CAR + [(W, 0, -8.6), (W, 0, -6), (-5.5, 0, -6), (-12.5, 0, -8.3)])))
-    g.append(spot("plumberissue", (-12.5, 0, -8.3)))
-    g.append(ph(obj("waterparticle", pos=(-14.2, 1.0, -8.5), children=[
-        obj("water%d" % i, pos=(0.2 * i, 0.15 * (i % 2), 0.1 * i), comps=[mesh("Sphere", [0.15, 0.15, 0.15], "#4cc9f0")])
-        for i in range(4)])))
-    g.append(ph(simple_cut("cutscene20", (-13.3, 0, -8.5), -90, delay_of("cutscene20"), "The plumber fixes the sink",
-                           [("plumber", "plumber", (0, 0, -1.5), (0, 0, -0.3), False),
-                            ("mother", "mother_yoga", (1.2, 0, -1.8), None, False)])))
-    return spawn, g
-
-
-def level7():
-    g = []
-    spawn = marker("level7_spawn", (0, 0, -6), 180)
-    g.append(ph(way("waytomotherdropplumbercar", [(0, 0, -6)] + OUT_FRONT + TO_CAR_W, shown=True)))
-    g.append(spot("motherdropplumbercar", CAR_W))
-    g.append(ph(way("waytodropplumber", drive((19, -15), (19, R1_Z), (R2_X, R1_Z), (R2_X, R4_Z), (22.5, R4_Z)), car=True)))
-    g.append(dspot("dropplumber", (25, 0, R4_Z), False))
-    g.append(cr(simple_cut("cutscene21", (25, 0, 134), 0, delay_of("cutscene21"), "Thank you, see you!",
-                           [("plumber", "plumber", (0, 0, 0), (0, 0, 4), False)])))
-    g.append(cr(way("waytostore", drive((25, R4_Z), (R3_X, R4_Z), (R3_X, 14.5)), car=True)))
-    g.append(dspot("store", (R3_X, 0, 12), True))
-    g.append(cr(way("waytoplayerstore", [(64.5, 0, 3), (67, 0, 5), (69.5, 0, 5), (73.5, 0, 5)])))
-    g.append(spot("playerstore", (73.5, 0, 5)))
-    g.append(ph(person("pizzaseller", "seller", pos=(77.5, 0, 5), rot=[0, -90, 0], name="pizzaseller")))
-    g.append(cr(simple_cut("cutscene22", (75, 0, 5), 90, delay_of("cutscene22"), "One big pizza, please!",
-                           [("mother", "mother_yoga", (0, 0, -1.5), (0, 0, -0.8), False),
-                            ("seller", "seller", (0, 0, 2.5), (0, 0, 1.2), False)])))
-    g.append(cr(way("waytoplayerstoreback", [(73.5, 0, 5), (69.5, 0, 5), (66, 0, 3), (64.5, 0, -1)])))
-    g.append(spot("playerstoreback", (64.5, 0, -1)))
-    g.append(cr(way("waytostoreback", drive((R3_X, 3), (R3_X, R1_Z), (-19, R1_Z), (-19, -14)), car=True)))
-    g.append(dspot("backstore", HOME_BAY, True))
-    g.append(cr(way("waytoservedinner", FROM_HOME_CAR + [(W, 0, -8.6), (W, 0, 2), (-5.5, 0, 2), (-8.5, 0, 2)])))
-    g.append(spot("servedinner", (-8.5, 0, 2)))
-    g.append(cr(simple_cut("cutscene23", (-11, 0, 2), -90, delay_of("cutscene23"), "Pizza dinner for everyone",
-                           [("mother", "mother_yoga", (0, 0, -1.6), (0.6, 0, -1.0), False),
-                            ("son", "son", (1.3, 0, 0.0), None, False),
-                            ("daughter", "daughter", (-1.3, 0, 0.0), None, False),
-                            ("husband", "father", (0, 0, 1.2), None, False)])))
-    CARPLAYERHANDLER_FIELDS.update(storepos=marker("storepos", (R3_X, 0, 3), 180),
-                                   storeplayerpos=marker("storeplayerpos", (64.5, 0, 3), 90))
-    return spawn, g
-
-
-def level8():
-    g = []
-    spawn = marker("level8_spawn", (0, 0, -6), 180)
-    g.append(ph(way("waytohospitalcar", [(0, 0, -6)] + OUT_FRONT + TO_CAR_W, shown=True)))
-    g.append(spot("mothercarhospital", CAR_W))
-    gym_way = way("waytogym", drive((19, -15), (19, R1_Z), (R2_X, R1_Z), (R2_X, -2.5)), car=True)
-    g.append(ph(cr(gym_way)))  # one way, named by both controllers
-    g.append(dspot("gymparking", (R2_X, 0, 0), True))
-    g.append(ph(way("waytothreidmail", [(-64.5, 0, 9), (-67, 0, 10), (-70, 0, 10), (-74.5, 0, 10)])))
-    g.append(spot("thmail", (-74.5, 0, 10)))
-    g.append(ph(simple_cut("cutscene40", (-76, 0, 10), -90, delay_of("cutscene40"), "Running on the treadmill",
-                           [("mother", "mother_yoga", (0, 0, 0), (0, 0, 0.5), False)])))
-    g.append(ph(way("waytothreidmailback", [(-74.5, 0, 10), (-70, 0, 10), (-67, 0, 12), (-64.5, 0, 14)])))
-    g.append(spot("thmailback", (-64.5, 0, 14)))
-    g.append(cr(way("waytogymback", drive((R2_X, 9), (R2_X, R4_Z), (R3_X, R4_Z), (R3_X, R1_Z), (-19, R1_Z), (-19, -14)),
-                    car=True)))
-    g.append(dspot("backhomeaftergym", HOME_BAY, True))
-    CARPLAYERHANDLER_FIELDS.update(gympos=marker("gympos", (R2_X, 0, 9), 0),
-                                   gymplayerpos=marker("gymplayerpos", (-64.5, 0, 9), -90))
-    return spawn, g
-
-
-def level9():
-    g = []
-    spawn = marker("level9_spawn", (8, 0, 5), 90)
-    g.append(ph(way("waytomothernightdress", [(8, 0, 5), (12.8, 0, 5)], shown=True)))
-    g.append(spot("mothernightdress", (12.8, 0, 5)))
-    g.append(ph(simple_cut("cutscene27", (13.4, 0, 5), 90, delay_of("cutscene27"), "Mother puts on her night dress",
-                           [("mother", "mother_night", (0, 0, 0), (0, 0, -0.8), False)])))
-    g.append(ph(way("waytomothersleeping", [(12.8, 0, 5), (9.5, 0, 6.5), (9.5, 0, 10)])))
-    g.append(spot("mothersleeping", (9.5, 0, 10)))
-    g.append(ph(simple_cut("cutscene28", (12.5, 0, 10), 90, delay_of("cutscene28"), "Good night, mother",
-                           [("mother", "mother_night", (0, 0.75, 0), None, True)])))
-    g.append(ph(way("waytoboynightdress", [(-7, UP, 12), (-12.5, UP, 12)])))
-    g.append(spot("boynightdress", (-12.5, UP, 12)))
-    g.append(ph(simple_cut("cutscene29", (-13.2, UP, 12), -90, delay_of("cutscene29"), "Harry puts on his pyjamas",
-                           [("son", "son_night", (0, 0, 0), (0, 0, -0.8), False)])))
-    g.append(ph(way("waytoboysleeping", [(-12.5, UP, 12), (-9.5, UP, 9), (-10, UP, 5)])))
-    g.append(spot("boysleeping", (-10, UP, 5)))
-    g.append(ph(simple_cut("cutscene30", (-12.5, UP, 5), -90, delay_of("cutscene30"), "Good night, Harry",
-                           [("son", "son_night", (0, 0.7, 0), None, True)])))
-    g.append(ph(way("waytogirlnightdress", [(-7, UP, -4), (-12.5, UP, -1)])))
-    g.append(spot("girlnightdress", (-12.5, UP, -1)))
-    g.append(ph(simple_cut("cutscene31", (-13.2, UP, -1), -90, delay_of("cutscene31"), "Bella puts on her pyjamas",
-                           [("daughter", "daughter_night", (0, 0, 0), (0, 0, -0.8), False)])))
-    g.append(ph(way("waytogirlsleeping", [(-12.5, UP, -1), (-9.5, UP, -3), (-10, UP, -6)])))
-    g.append(spot("girlsleeping", (-10, UP, -6)))
-    g.append(ph(simple_cut("cutscene32", (-12.5, UP, -6), -90, delay_of("cutscene32"), "Good night, Bella. What a day!",
-                           [("daughter", "daughter_night", (0, 0.7, 0), None, True)])))
-    PLAYERHANDLER_FIELDS.update(boypos10=marker("boypos10", (-7, UP, 12), -90),
-                                girlpos10=marker("girlpos10", (-7, UP, -4), -90))
-    return spawn, g
-
-
-LEVEL_BUILDERS = [level0, level1, level2, level3, level4, level5, level6, level7, level8, level9]
 
 # ----------------------------------------------------------------------------------------
 # UI
@@ -1197,7 +803,6 @@ def gameplay_ui():
 # The town's moving parts: traffic, the horn, coins and checkpoints
 # ----------------------------------------------------------------------------------------
 
-DRIVE_SPOTS = [(R2_X, 50), (R3_X, 62), (-19, -15), (-25, R4_Z), (25, R4_Z), (R3_X, 12), (R2_X, 0)]
 CHECKPOINTS = [((-40, R1_Z), False), ((40, R1_Z), False), ((R2_X, 25), True), ((R2_X, 90), True),
                ((0, R4_Z), False), ((R3_X, 90), True), ((R3_X, 35), True)]
 
@@ -1227,7 +832,9 @@ def traffic():
     return out
 
 
-def coins_and_checkpoints():
+def coins_and_checkpoints(drive_spots):
+    """Coins along the streets' centre lines, clear of the checkpoints and of the levels'
+    driving spots."""
     out = []
     for i, ((x, z), across_x) in enumerate(CHECKPOINTS):
         if across_x:
@@ -1237,7 +844,7 @@ def coins_and_checkpoints():
             params = {"size": [2.0, 4.0, ROAD_W + 1], "left": [0, 0, -5.5], "right": [0, 0, 5.5], "bar": [11.0, 0.4, 0.4],
                       "barrot": [0, 90, 0]}
         out.append(inst("checkpoint%d" % (i + 1), "checkpoint", params, pos=(x, 0, z), name="checkpoint"))
-    avoid = DRIVE_SPOTS + [p for p, _ in CHECKPOINTS]
+    avoid = list(drive_spots) + [p for p, _ in CHECKPOINTS]
     lines = [((R2_X, R1_Z), (R3_X, R1_Z)), ((R2_X, R1_Z), (R2_X, R4_Z)), ((R2_X, R4_Z), (R3_X, R4_Z)),
              ((R3_X, R1_Z), (R3_X, R4_Z)), ((19, -12), (19, R1_Z))]
     n = 0
@@ -1264,13 +871,19 @@ def coins_and_checkpoints():
 
 
 def gameplay_scene():
-    groups, entries = [], []
-    for n, build in enumerate(LEVEL_BUILDERS):
-        spawn, content = build()
-        groups.append(obj("Level%d" % n, active=False, watch=True, children=content))
-        entries.append({"playerpos": spawn, "LevelsObjects": "Level%d" % n})
+    groups, entries, drive_spots = [], [], []
+    for n in range(10):
+        level = read_level(n)
+        check_level_objects(level["objects"] + level["markers"], "scenes/levels/level%d.json" % n)
+        MARKERS.extend(level["markers"])
+        bind_fields([o.get("id") for o in level["objects"]] + [m.get("id") for m in level["markers"]],
+                    "scenes/levels/level%d.json" % n)
+        groups.append(obj("Level%d" % n, active=False, watch=True, children=level["objects"]))
+        entries.append({"playerpos": level["spawn"], "LevelsObjects": "Level%d" % n})
+        drive_spots += [(o["position"][0], o["position"][2]) for o in level["objects"]
+                        if o.get("prefab") == "drive_spot" and "position" in o]
     PH = PLAYERHANDLER_FIELDS
-    PH.update(player1="player1", PlayerCamera="PlayerCamera", PlayerCanvas="PlayerCanvas", RccCamera="RccCamera",
+    PH.update(car="car", player1="player1", PlayerCamera="PlayerCamera", PlayerCanvas="PlayerCanvas", RccCamera="RccCamera",
               RccCanvas="RccCanvas", InstructionPanel="InstructionBox", Garage="Garage",
               breakfast1="breakfast1", boyclothe1="boyclothe1", boycloth2="boycloth2", girlcloth1="girlcloth1",
               girlcloth2="girlcloth2", motherchr1="motherchr1", girlchr="girlchr", boychar1="boychar1",
@@ -1307,7 +920,7 @@ def gameplay_scene():
         house(),
         town(),
     ]
-    objects += traffic() + coins_and_checkpoints() + gameplay_ui()
+    objects += traffic() + coins_and_checkpoints(drive_spots) + gameplay_ui()
     objects.append(obj("markers", children=MARKERS))
     objects += groups
     return {"objects": objects}
@@ -1500,8 +1113,39 @@ def finish(scene, name):
     return scene
 
 
+def is_number(v):
+    return isinstance(v, (int, float)) and not isinstance(v, bool)
+
+
+def number(x):
+    """A whole number without its ".0" (the loader reads 8 and 8.0 alike)."""
+    if isinstance(x, float) and x.is_integer() and abs(x) < 1e15:
+        return json.dumps(int(x)) if x != 0 or math.copysign(1.0, x) > 0 else "0"
+    return json.dumps(x)
+
+
 def dump(data):
-    return json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+    """JSON as the scene files are written: one key a line, numbers arrays on one line
+    (and a short list of them, like a guide path's corners, too)."""
+    def enc(v, ind):
+        if is_number(v):
+            return number(v)
+        pad, inner = " " * ind, " " * (ind + 1)
+        if isinstance(v, dict):
+            if not v:
+                return "{}"
+            items = ["%s%s: %s" % (inner, json.dumps(k, ensure_ascii=False), enc(x, ind + 1)) for k, x in v.items()]
+            return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+        if isinstance(v, list):
+            if all(is_number(x) for x in v):
+                return "[" + ", ".join(number(x) for x in v) + "]"
+            if all(isinstance(x, list) and x and all(is_number(y) for y in x) for x in v):
+                flat = "[" + ", ".join(enc(x, 0) for x in v) + "]"
+                if len(flat) + ind <= 100:
+                    return flat
+            return "[\n" + ",\n".join(inner + enc(x, ind + 1) for x in v) + "\n" + pad + "]"
+        return json.dumps(v, ensure_ascii=False)
+    return enc(data, 0) + "\n"
 
 
 def outputs():

@@ -5,7 +5,8 @@ released with xdotool, and the game's pose trace (--trace FILE --trace-poses 0.2
 written to see where the car and the mother are.
 
 The route is the guide path on show (the last "shown" way... object of the trace), its points
-being the children <way>/p<i> of scenes/GamePlay.json, followed by the spot it leads to. In the
+being its arrows as the game lays them out from the corners in scenes/GamePlay.json, followed
+by the spot it leads to. In the
 car: Up is throttle, Down reverse, Left/Right steer, Space brakes; the driver aims at a point a
 few metres ahead on the path, slows for corners and stops inside the spot. On foot the same
 arrow keys walk in world axes (Up = +Z, Right = +X) toward the next point.
@@ -42,9 +43,9 @@ group = by_id["Level%d" % level]["children"]
 paths = {}  # way id -> (points [(x, z)], spot (x, z), "car" | "player1")
 for i, o in enumerate(group):
     oid = o.get("id", "")
-    if not (oid.startswith("way") and o.get("children")):
+    if not (oid.startswith("way") and scene.is_guide_path(o)):
         continue
-    pts = [(p["position"][0], p["position"][2]) for p in o["children"]]
+    pts = scene.guide_points(o)
     spot = next((g for g in group[i + 1:] if g.get("prefab") in ("task_spot", "drive_spot")), None)
     if spot is None:
         continue

@@ -36,8 +36,8 @@ group = by_id["Level%d" % level]["children"]
 steps = []  # (way points [(x, z)], spot (x, z), cutscene seconds)
 for i, o in enumerate(group):
     oid = o.get("id", "")
-    if oid.startswith("way") and o.get("children"):
-        pts = [(p["position"][0], p["position"][2]) for p in o["children"]]
+    if oid.startswith("way") and scene.is_guide_path(o):
+        pts = scene.guide_points(o)
         spot = next((g for g in group[i + 1:] if g.get("prefab") == "task_spot"), None)
         cut = next((g for g in group[i + 1:] if g.get("prefab") == "cutscene"), None)
         if spot is None:

@@ -2,6 +2,7 @@
 folder a level starts from, the game started in its window, and screenshots of the whole
 screen (xwd of the root window, written as PNG) with a count of one colour on them."""
 import json
+import math
 import os
 import sqlite3
 import struct
@@ -16,6 +17,7 @@ class Scene:
 
     def __init__(self, root, who):
         self.who = who  # the name used in error messages
+        self.root = root
         self.by_id = {}
         for o in json.load(open(os.path.join(root, "scenes", "GamePlay.json")))["objects"]:
             self._index(o)
@@ -24,6 +26,31 @@ class Scene:
         self.by_id[o.get("id")] = o
         for c in o.get("children", []):
             self._index(c)
+
+    def is_guide_path(self, o):
+        return self._guide(o) is not None
+
+    def _guide(self, o):
+        for c in o.get("components", []):
+            if c.get("type") == "GuidePath":
+                return c
+        return None
+
+    def guide_points(self, o):
+        """The (x, z) of a guide path's arrows, laid out from its corners as the game lays
+        them out (world/guide_path.cpp): at most `spacing` metres apart along each leg."""
+        g = self._guide(o)
+        spacing = g.get("spacing")
+        if spacing is None and o.get("prefab"):
+            with open(os.path.join(self.root, "scenes", "prefabs", o["prefab"] + ".json")) as fh:
+                spacing = (self._guide(json.load(fh)) or {}).get("spacing")
+        spacing = float(spacing or 2.0)
+        corners = g.get("corners", [])
+        pts = [tuple(corners[0])] if corners else []
+        for a, b in zip(corners, corners[1:]):
+            n = max(1, math.ceil(math.dist(a, b) / spacing - 1e-4))
+            pts += [tuple(a[k] + (b[k] - a[k]) * i / n for k in range(3)) for i in range(1, n + 1)]
+        return [(p[0], p[2]) for p in pts]
 
     def colour_of(self, oid, comp):
         for c in self.by_id[oid].get("components", []):

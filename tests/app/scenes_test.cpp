@@ -212,8 +212,8 @@ TEST_F(BrokenScene, EachFaultIsReportedWithItsObjectAndField) {
        [](BrokenScene& s) {
          json* w = s.find("waytobrush");
          ASSERT_NE(w, nullptr);
-         auto& kids = (*w)["children"];
-         kids.erase(kids.end() - 6, kids.end());
+         auto& corners = (*w)["components"][0]["corners"];
+         corners.erase(corners.end() - 3, corners.end());
        },
        "waytobrush: playerhandler.waytobrush: level 0 \"brush\": the guide path ends"},
       {"a later guide path is shown from the start",
@@ -234,6 +234,9 @@ TEST_F(BrokenScene, EachFaultIsReportedWithItsObjectAndField) {
        "cutscene2: playerhandler.cutscene2: level 0: the cutscene lasts longer"},
       {"garbage is missing", [](BrokenScene& s) { ASSERT_TRUE(s.remove("garbage3")); },
        "level 5 holds 9 pieces of garbage; the counter needs 10"},
+      {"a tag of the day table is missing",
+       [](BrokenScene& s) { std::ofstream(s.dir / "tags.json") << R"(["Player", "brush", "coin"])"; },
+       "tags.json: wakeupchild: a tag of the day table is missing"},
       {"a level entry is missing",
        [](BrokenScene& s) {
          for (auto& c : (*s.find("GameManager"))["components"])
@@ -245,6 +248,7 @@ TEST_F(BrokenScene, EachFaultIsReportedWithItsObjectAndField) {
   for (auto& f : faults) {
     SCOPED_TRACE(f.name);
     scene = original;
+    fs::copy_file(fs::path(scenes_dir()) / "tags.json", dir / "tags.json", fs::copy_options::overwrite_existing);
     f.apply(*this);
     std::string report = validate();
     EXPECT_NE(report.find(f.expect), std::string::npos) << report;
