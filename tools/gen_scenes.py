@@ -1125,8 +1125,9 @@ def number(x):
 
 
 def dump(data):
-    """JSON as the scene files are written: one key a line, numbers arrays on one line
-    (and a short list of them, like a guide path's corners, too)."""
+    """JSON as the scene files are written: one key a line, but numbers arrays on one line,
+    and a short list of them (a guide path's corners) or a short object of plain values (a
+    keyframe, a prefab's params) on one line too."""
     def enc(v, ind):
         if is_number(v):
             return number(v)
@@ -1134,6 +1135,12 @@ def dump(data):
         if isinstance(v, dict):
             if not v:
                 return "{}"
+            if all(is_number(x) or isinstance(x, (str, bool)) or x is None or
+                   (isinstance(x, list) and all(is_number(y) for y in x)) for x in v.values()):
+                flat = "{" + ", ".join("%s: %s" % (json.dumps(k, ensure_ascii=False), enc(x, 0))
+                                       for k, x in v.items()) + "}"
+                if len(flat) + ind <= 100:
+                    return flat
             items = ["%s%s: %s" % (inner, json.dumps(k, ensure_ascii=False), enc(x, ind + 1)) for k, x in v.items()]
             return "{\n" + ",\n".join(items) + "\n" + pad + "}"
         if isinstance(v, list):

@@ -54,7 +54,7 @@ TEST_P(Layout, PutsTheArrowsOnTheLegsTurnedToTheNextPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GuidePath, Layout, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 class GuidePathScene : public fd::test::EngineTest {
  protected:
