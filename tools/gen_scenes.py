@@ -8,6 +8,7 @@ they are (see "The levels" below).
     python3 tools/gen_scenes.py             # write everything
     python3 tools/gen_scenes.py --check     # write nothing; fail if a file would change
     python3 tools/gen_scenes.py --lenient   # leave unknown components and fields out
+    python3 tools/gen_scenes.py --levels DIR --check   # the level files of DIR instead
 
 The game tells what it has: `familyday --dump-day -` gives the day's task table (the tags,
 the delays the cutscenes must fit) and every component class with its fields and methods.
@@ -632,7 +633,15 @@ def car():
 PLAYERHANDLER_FIELDS = {}
 CARPLAYERHANDLER_FIELDS = {}
 MARKERS = []  # position markers and spawn points (outside the level groups)
-LEVELS_DIR = os.path.join(SCENES, "levels")
+def levels_dir(argv):
+    """scenes/levels, or --levels DIR (to try a level file out, or to test the checks)."""
+    for i, a in enumerate(argv):
+        if a == "--levels" and i + 1 < len(argv):
+            return argv[i + 1]
+    return os.path.join(SCENES, "levels")
+
+
+LEVELS_DIR = levels_dir(sys.argv[1:])
 
 
 def marker(name, pos, yaw=0.0):
@@ -646,7 +655,7 @@ HOME_WALK = (-13.0, 0, -12.0)  # where the mother gets out at home
 
 def read_level(n):
     path = os.path.join(LEVELS_DIR, "level%d.json" % n)
-    rel = os.path.relpath(path, ROOT)
+    rel = os.path.relpath(path, ROOT) if os.path.abspath(path).startswith(ROOT + os.sep) else path
     try:
         with open(path, encoding="utf-8") as fh:
             data = json.load(fh)
@@ -662,6 +671,7 @@ def read_level(n):
     for key, kind in (("spawn", str), ("markers", list), ("objects", list)):
         if not isinstance(data.get(key), kind):
             sys.exit("gen_scenes: %s: \"%s\" must be %s" % (rel, key, "a marker id" if kind is str else "an array"))
+    data["file"] = rel
     marker_ids = [m.get("id") for m in data["markers"] if isinstance(m, dict)]
     if data["spawn"] not in marker_ids:
         sys.exit("gen_scenes: %s: the spawn \"%s\" is not one of its markers" % (rel, data["spawn"]))
@@ -874,10 +884,10 @@ def gameplay_scene():
     groups, entries, drive_spots = [], [], []
     for n in range(10):
         level = read_level(n)
-        check_level_objects(level["objects"] + level["markers"], "scenes/levels/level%d.json" % n)
+        check_level_objects(level["objects"] + level["markers"], level["file"])
         MARKERS.extend(level["markers"])
-        bind_fields([o.get("id") for o in level["objects"]] + [m.get("id") for m in level["markers"]],
-                    "scenes/levels/level%d.json" % n)
+        ids = [o.get("id") for o in level["objects"]] + [m.get("id") for m in level["markers"]]
+        bind_fields(ids, level["file"])
         groups.append(obj("Level%d" % n, active=False, watch=True, children=level["objects"]))
         entries.append({"playerpos": level["spawn"], "LevelsObjects": "Level%d" % n})
         drive_spots += [(o["position"][0], o["position"][2]) for o in level["objects"]

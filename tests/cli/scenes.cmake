@@ -8,3 +8,11 @@ if(Python3_Interpreter_FOUND)
 endif()
 add_test(NAME cli_dump_day COMMAND familyday --dump-day -)
 set_tests_properties(cli_dump_day PROPERTIES PASS_REGULAR_EXPRESSION "\"step\": \"brushend\"")
+# A level file with a field the game does not have is refused, naming the file and the object.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME scenes_bad_level_file
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_scenes.py --check --game $<TARGET_FILE:familyday>
+                   --levels ${CMAKE_CURRENT_SOURCE_DIR}/data/levels_bad)
+  set_tests_properties(scenes_bad_level_file PROPERTIES
+                       PASS_REGULAR_EXPRESSION "levels_bad/level0.json: objects/0 \\(waytobrush\\): GuidePath has no field \"corner\"")
+endif()
