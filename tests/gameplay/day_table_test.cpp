@@ -71,6 +71,26 @@ TEST(DayTable, TagsAreUniquePerControllerAndListedOnceForTheScenes) {
   EXPECT_TRUE(seen.count("Player"));
 }
 
+// A path or cutscene the table names must be a field the scene files can set (else the
+// validator would find it unset and say nothing).
+TEST(DayTable, EveryPathAndCutsceneIsARegisteredReferenceOfItsController) {
+  auto check = [](const gameplay::FieldRef& f, const std::string& where) {
+    if (!f) return;
+    const fd::FieldInfo* fi = class_of(f.owner).find_field(f.name);
+    ASSERT_NE(fi, nullptr) << where << ": " << f.label() << " is not registered";
+    EXPECT_TRUE(fi->is_reference) << where << ": " << f.label();
+  };
+  for (const DayTask& t : gameplay::day_tasks()) {
+    check(t.way, t.tag);
+    check(t.cutscene, t.tag);
+    if (t.level >= 0 && t.by != Handler::Clean) {
+      EXPECT_TRUE(t.way) << t.tag << " has no guide path";
+    }
+    EXPECT_EQ(bool(t.cutscene), t.step != nullptr) << t.tag << ": a cutscene and the step that ends it go together";
+  }
+  for (const auto& o : gameplay::level_openings()) check(o.cutscene, "opening " + std::to_string(o.level));
+}
+
 // The lookups a controller does at a spot and in a step.
 TEST(DayTable, LookupsFindTheRowOfATagOrStepAndNothingForStrangers) {
   const DayTask* brush = gameplay::find_task(Handler::Foot, "brush");
