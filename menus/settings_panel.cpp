@@ -7,21 +7,37 @@
 #include "kits/ads/ads_kit.hpp"
 #include "menus/loading_bar.hpp"
 
+namespace {
+// A stored percentage; out of range (another tool wrote it) reads as the nearest valid one.
+int stored_percent(fd::Store& store, const char* key) {
+  return store.has_key(key) ? std::clamp(store.get_int(key), 0, 100) : 100;
+}
+}  // namespace
+
 void SettingsPanel::awake() {
-  // A value out of range (another tool wrote it) is read as the nearest valid one.
-  int percent = store().has_key("fx_volume") ? std::clamp(store().get_int("fx_volume"), 0, 100) : 100;
-  bool muted = store().get_int("muted") != 0;
-  audio().master_volume = static_cast<float>(percent) / 100.0f;
+  const int fx = stored_percent(store(), "fx_volume");
+  const int music = stored_percent(store(), "music_volume");
+  const bool muted = store().get_int("muted") != 0;
+  audio().effects_volume = static_cast<float>(fx) / 100.0f;
+  audio().music_volume = static_cast<float>(music) / 100.0f;
   audio().muted = muted;
   // Show what is in effect; set_value and isOn do not call the bindings back.
-  engine().guarded(*this, "awake", [&] { fxVolume->set_value(static_cast<float>(percent) / 100.0f); });
+  engine().guarded(*this, "awake", [&] { fxVolume->set_value(static_cast<float>(fx) / 100.0f); });
+  if (musicVolume.assigned())
+    engine().guarded(*this, "awake", [&] { musicVolume->set_value(static_cast<float>(music) / 100.0f); });
   engine().guarded(*this, "awake", [&] { muteToggle->isOn = muted; });
 }
 
 void SettingsPanel::FxVolumeChanged(int percent) {
   percent = std::clamp(percent, 0, 100);
-  audio().master_volume = static_cast<float>(percent) / 100.0f;
+  audio().effects_volume = static_cast<float>(percent) / 100.0f;
   save_int("fx_volume", percent);
+}
+
+void SettingsPanel::MusicVolumeChanged(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  audio().music_volume = static_cast<float>(percent) / 100.0f;
+  save_int("music_volume", percent);
 }
 
 void SettingsPanel::MuteChanged(int on) {

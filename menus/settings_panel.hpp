@@ -1,8 +1,9 @@
 #pragma once
-// The settings panel of the main menu: an effects-volume slider (range 0..1) and a mute
-// toggle, kept in the store as "fx_volume" (0..100, absent: 100) and "muted" (0/1) and
-// applied to the engine's master volume and mute. The stored values are applied when the
-// behaviour is created, so it works while its panel is still hidden.
+// The settings panel of the main menu: a music-volume and an effects-volume slider (range
+// 0..1) and a mute toggle, kept in the store as "music_volume" and "fx_volume" (0..100,
+// absent: 100) and "muted" (0/1), and applied to the engine's music and effects volumes and
+// mute. The stored values are applied when the behaviour is created, so they hold while its
+// panel is still hidden.
 //
 // "Privacy choices" is the place the consent form's text points to: it makes the ads'
 // consent service forget the person's answer and runs the consent flow again, which shows
@@ -13,11 +14,13 @@
 class SettingsPanel : public fd::Behaviour {
  public:
   fd::CompRef<fd::Slider> fxVolume;
+  fd::CompRef<fd::Slider> musicVolume;
   fd::CompRef<fd::Toggle> muteToggle;
 
   void awake() override;
-  // Bound to the slider's onValueChanged: the value x 100.
+  // Bound to the sliders' onValueChanged: the value x 100.
   void FxVolumeChanged(int percent);
+  void MusicVolumeChanged(int percent);
   // Bound to the toggle's onValueChanged: 1 or 0.
   void MuteChanged(int on);
   // Bound to the "Privacy choices" button.
@@ -25,8 +28,10 @@ class SettingsPanel : public fd::Behaviour {
 
   static void reflect(fd::ClassBuilder<SettingsPanel>& c) {
     c.field("fxVolume", &SettingsPanel::fxVolume)
+        .field("musicVolume", &SettingsPanel::musicVolume, fd::Optional)
         .field("muteToggle", &SettingsPanel::muteToggle)
         .method("FxVolumeChanged", &SettingsPanel::FxVolumeChanged)
+        .method("MusicVolumeChanged", &SettingsPanel::MusicVolumeChanged)
         .method("MuteChanged", &SettingsPanel::MuteChanged)
         .method("PrivacyChoices", &SettingsPanel::PrivacyChoices);
   }

@@ -76,6 +76,20 @@ struct UiRect {
   glm::vec4 border_colour{0.0f, 0.0f, 0.0f, 1.0f};
   float border_width = 0.0f;  // drawn inside the rect; 0 draws none (shapes other than Rect have none)
   UiShape shape = UiShape::Rect;
+  // Turn of the shape about the rect's centre, degrees clockwise on screen (the arrows of the
+  // way marker and the compass). Rectangles and ellipses ignore it.
+  float angle_deg = 0.0f;
+  // Corner radius of a Rect, window pixels (rounded buttons); 0: square corners.
+  float corner_radius = 0.0f;
+};
+
+// A picture from a PNG file of the game's own (a level's thumbnail, the menus' backdrop),
+// stretched over `rect` and multiplied by `tint`. `name` is the file's name without ".png" in
+// the renderer's picture folder; a picture that cannot be read draws nothing.
+struct UiPicture {
+  Rect rect;
+  std::string name;
+  glm::vec4 tint{1.0f};
 };
 
 // Text inside a box. The string may hold <size=N>...</size> (font size N for the span),
@@ -92,6 +106,9 @@ struct UiText {
   VAlign valign = VAlign::Center;
   bool bold = false;
   bool wrap = true;
+  // Shrink the text (down to 40% of its size) until it fits the box: no line wider than the
+  // box, no word broken, all lines inside its height.
+  bool fit = true;
 };
 
 // A horizontal bar filled from the left by `value` (0 to 1, clamped).
@@ -102,7 +119,7 @@ struct UiBar {
   glm::vec4 fill_colour{0.3f, 0.8f, 0.3f, 1.0f};
 };
 
-using UiItem = std::variant<UiRect, UiText, UiBar>;
+using UiItem = std::variant<UiRect, UiText, UiBar, UiPicture>;
 
 struct DrawList {
   Camera camera;

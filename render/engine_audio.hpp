@@ -1,7 +1,7 @@
 #pragma once
 // Plays what the engine's audio model asked for this frame on the sound device: sources that
 // play a clip from its start (cutting what they played), one-shots over everything, stops,
-// the master volume and mute. Clip names are the synthesised ones (audio_clips.hpp); a name
+// the master volume and mute, the music and effects volumes. Clip names are the synthesised ones (audio_clips.hpp); a name
 // the game has no sound for is logged once and stays silent.
 #include <cstdint>
 #include <set>
@@ -25,7 +25,13 @@ class EngineAudio {
   void pump(AudioSystem& system, AudioDevice& device, Log* log);
 
  private:
-  std::unordered_map<std::uint64_t, VoiceId> voices_;  // source component -> its voice
+  struct Voice {
+    VoiceId voice = 0;
+    float volume = 1.0f;  // the source's own
+    bool music = false;
+  };
+  std::unordered_map<std::uint64_t, Voice> voices_;  // source component -> its voice
+  float music_volume_ = 1.0f, effects_volume_ = 1.0f;
   std::set<std::string> unknown_reported_;
 };
 

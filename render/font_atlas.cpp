@@ -178,10 +178,24 @@ TextLayout FontAtlas::measure(std::string_view text, float font_px, bool bold, f
 }
 
 TextLayout FontAtlas::layout(const UiText& text) const {
+  const float scale = text.scale > 0.0f ? text.scale : 1.0f;
+  bool broke_word = false;
+  TextLayout out = layout_at(text, scale, &broke_word);
+  if (!text.fit || text.box.w <= 0.0f || text.box.h <= 0.0f) return out;
+  // Too big for its box (a long instruction on a small screen): a little smaller each try.
+  for (float k = 0.92f; k > 0.39f; k -= 0.06f) {
+    const bool fits = !broke_word && out.width <= text.box.w + 0.5f && out.height <= text.box.h + 0.5f;
+    if (fits) break;
+    out = layout_at(text, scale * k, &broke_word);
+  }
+  return out;
+}
+
+TextLayout FontAtlas::layout_at(const UiText& text, float scale, bool* broke_word) const {
   TextLayout out;
   const Impl& m = *impl_;
+  if (broke_word) *broke_word = false;
   if (!m.ok) return out;
-  const float scale = text.scale > 0.0f ? text.scale : 1.0f;
 
   // Flatten the runs into characters with their style.
   std::vector<Char> chars;
@@ -233,6 +247,7 @@ TextLayout FontAtlas::layout(const UiText& text) const {
       } else {
         finish_line(k);  // one word wider than the box: break inside it
         line_begin = k;
+        if (broke_word) *broke_word = true;
       }
       // The first character of a line carries no kerning with the line before.
       width = 0.0f;

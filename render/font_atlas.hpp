@@ -44,13 +44,15 @@ class FontAtlas {
   int height() const;
   const std::vector<std::uint8_t>& pixels() const;
 
-  // Lays out the text in its box (mark-up, wrap, alignment), in window pixels.
+  // Lays out the text in its box (mark-up, wrap, alignment), in window pixels; with `fit`
+  // set, at a smaller size when it would not fit the box.
   TextLayout layout(const UiText& text) const;
   // Width and height of the text laid out with its top-left at the origin; wrap_width <= 0
   // breaks only at '\n'.
   TextLayout measure(std::string_view text, float font_px, bool bold, float wrap_width) const;
 
  private:
+  TextLayout layout_at(const UiText& text, float scale, bool* broke_word) const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

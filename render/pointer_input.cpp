@@ -1,5 +1,7 @@
 #include "render/pointer_input.hpp"
 
+#include <algorithm>
+
 #include "engine/core/engine.hpp"
 #include "engine/ui/ui.hpp"
 #include "kits/input/on_screen_controls.hpp"
@@ -47,16 +49,35 @@ void PointerInput::down(Engine& e, const SceneView& view, AdsOverlay& ads, glm::
   if (auto* held = live_control(e, control_)) kits::OnScreenInput::of(e).release(held->object());
   button_ = {};
   control_ = {};
+  widget_ = {};
   if (ads.click(e, px)) return;
   if (kits::OnScreenControl* c = control_at(view, px)) {
     control_ = c->id();
     kits::OnScreenInput::of(e).hold(c->object(), to_engine_point(e, view, c->object(), px));
   } else if (Button* b = view.button_at(px)) {
     button_ = b->id();
+  } else if (Object* w = view.widget_at(px); w && (w->get_component<Slider>() || w->get_component<Toggle>())) {
+    widget_ = w->id();
+    if (w->get_component<Slider>()) drag(e, view, px);
   }
 }
 
+// The held slider takes the value under the pointer's x.
+void PointerInput::drag(Engine& e, const SceneView& view, glm::vec2 px) {
+  Object* o = widget_ ? e.object(widget_) : nullptr;
+  Slider* s = o ? o->get_component<Slider>() : nullptr;
+  Rect r;
+  if (!s || !view.rect_of(*o, r) || r.w <= 0.0f) return;
+  const float t = std::clamp((px.x - r.x) / r.w, 0.0f, 1.0f);
+  const float v = s->minValue + (s->maxValue - s->minValue) * t;
+  if (v != s->value()) e.ui().drag_slider(*s, v);
+}
+
 void PointerInput::move(Engine& e, const SceneView& view, glm::vec2 px) {
+  if (widget_) {
+    drag(e, view, px);
+    return;
+  }
   if (!control_) return;
   if (auto* c = live_control(e, control_)) {
     kits::OnScreenInput::of(e).hold(c->object(), to_engine_point(e, view, c->object(), px));
@@ -68,6 +89,19 @@ void PointerInput::move(Engine& e, const SceneView& view, glm::vec2 px) {
 void PointerInput::up(Engine& e, const SceneView& view, const AdsOverlay& ads, glm::vec2 px) {
   if (auto* c = live_control(e, control_)) kits::OnScreenInput::of(e).release(c->object());
   control_ = {};
+  if (widget_) {
+    Object* o = e.object(widget_);
+    widget_ = {};
+    if (o && !ads.modal()) {
+      if (Toggle* t = o->get_component<Toggle>(); t && view.widget_at(px) == o) e.ui().set_toggle(*t, !t->isOn);
+      if (o->get_component<Slider>()) {
+        widget_ = o->id();
+        drag(e, view, px);
+        widget_ = {};
+      }
+    }
+    return;
+  }
   const ComponentId went_down_on = button_;
   button_ = {};
   if (!went_down_on || ads.modal()) return;

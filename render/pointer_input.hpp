@@ -2,8 +2,9 @@
 // A person's pointer and pause key on the game's screen: what a press reaches, in the order a
 // player expects. The full-screen ad and the consent form take every press first; then an
 // on-screen control (stick, pedal, steering button) is held while the pointer stays down and
-// follows it; otherwise a button is pressed when the pointer comes up on the button it went
-// down on, as on a touch screen. Presses go through the engine's UI model (Button presses
+// follows it; a slider follows the pointer from the press to the release; otherwise a button
+// is pressed, or a toggle flipped, when the pointer comes up on the one it went down on, as on
+// a touch screen. Presses go through the engine's UI model (Button presses
 // honour shown and interactable) and the ad kit's own calls.
 //
 // Positions are window pixels against the layout of the last SceneView and AdsOverlay build;
@@ -28,9 +29,11 @@ class PointerInput {
   void down(Engine& e, const SceneView& view, AdsOverlay& ads, glm::vec2 px);
   void move(Engine& e, const SceneView& view, glm::vec2 px);
   void up(Engine& e, const SceneView& view, const AdsOverlay& ads, glm::vec2 px);
-  bool holding_control() const { return static_cast<bool>(control_); }
+  bool holding_control() const { return static_cast<bool>(control_) || static_cast<bool>(widget_); }
 
  private:
+  void drag(Engine& e, const SceneView& view, glm::vec2 px);
+  ObjectId widget_{};      // the slider held, or the toggle the pointer went down on
   ComponentId button_{};   // the button the pointer went down on
   ComponentId control_{};  // the on-screen control it holds
 };

@@ -3,6 +3,8 @@
 #include "render/gl.hpp"
 // The stb_image_write implementation lives in the system's libstb; only the declarations here.
 #include <stb/stb_image_write.h>
+// Likewise stb_image, for the game's own pictures.
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <map>
 #include <vector>
 
 #include "render/primitive_mesh.hpp"
@@ -142,24 +145,39 @@ constexpr const char* kUiVs = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_colour;
+layout(location = 3) in vec4 a_shape;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_colour;
+out vec4 v_shape;
 void main() {
   v_uv = a_uv;
   v_colour = a_colour;
+  v_shape = a_shape;
   gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kUiFs = R"(
 uniform sampler2D u_font;
+uniform sampler2D u_picture;
 in vec2 v_uv;
 in vec4 v_colour;
+in vec4 v_shape;
 out vec4 o_colour;
 void main() {
   float coverage;
-  if (v_uv.x < -2.5) {
+  if (v_shape.w > 0.5) {
+    // A rounded rectangle: uv is the pixel's offset from the centre, v_shape.xy the half
+    // size, v_shape.z the corner radius; a pixel wide soft edge.
+    vec2 q = abs(v_uv) - v_shape.xy + vec2(v_shape.z);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.z;
+    coverage = clamp(0.5 - d, 0.0, 1.0);
+  } else if (v_uv.x > 7.5) {
+    // A picture: uv - (8, 0) runs 0..1 over it.
+    o_colour = texture(u_picture, vec2(v_uv.x - 8.0, v_uv.y)) * v_colour;
+    return;
+  } else if (v_uv.x < -2.5) {
     // An ellipse: uv - (-4, 0) runs 0..1 across the rectangle; a pixel wide soft edge.
     vec2 l = vec2(v_uv.x + 4.0, v_uv.y) * 2.0 - 1.0;
     float d = length(l);
@@ -184,8 +202,15 @@ static_assert(sizeof(WorldVertex) == 32);
 
 struct UiVertex {
   glm::vec2 position;
-  glm::vec2 uv;  // u in -1..0: solid colour; u in -4..-3: an ellipse (see kUiFs); else the font
+  glm::vec2 uv;  // u in -1..0: solid colour; u in -4..-3: an ellipse; u in 8..9: a picture; else the font
   glm::vec4 colour;
+  glm::vec4 shape{0.0f};  // w = 1: a rounded rectangle (see kUiFs)
+};
+
+// The UI is drawn in runs of vertices that share a picture (0: none).
+struct UiRun {
+  std::size_t first = 0;
+  GLuint picture = 0;
 };
 
 // The shadow map: 1024 texels over the 60 m box in front of the camera (about 6 cm a texel).
@@ -266,6 +291,9 @@ struct Renderer::Impl {
   size_t ui_capacity = 0;
   GLuint font_tex = 0;
   FontAtlas font;
+  std::string pictures_dir;
+  std::map<std::string, GLuint> pictures;  // by name; 0: could not be read (asked once)
+  std::vector<UiRun> ui_runs;
   RenderStats stats;
   int fb_w = 0, fb_h = 0;
   bool ready = false;
@@ -357,6 +385,9 @@ struct Renderer::Impl {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<const void*>(offsetof(UiVertex, colour)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, shape)));
     glBindVertexArray(0);
     glGenVertexArrays(1, &sky_vao);
   }
@@ -516,11 +547,31 @@ struct Renderer::Impl {
   void push_triangle(glm::vec2 a, glm::vec2 b, glm::vec2 d, const glm::vec4& c) {
     ui_vertices.insert(ui_vertices.end(), {UiVertex{a, {-1, -1}, c}, UiVertex{b, {-1, -1}, c}, UiVertex{d, {-1, -1}, c}});
   }
-  // A filled shape inside `r` (UiShape).
-  void push_shape(const Rect& r, UiShape shape, const glm::vec4& c) {
+  // A rectangle with round corners of radius `radius` (window pixels).
+  void push_rounded(const Rect& r, float radius, const glm::vec4& c) {
+    if (r.w <= 0.0f || r.h <= 0.0f || c.a <= 0.0f) return;
+    const float hw = r.w * 0.5f, hh = r.h * 0.5f;
+    const glm::vec4 shape{hw, hh, std::clamp(radius, 0.0f, std::min(hw, hh)), 1.0f};
+    const UiVertex a{{r.x, r.y}, {-hw, -hh}, c, shape}, b{{r.x + r.w, r.y}, {hw, -hh}, c, shape};
+    const UiVertex d{{r.x + r.w, r.y + r.h}, {hw, hh}, c, shape}, e{{r.x, r.y + r.h}, {-hw, hh}, c, shape};
+    ui_vertices.insert(ui_vertices.end(), {a, b, d, a, d, e});
+  }
+  // A filled shape inside `r` (UiShape), turned by `angle_deg` about its centre (triangles).
+  void push_shape(const Rect& r, UiShape shape, const glm::vec4& c, float angle_deg = 0.0f) {
     if (r.w <= 0.0f || r.h <= 0.0f || c.a <= 0.0f) return;
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
     const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+    if (angle_deg != 0.0f && shape != UiShape::Rect && shape != UiShape::Round) {
+      const float a = glm::radians(angle_deg), ca = std::cos(a), sa = std::sin(a);
+      auto turn = [&](glm::vec2 p) {
+        const glm::vec2 d = p - glm::vec2(cx, cy);
+        return glm::vec2(cx + d.x * ca - d.y * sa, cy + d.x * sa + d.y * ca);
+      };
+      const std::size_t first = ui_vertices.size();
+      push_shape(r, shape, c, 0.0f);
+      for (std::size_t i = first; i < ui_vertices.size(); ++i) ui_vertices[i].position = turn(ui_vertices[i].position);
+      return;
+    }
     switch (shape) {
       case UiShape::Rect:
         push_solid(r, c);
@@ -547,12 +598,60 @@ struct Renderer::Impl {
     push_quad(r.x, r.y, r.x + r.w, r.y + r.h, -1, -1, -1, -1, c);
   }
 
+  // The texture of a picture, read from its PNG file the first time it is asked for.
+  GLuint picture(const std::string& name) {
+    auto it = pictures.find(name);
+    if (it != pictures.end()) return it->second;
+    GLuint tex = 0;
+    const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+    const std::string path = pictures_dir + "/" + name + ".png";
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = plain ? stbi_load(path.c_str(), &w, &h, &n, 4) : nullptr;
+    if (px) {
+      glGenTextures(1, &tex);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      stbi_image_free(px);
+    } else {
+      std::fprintf(stderr, "[error] picture '%s' could not be read from %s\n", name.c_str(), path.c_str());
+    }
+    pictures[name] = tex;
+    return tex;
+  }
+
   void build_ui_vertices(const DrawList& list) {
     ui_vertices.clear();
+    ui_runs.assign(1, UiRun{});
     for (const UiItem& item : list.ui) {
+      if (const auto* pic = std::get_if<UiPicture>(&item)) {
+        const GLuint tex = picture(pic->name);
+        if (!tex || pic->rect.w <= 0.0f || pic->rect.h <= 0.0f) continue;
+        ui_runs.push_back({ui_vertices.size(), tex});
+        const Rect& q = pic->rect;
+        push_quad(q.x, q.y, q.x + q.w, q.y + q.h, 8.0f, 0.0f, 9.0f, 1.0f, pic->tint);
+        ui_runs.push_back({ui_vertices.size(), 0});
+        continue;
+      }
       if (const auto* r = std::get_if<UiRect>(&item)) {
         if (r->shape != UiShape::Rect) {
-          push_shape(r->rect, r->shape, r->colour);
+          push_shape(r->rect, r->shape, r->colour, r->angle_deg);
+          continue;
+        }
+        if (r->corner_radius > 0.0f) {
+          const float b = std::min({r->border_width, r->rect.w * 0.5f, r->rect.h * 0.5f});
+          if (b > 0.0f && r->border_colour.a > 0.0f) {
+            // The border as the outer shape, the face inset over it (opaque faces look right).
+            push_rounded(r->rect, r->corner_radius, r->border_colour);
+            push_rounded({r->rect.x + b, r->rect.y + b, r->rect.w - 2 * b, r->rect.h - 2 * b},
+                         std::max(r->corner_radius - b, 0.0f), r->colour);
+          } else {
+            push_rounded(r->rect, r->corner_radius, r->colour);
+          }
           continue;
         }
         push_solid(r->rect, r->colour);
@@ -699,6 +798,7 @@ struct Renderer::Impl {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, font_tex);
       glUniform1i(uniform(ui_prog, "u_font"), 0);
+      glUniform1i(uniform(ui_prog, "u_picture"), 1);
       glBindVertexArray(ui_vao);
       glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
       if (ui_vertices.size() > ui_capacity) ui_capacity = ui_vertices.size() * 3 / 2 + 64;
@@ -706,8 +806,15 @@ struct Renderer::Impl {
                    GL_STREAM_DRAW);
       glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ui_vertices.size() * sizeof(UiVertex)),
                       ui_vertices.data());
-      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui_vertices.size()));
-      ++stats.draw_calls;
+      for (std::size_t i = 0; i < ui_runs.size(); ++i) {
+        const std::size_t end = i + 1 < ui_runs.size() ? ui_runs[i + 1].first : ui_vertices.size();
+        if (end <= ui_runs[i].first) continue;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, ui_runs[i].picture ? ui_runs[i].picture : font_tex);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(ui_runs[i].first), static_cast<GLsizei>(end - ui_runs[i].first));
+        ++stats.draw_calls;
+      }
+      glActiveTexture(GL_TEXTURE0);
     }
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -756,6 +863,9 @@ void Renderer::shutdown() {
   glDeleteFramebuffers(1, &m.shadow_fbo);
   glDeleteTextures(1, &m.shadow_tex);
   glDeleteTextures(1, &m.font_tex);
+  for (auto& [name, tex] : m.pictures)
+    if (tex) glDeleteTextures(1, &tex);
+  m.pictures.clear();
   m.ui_vbo = m.ui_vao = m.sky_vao = m.shadow_fbo = m.shadow_tex = m.font_tex = 0;
   m.ui_capacity = 0;
   m.ready = false;
@@ -764,6 +874,8 @@ void Renderer::shutdown() {
 void Renderer::draw(const DrawList& list, int fb_w, int fb_h) { impl_->draw(list, fb_w, fb_h); }
 
 const FontAtlas& Renderer::font() const { return impl_->font; }
+
+void Renderer::set_pictures_dir(std::string dir) { impl_->pictures_dir = std::move(dir); }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 
 bool Renderer::screenshot(const std::string& path, std::string* error) const {

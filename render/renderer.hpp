@@ -30,6 +30,9 @@ class Renderer {
 
   void draw(const DrawList& list, int fb_w, int fb_h);
 
+  // Where the pictures of UiPicture items are read from (NAME.png files).
+  void set_pictures_dir(std::string dir);
+
   // Writes the back buffer of the last draw (before swapping) as an RGB PNG. The file appears
   // whole or not at all (written beside it, then renamed).
   bool screenshot(const std::string& path, std::string* error) const;

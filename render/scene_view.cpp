@@ -83,6 +83,7 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
   const float w = static_cast<float>(std::max(fb_w, 1)), h = static_cast<float>(std::max(fb_h, 1));
   scale_ = std::min(w / kRefW, h / kRefH);
   ref_size_ = {w / scale_, h / scale_};
+  engine.ui().set_screen_size(ref_size_);  // game code places screen-space markers by it
 
   // Camera: the shown one of highest depth; without one the sky and the UI still draw.
   if (fd::Camera* cam = active_camera(engine)) {
@@ -153,25 +154,45 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
   const Button* button = o.get_component<Button>();
   const bool button_has_image = button && o.get_component<Image>();
   const float border = std::max(1.0f, 2.0f * s);
+  // Buttons have round corners; so do images that ask for them.
+  const float corner = std::min(std::min(px.w, px.h) * 0.22f, 22.0f * s);
 
   const fd::Text* text = nullptr;
   for (const auto& c : o.components()) {
     if (const auto* img = dynamic_cast<const Image*>(c.get())) {
       const float fill = std::clamp(img->fill, 0.0f, 1.0f);
       const UiShape shape = shape_of(o, *img);
-      if (button) {
+      const Rect filled{px.x, px.y, px.w * fill, px.h};
+      if (img->sprite.rfind("picture:", 0) == 0) {
+        const glm::vec4 colour = button ? button_look(*button, img->color) : img->color;
+        out.ui.push_back(UiPicture{filled, img->sprite.substr(8), colour});
+      } else if (button) {
         // An image on a button is the button's face: it takes the button's looks.
         const glm::vec4 colour = button_look(*button, img->color);
-        out.ui.push_back(UiRect{{px.x, px.y, px.w * fill, px.h}, colour, {0.0f, 0.0f, 0.0f, 0.35f * colour.a}, border, shape});
+        UiRect r{filled, colour, {0.0f, 0.0f, 0.0f, 0.35f * colour.a}, border, shape, img->angle};
+        if (shape == UiShape::Rect) r.corner_radius = corner;
+        out.ui.push_back(r);
       } else {
-        out.ui.push_back(UiRect{{px.x, px.y, px.w * fill, px.h}, img->color, {0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, shape});
+        UiRect r{filled, img->color, {0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, shape, img->angle};
+        if (img->sprite == "rounded") r.corner_radius = corner;
+        out.ui.push_back(r);
       }
     } else if (const auto* b = dynamic_cast<const Button*>(c.get())) {
       if (button_has_image) continue;  // drawn with its image
       const glm::vec4 colour = button_look(*b, b->color);
-      out.ui.push_back(UiRect{px, colour, {0.0f, 0.0f, 0.0f, 0.35f * colour.a}, border});
+      UiRect r{px, colour, {0.0f, 0.0f, 0.0f, 0.35f * colour.a}, border};
+      r.corner_radius = corner;
+      out.ui.push_back(r);
     } else if (const auto* sl = dynamic_cast<const Slider*>(c.get())) {
       out.ui.push_back(UiBar{px, sl->normalized(), sl->back_color, sl->fill_color});
+      if (sl->interactable) {
+        // A knob at the value: the bar can be dragged.
+        const float k = px.h * 1.5f;
+        const float kx = px.x + px.w * std::clamp(sl->normalized(), 0.0f, 1.0f) - k * 0.5f;
+        out.ui.push_back(UiRect{{kx, px.y + (px.h - k) * 0.5f, k, k}, {0.15f, 0.15f, 0.2f, 0.9f}, {}, 0.0f, UiShape::Round});
+        const float ki = k * 0.7f;
+        out.ui.push_back(UiRect{{kx + (k - ki) * 0.5f, px.y + (px.h - ki) * 0.5f, ki, ki}, {1, 1, 1, 1}, {}, 0.0f, UiShape::Round});
+      }
     } else if (const auto* t = dynamic_cast<const Toggle*>(c.get())) {
       const float side = std::min(px.w, px.h);
       const Rect box{px.x, px.y + (px.h - side) * 0.5f, side, side};
@@ -227,6 +248,48 @@ Button* SceneView::button_at(glm::vec2 p) const {
     return nullptr;
   }
   return nullptr;
+}
+
+namespace {
+bool is_widget(const Object& o) {
+  return o.get_component<Button>() || o.get_component<Slider>() || o.get_component<Toggle>();
+}
+bool widget_interactable(const Object& o) {
+  if (const auto* b = o.get_component<Button>()) return b->interactable;
+  if (const auto* sl = o.get_component<Slider>()) return sl->interactable;
+  if (const auto* t = o.get_component<Toggle>()) return t->interactable;
+  return false;
+}
+}  // namespace
+
+Object* SceneView::widget_at(glm::vec2 p) const {
+  for (const Object* o = element_at(p); o; o = o->parent()) {
+    if (is_widget(*o)) return const_cast<Object*>(o);
+    if (o->get_component<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+std::vector<SceneView::Reachable> SceneView::reachable_widgets() const {
+  std::vector<Reachable> out;
+  for (const Placed& p : placed_) {
+    if (!is_widget(*p.object) || !widget_interactable(*p.object) || !shown(*p.object)) continue;
+    if (p.rect.w <= 0.0f || p.rect.h <= 0.0f) continue;
+    const glm::vec2 centre{p.rect.x + p.rect.w * 0.5f, p.rect.y + p.rect.h * 0.5f};
+    if (widget_at(centre) != p.object) continue;  // under a panel
+    out.push_back({const_cast<Object*>(p.object), p.rect});
+  }
+  return out;
+}
+
+bool SceneView::playing_controls_reachable() const {
+  for (const Placed& p : placed_) {
+    if (!p.object->get_component<kits::OnScreenControl>() || !shown(*p.object)) continue;
+    const glm::vec2 centre{p.rect.x + p.rect.w * 0.5f, p.rect.y + p.rect.h * 0.5f};
+    for (const Object* o = element_at(centre); o; o = o->parent())
+      if (o == p.object) return true;
+  }
+  return false;
 }
 
 bool SceneView::rect_of(const Object& o, Rect& out) const {

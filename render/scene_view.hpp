@@ -39,6 +39,22 @@ class SceneView {
   // frame, or nullptr.
   const Object* element_at(glm::vec2 px) const;
 
+  // The control a press at `px` reaches: the object of the button, slider or toggle on the
+  // topmost catcher or one of its parents (interactable or not), or nullptr.
+  Object* widget_at(glm::vec2 px) const;
+
+  // The shown, interactable buttons, sliders and toggles a person can reach in the last built
+  // frame (not covered by a panel over them), in drawing order, with their window rectangles.
+  struct Reachable {
+    Object* object;
+    Rect rect;
+  };
+  std::vector<Reachable> reachable_widgets() const;
+
+  // True when some shown on-screen control (stick, pedal) is not covered: the game is being
+  // played, not a menu.
+  bool playing_controls_reachable() const;
+
   // Window pixels per reference pixel, and the reference screen's size, of the last build.
   float ui_scale() const { return scale_; }
   glm::vec2 reference_size() const { return ref_size_; }

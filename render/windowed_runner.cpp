@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "render/audio.hpp"
 #include "render/device_input.hpp"
 #include "render/engine_audio.hpp"
+#include "render/menu_focus.hpp"
 #include "render/pointer_input.hpp"
 #include "render/renderer.hpp"
 #include "render/scene_view.hpp"
@@ -72,6 +74,8 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     return 1;
   }
   if (!error.empty()) e.log().error(error + " (the UI draws without text)");
+  // The game's pictures: assets/ui/NAME.png.
+  renderer.set_pictures_dir((std::filesystem::path(e.config().assets_dir) / "ui").string());
   window.set_vsync(true);
 
   AudioDevice device;
@@ -83,11 +87,13 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
 
   SceneView view;
   AdsOverlay ads;
+  MenuFocus focus;
   DrawList list;
   PointerState pointer;
   e.on_draw = [&] {
     const int w = window.framebuffer_width(), h = window.framebuffer_height();
     view.build(e, w, h, pointer, list);
+    focus.decorate(view, list);
     ads.build(e, view, pointer, list);
     renderer.draw(list, w, h);
   };
@@ -131,6 +137,7 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     pointer.position = pointer_seen ? mouse : glm::vec2(-1.0f);
     pointer.down = window.mouse_down(GLFW_MOUSE_BUTTON_LEFT);
     if (window.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT)) {
+      focus.hide();
       relayout();
       touch.down(e, view, ads, pointer.position);
     } else if (window.mouse_down(GLFW_MOUSE_BUTTON_LEFT)) {
@@ -146,10 +153,29 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     // Fingers on a touch screen (the browser build), one pointer each.
     fingers.pump(e, view, ads, relayout);
 
-    // Keyboard and gamepad.
-    if (window.key_pressed(GLFW_KEY_ESCAPE) || window.gamepad().pressed[GLFW_GAMEPAD_BUTTON_START]) {
-      relayout();
-      if (!ads.modal()) press_pause_key(e);
+    // Keyboard and gamepad: the menus, then the player's axes.
+    {
+      const GamepadState& pad = window.gamepad();
+      const bool shift = window.key_down(GLFW_KEY_LEFT_SHIFT) || window.key_down(GLFW_KEY_RIGHT_SHIFT);
+      MenuKeys keys;
+      keys.next = window.key_pressed(GLFW_KEY_TAB) && !shift;
+      keys.previous = window.key_pressed(GLFW_KEY_TAB) && shift;
+      keys.left = window.key_pressed(GLFW_KEY_LEFT) || pad.pressed[GLFW_GAMEPAD_BUTTON_DPAD_LEFT];
+      keys.right = window.key_pressed(GLFW_KEY_RIGHT) || pad.pressed[GLFW_GAMEPAD_BUTTON_DPAD_RIGHT];
+      keys.up = window.key_pressed(GLFW_KEY_UP) || pad.pressed[GLFW_GAMEPAD_BUTTON_DPAD_UP];
+      keys.down = window.key_pressed(GLFW_KEY_DOWN) || pad.pressed[GLFW_GAMEPAD_BUTTON_DPAD_DOWN];
+      keys.press = window.key_pressed(GLFW_KEY_ENTER) || window.key_pressed(GLFW_KEY_KP_ENTER) ||
+                   pad.pressed[GLFW_GAMEPAD_BUTTON_A];
+      keys.space = window.key_pressed(GLFW_KEY_SPACE);
+      keys.back = window.key_pressed(GLFW_KEY_ESCAPE);
+      keys.pad_back = pad.pressed[GLFW_GAMEPAD_BUTTON_B];
+      keys.pause = pad.pressed[GLFW_GAMEPAD_BUTTON_START];
+      const bool any = keys.next || keys.previous || keys.left || keys.right || keys.up || keys.down || keys.press ||
+                       keys.space || keys.back || keys.pad_back || keys.pause;
+      if (any) {
+        relayout();
+        if (!ads.modal()) focus.handle(e, view, keys);
+      }
     }
     const DeviceAxes axes = read_devices([&](int key) { return window.key_down(key); }, window.gamepad());
     apply_device_axes(axes, axes_before, e.input());

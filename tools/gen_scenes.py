@@ -537,7 +537,41 @@ def town():
     ch += [tree("tree%d" % (i + 1), x, z) for i, (x, z) in
            enumerate([(-30, 40), (-10, 70), (20, 50), (35, 95), (-35, 105), (0, 110), (-45, 15), (45, 20)])]
     ch.append(floor_tile("town_square", -20, 20, 30, 80, 0, "#cdb4db"))
+    ch += town_edge()
     return obj("town", children=ch)
+
+
+# The town ends at barriers a driver can see (red and white blocks with a collider) and green
+# hills behind them: x -110..124, z -58..170.
+EDGE = (-110.0, 124.0, -58.0, 170.0)
+
+
+def town_edge():
+    x0, x1, z0, z1 = EDGE
+    out = []
+    sides = [("s", (x0, z0), (x1, z0)), ("n", (x0, z1), (x1, z1)), ("w", (x0, z0), (x0, z1)), ("e", (x1, z0), (x1, z1))]
+    for name, (ax, az), (bx, bz) in sides:
+        along_x = az == bz
+        length = abs(bx - ax) if along_x else abs(bz - az)
+        size = [length + 1.0, 1.1, 1.0] if along_x else [1.0, 1.1, length + 1.0]
+        c = [(ax + bx) / 2, 0.55, (az + bz) / 2]
+        kids = []
+        n = int(length // 4)
+        for i in range(n):
+            t = (i + 0.5) / n
+            px, pz = ax + (bx - ax) * t, az + (bz - az) * t
+            if i % 2 == 0:
+                kids.append(obj("edge_%s_stripe%d" % (name, i), pos=[px - c[0], 0.6, pz - c[2]],
+                                comps=[mesh("Box", [2.0, 0.3, 1.05] if along_x else [1.05, 0.3, 2.0], COL["white"])]))
+        out.append(obj("edge_%s" % name, pos=c, comps=[mesh("Box", size, "#d62828"), box_col(size)], children=kids))
+        # Hills beyond the barrier.
+        for i in range(int(length // 30) + 1):
+            t = i / max(1, int(length // 30))
+            px, pz = ax + (bx - ax) * t, az + (bz - az) * t
+            off = {"s": (0, -22), "n": (0, 22), "w": (-22, 0), "e": (22, 0)}[name]
+            out.append(obj("hill_%s%d" % (name, i), pos=[px + off[0], -4, pz + off[1]],
+                           comps=[mesh("Sphere", [44, 22, 44], "#5a9a3f", shadows=False)]))
+    return out
 
 # ----------------------------------------------------------------------------------------
 # People, the player, the car
@@ -606,7 +640,7 @@ def car():
         box_col([1.8, 0.9, 4.2], [0, 0.85, 0]),
         C("VehicleController", controls="RccCanvas", front_wheels=["car_wfl", "car_wfr"],
           rear_wheels=["car_wrl", "car_wrr"], wheel_radius=0.35, max_speed=18.0,
-          bounds_min=[-180, -20, -120], bounds_max=[180, 60, 220]),
+          bounds_min=[EDGE[0] - 2, -20, EDGE[2] - 2], bounds_max=[EDGE[1] + 2, 60, EDGE[3] + 2]),
         C("AudioSource", clip="coin", volume=0.8),
         C("carplayerhandler", **CARPLAYERHANDLER_FIELDS),
     ], children=[
@@ -715,9 +749,11 @@ def ui(id, comp, children=(), active=True, watch=False, name=None, extra=()):
     return obj(id, name=name, active=active, watch=watch, comps=[comp] + list(extra), children=list(children))
 
 
-def image(color, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), sprite=None, full=False):
+def image(color, anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), sprite=None, full=False, extra_angle=0):
     c = C("Image", color=color if isinstance(color, list) else rgba(color), pos=list(pos), size=list(size),
           pivot=list(pivot), anchor_min=list(anchor), anchor_max=list(anchor))
+    if extra_angle:
+        c["angle"] = float(extra_angle)
     if full:
         c.update(anchor_min=[0, 0], anchor_max=[1, 1], size=[0, 0], pos=[0, 0])
     if sprite:
@@ -736,13 +772,71 @@ def text(s, size=28, color="#1d1d1d", anchor=(0.5, 0.5), pos=(0, 0), box=(400, 6
 
 
 def button(id, label, target, method, arg=None, anchor=(0.5, 0.5), pos=(0, 0), size=(260, 70), color="#ffb703",
-           name=None, children=(), interactable=True):
+           name=None, children=(), interactable=True, cancel=False, label_size=28, label_color="#1d1d1d"):
+    """A button; `cancel`: the panel's back or close button (Esc and the gamepad's B press it)."""
     b = C("Button", onClick=[bind(target, method, arg)], color=rgba(color), anchor_min=list(anchor),
           anchor_max=list(anchor), pos=list(pos), size=list(size))
     if not interactable:
         b["interactable"] = False
-    return obj(id, name=name or id, comps=[b, image(color, size=size)],
-               children=[ui(id + "_label", text(label, 26, "#1d1d1d", full=True))] + list(children))
+    if cancel:
+        b["cancel"] = True
+    kids = []
+    if label:
+        kids.append(ui(id + "_label", text(label, label_size, label_color, anchor=(0, 0), pos=(0, 0), box=(0, 0),
+                                           full=True, bold=True)))
+    return obj(id, name=name or id, comps=[b, image(color, size=size)], children=kids + list(children))
+
+
+def at(x, y):
+    """Placement by the centre, in reference pixels from the top-left corner."""
+    return dict(anchor=(0, 0), pos=(x, y))
+
+
+# The layout of every menu screen keeps clear of the ads: the banner's slot (480 x 75
+# reference pixels at the top or the bottom centre, x 400..880) and the medium rectangle
+# (450 x 375 at the bottom left, x < 450 and y > 345). Titles and texts stand on a plate at
+# the top left, buttons in a card on the right (x 880..1250).
+CARD_X = 1065
+BTN = (330, 72)
+
+
+def card(id, children, h=680, y=360):
+    return obj(id, comps=[image(rgba("#ffffff", 0.82), anchor=(0, 0), pos=(CARD_X, y), size=(370, h), sprite="rounded")],
+               children=list(children))
+
+
+def plate(id, title, body=None, body_size=28, h=None, extra=(), body_h=130, w=560):
+    """The title (and a short text) on a light plate at the top left: x 20..20+w, from y 85
+    (below the banner's slot) to at most y 335 (above the medium rectangle)."""
+    kids = [ui(id + "_title", text(title, 50, "#3d2c3e", anchor=(0, 0), pos=(w / 2, 45), box=(w - 40, 70), bold=True))]
+    hh = 95
+    if body:
+        kids.append(ui(id + "_text", text(body, body_size, "#3d405b", anchor=(0, 0), pos=(w / 2, 95 + body_h / 2),
+                                          box=(w - 40, body_h))))
+        hh = 250
+    hh = h or hh
+    return obj(id, comps=[image(rgba("#ffffff", 0.93), anchor=(0, 0), pos=(20 + w / 2, 85 + hh / 2), size=(w, hh),
+                                sprite="rounded")], children=kids + list(extra))
+
+
+def backdrop(id="Backdrop"):
+    """The menus' backdrop: a picture of the game's own world (assets/ui/backdrop.png)."""
+    return obj(id, comps=[image("#ffffff", full=True, sprite="picture:backdrop")])
+
+
+def logo(id, x, y, scale=1.0, name_id=None):
+    """The title logo: a little house with a heart in its door, and the game's name."""
+    k = scale
+    return obj(id, comps=[image(rgba("#ffffff", 0.0), anchor=(0, 0), pos=(x, y), size=(560 * k, 200 * k))], children=[
+        obj(id + "_roof", comps=[image("#e76f51", anchor=(0, 0), pos=(70 * k, 45 * k), size=(130 * k, 70 * k), sprite="arrow")]),
+        obj(id + "_house", comps=[image("#ffd6a5", anchor=(0, 0), pos=(70 * k, 118 * k), size=(100 * k, 76 * k), sprite="rounded")],
+            children=[obj(id + "_heart", comps=[image("#d62828", anchor=(0.5, 0.5), pos=(0, 6 * k), size=(34 * k, 30 * k),
+                                                      sprite="round")])]),
+        ui(name_id or (id + "_name"), text("Family Day", int(76 * k), "#6d2e46", anchor=(0, 0), pos=(345 * k, 80 * k),
+                                           box=(410 * k, 100 * k), bold=True)),
+        ui(id + "_sub", text("A mother's busy day", int(30 * k), "#6d2e46", anchor=(0, 0), pos=(345 * k, 150 * k),
+                            box=(410 * k, 44 * k))),
+    ])
 
 
 def slider(id, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 36), value=0.0, bindings=None):
@@ -753,25 +847,62 @@ def slider(id, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 36), value=0.0, binding
     return obj(id, comps=[s])
 
 
-def panel(id, color, children, active=False, title=None):
+def panel(id, color, children, active=False, title=None, title_y=70):
     kids = []
     if title:
-        kids.append(ui(id + "_title", text(title, 44, "#1d1d1d", anchor=(0.5, 0), pos=(0, 70), box=(900, 80), bold=True)))
+        kids.append(ui(id + "_title", text(title, 44, "#ffffff", anchor=(0.5, 0), pos=(0, title_y), box=(900, 80), bold=True)))
     return obj(id, active=active, watch=True, comps=[image(color, full=True)], children=kids + list(children))
+
+
+def menu_panel(id, children, active=False):
+    """A menu screen over the backdrop: see-through itself, its plate and card carry it."""
+    return obj(id, active=active, watch=True, comps=[image(rgba("#000000", 0.0), full=True)], children=list(children))
 
 
 def gameplay_ui():
     GM = "GameManager"
     hud = obj("HUD", comps=[C("Canvas", sort_order=0)], children=[
         obj("InstructionBox", active=False, comps=[image(rgba("#ffffff", 0.88), anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 14),
-                                                         size=(880, 66))], children=[
-            obj("InstructionText", watch=True, comps=[text("", 28, "#14213d", full=True, bold=True)])]),
-        obj("CoinCounter", comps=[image(rgba("#000000", 0.45), anchor=(0, 0), pivot=(0, 0), pos=(18, 18), size=(170, 52))],
-            children=[obj("CoinIcon", comps=[image(COL["coin"], anchor=(0, 0.5), pos=(28, 0), size=(34, 34), sprite="round")]),
-                      obj("cointext", comps=[text("0", 30, "#ffffff", anchor=(0, 0.5), pos=(105, 0), box=(100, 44))])]),
-        obj("CheckpointCounter", comps=[image(rgba("#000000", 0.45), anchor=(0, 0), pivot=(0, 0), pos=(18, 78), size=(170, 52))],
-            children=[obj("CheckpointIcon", comps=[image(COL["check"], anchor=(0, 0.5), pos=(28, 0), size=(30, 30))]),
-                      obj("checkpointcount", comps=[text("0", 30, "#ffffff", anchor=(0, 0.5), pos=(105, 0), box=(100, 44))])]),
+                                                         size=(880, 76), sprite="rounded")], children=[
+            obj("InstructionText", watch=True, comps=[C("Text", text="", font_size=28, color=rgba("#14213d"), bold=True,
+                                                        anchor_min=[0, 0], anchor_max=[1, 1], size=[-24, -8], pos=[0, 0])])]),
+        # The counters: a coin and a checkpoint flag beside their numbers.
+        obj("CoinCounter", comps=[image(rgba("#000000", 0.45), anchor=(0, 0), pivot=(0, 0), pos=(18, 18), size=(170, 52),
+                                        sprite="rounded")],
+            children=[obj("CoinIcon", comps=[image(COL["coin"], anchor=(0, 0.5), pos=(30, 0), size=(38, 38), sprite="round")],
+                          children=[obj("CoinIcon_rim", comps=[image("#e09f00", size=(26, 26), sprite="round")], children=[
+                              obj("CoinIcon_face", comps=[image(COL["coin"], size=(18, 18), sprite="round")])])]),
+                      obj("cointext", comps=[text("0", 30, "#ffffff", anchor=(0, 0.5), pos=(105, 0), box=(100, 44), bold=True)])]),
+        obj("CheckpointCounter", comps=[image(rgba("#000000", 0.45), anchor=(0, 0), pivot=(0, 0), pos=(18, 78), size=(170, 52),
+                                              sprite="rounded")],
+            children=[obj("CheckpointPole", comps=[image("#e9ecef", anchor=(0, 0.5), pos=(18, 0), size=(5, 40))]),
+                      obj("CheckpointIcon", comps=[image(COL["check"], anchor=(0, 0.5), pos=(36, -8), size=(30, 24),
+                                                         sprite="arrow", extra_angle=90)]),
+                      obj("checkpointcount", comps=[text("0", 30, "#ffffff", anchor=(0, 0.5), pos=(105, 0), box=(100, 44), bold=True)])]),
+        # Who is played now, for a few seconds after the steered character changes.
+        obj("PlayerBadge", active=False, comps=[image(rgba("#ffffff", 0.9), anchor=(0, 0), pos=(200, 175), size=(360, 70),
+                                                        sprite="rounded")], children=[
+            obj("BadgeClothes", comps=[image(COL["dress2"], anchor=(0, 0.5), pos=(38, 18), size=(44, 30), sprite="round")]),
+            obj("BadgeFace", comps=[image(COL["skin"], anchor=(0, 0.5), pos=(38, -4), size=(38, 40), sprite="round")]),
+            obj("BadgeHair", comps=[image(COL["hair_m"], anchor=(0, 0.5), pos=(38, -20), size=(40, 16), sprite="round")]),
+            obj("BadgeName", comps=[text("", 24, "#14213d", anchor=(0, 0.5), pos=(215, 0), box=(270, 60), bold=True)])]),
+        # The way to the next task: a marker (or an edge arrow) with the distance, a line when
+        # off the way, and a compass while driving (placed and turned by WayGuide).
+        obj("WayMarker", active=False, comps=[image(COL["way_foot"], anchor=(0, 0), pos=(640, 360), size=(52, 46),
+                                                    sprite="arrow")], children=[
+            obj("WayMarkerInner", comps=[image("#b35c00", size=(22, 18), sprite="round")])]),
+        obj("WayDistance", active=False, comps=[image(rgba("#000000", 0.55), anchor=(0, 0), pos=(640, 420), size=(96, 36),
+                                                      sprite="rounded"), text("", 24, "#ffffff", full=True, bold=True)]),
+        obj("OffPathHint", active=False, comps=[image(rgba("#d62828", 0.9), anchor=(0.5, 0), pos=(0, 104), size=(560, 48),
+                                                      sprite="rounded")], children=[
+            obj("OffPathText", comps=[text("Off the way: follow the arrow back", 24, "#ffffff", full=True, bold=True)])]),
+        obj("Compass", active=False, comps=[image(rgba("#000000", 0.45), anchor=(1, 0), pos=(-70, 175), size=(110, 110),
+                                                  sprite="round")], children=[
+            obj("CompassDial", comps=[image(rgba("#ffffff", 0.85), size=(96, 96), sprite="round")]),
+            obj("CompassNeedle", comps=[image("#ff7b00", size=(40, 62), sprite="arrow")]),
+            obj("CompassText", comps=[image(rgba("#000000", 0.55), anchor=(0.5, 1), pos=(0, 26), size=(96, 34),
+                                            sprite="rounded")], children=[
+                obj("CompassDistance", comps=[text("", 22, "#ffffff", full=True, bold=True)])])]),
         obj("cleantextpic", active=False, comps=[image(rgba("#ffffff", 0.85), anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 92),
                                                         size=(220, 56))], children=[
             obj("cleanLabel", comps=[text("Garbage left", 20, "#14213d", anchor=(0.5, 0.5), pos=(-30, 0), box=(140, 40))]),
@@ -787,24 +918,31 @@ def gameplay_ui():
                                 C("HoldButton", axis="steer", value=-1.0)]),
         obj("SteerRight", comps=[image(rgba("#ffffff", 0.45), anchor=(0, 1), pos=(240, -110), size=(120, 120), sprite="arrow"),
                                  C("HoldButton", axis="steer", value=1.0)]),
-        obj("Accelerate", comps=[image(rgba("#80ed99", 0.6), anchor=(1, 1), pos=(-90, -130), size=(110, 170)),
-                                 C("HoldButton", axis="throttle", value=1.0)]),
-        obj("BrakePedal", comps=[image(rgba("#ef476f", 0.6), anchor=(1, 1), pos=(-230, -110), size=(110, 130)),
-                                 C("HoldButton", axis="throttle", value=-1.0)]),
-        obj("Handbrake", comps=[image(rgba("#ffd166", 0.6), anchor=(1, 1), pos=(-360, -90), size=(100, 90)),
-                                C("HoldButton", button="handbrake")])])
+        obj("Accelerate", comps=[image(rgba("#80ed99", 0.7), anchor=(1, 1), pos=(-90, -130), size=(110, 170), sprite="rounded"),
+                                 C("HoldButton", axis="throttle", value=1.0)], children=[
+            obj("AccelerateArrow", comps=[image(rgba("#1b4332", 0.85), pos=(0, -28), size=(56, 44), sprite="arrow")]),
+            obj("AccelerateLabel", comps=[text("GAS", 26, "#1b4332", pos=(0, 40), box=(100, 40), bold=True)])]),
+        obj("BrakePedal", comps=[image(rgba("#ef476f", 0.7), anchor=(1, 1), pos=(-230, -110), size=(110, 130), sprite="rounded"),
+                                 C("HoldButton", axis="throttle", value=-1.0)], children=[
+            obj("BrakeArrow", comps=[image(rgba("#5c0b1d", 0.85), pos=(0, -22), size=(50, 38), sprite="arrow",
+                                           extra_angle=180)]),
+            obj("BrakeLabel", comps=[text("BRAKE", 22, "#5c0b1d", pos=(0, 32), box=(104, 36), bold=True)])]),
+        obj("Handbrake", comps=[image(rgba("#ffd166", 0.7), anchor=(1, 1), pos=(-360, -90), size=(100, 90), sprite="rounded"),
+                                C("HoldButton", button="handbrake")], children=[
+            obj("HandbrakeLabel", comps=[text("P", 44, "#6b4f00", box=(90, 60), bold=True)])])])
     fade = obj("FadeCanvas", comps=[C("Canvas", sort_order=30)], children=[
         obj("FadeImage", active=False, watch=True, comps=[image(rgba("#000000", 0.7), full=True)])])
     btn = dict(size=(300, 74))
+    # The panels' titles stand below the instruction box (y 14..90), their buttons below them.
     panels = obj("Panels", comps=[C("Canvas", sort_order=40)], children=[
         panel("pausepnl", rgba("#023047", 0.8), [
-            button("ResumeButton", "Resume", GM, "Resume", pos=(0, -90), **btn),
-            button("RestartButton", "Restart", GM, "restart", pos=(0, 0), **btn),
-            button("HomeButton", "Home", GM, "Home", pos=(0, 90), **btn)], title="Paused"),
+            button("ResumeButton", "Resume", GM, "Resume", pos=(0, -40), cancel=True, **btn),
+            button("RestartButton", "Restart", GM, "restart", pos=(0, 50), **btn),
+            button("HomeButton", "Home", GM, "Home", pos=(0, 140), **btn)], title="Paused", title_y=130),
         panel("CompletePanel", rgba("#2a9d8f", 0.85), [
-            button("NextButton", "Next", GM, "next", pos=(0, -60), color="#80ed99", **btn),
-            button("CompleteRestartButton", "Restart", GM, "restart", pos=(0, 30), **btn),
-            button("CompleteHomeButton", "Home", GM, "Home", pos=(0, 120), **btn)], title="Level Complete!"),
+            button("NextButton", "Next", GM, "next", pos=(0, -40), color="#80ed99", **btn),
+            button("CompleteRestartButton", "Restart", GM, "restart", pos=(0, 50), **btn),
+            button("CompleteHomeButton", "Home", GM, "Home", pos=(0, 140), **btn)], title="Level Complete!", title_y=130),
     ])
     return [hud, controls, drive_controls, fade, panels]
 
@@ -908,6 +1046,12 @@ def gameplay_scene():
               plumberpos=marker("plumberpos", (25, 0, R4_Z), 0))
     objects = [
         obj("Sun", rot=[50, -30, 0], comps=[C("Light", intensity=1.0, ambient=[0.5, 0.52, 0.58, 1.0])]),
+        obj("WayGuide", comps=[
+            C("WayGuide", walker="player1", car="car", footControls="PlayerCanvas", carControls="RccCanvas",
+              marker="WayMarker", markerLabel="WayDistance", offPathHint="OffPathHint", compass="Compass",
+              compassNeedle="CompassNeedle", compassLabel="CompassDistance"),
+            C("PlayerBadge", animator="player1", badge="PlayerBadge", nameText="BadgeName", face="BadgeFace",
+              hair="BadgeHair", clothes="BadgeClothes")]),
         obj("GameManager", comps=[
             C("GamePlayHandler", GameLevels=entries, player="player1", CompletePanel="CompletePanel", pausepnl="pausepnl",
               FadeImage="FadeImage", InstructionBox="InstructionBox"),
@@ -920,10 +1064,11 @@ def gameplay_scene():
         # (so W walks her up the screen, the same world axes the stick uses), pitched down 52
         # degrees. Its cut-away plane stays 2.8 m over her floor: nothing higher is drawn
         # (the upper floor, the tops of the walls), so she shows inside the rooms.
+        # FootCamera leads the view along her way and climbs over a wall that would hide her.
         obj("PlayerCamera", pos=[0, 7.5, -5.8], rot=[52, 0, 0], comps=[
             C("Camera", fov=60, depth=5, near_clip=0.3, far_clip=200.0,
               cutaway=True, cutaway_follow="player1", cutaway_height=2.8),
-            C("CameraFollow", Player="player1", Xaxis=0.0, Yaxis=7.5, Zaxis=-5.8)]),
+            C("FootCamera", target="player1", height=7.5, back=5.8)]),
         obj("RccCamera", active=False, pos=[19, 3, -8], comps=[C("Camera", fov=62, depth=6),
                                                             C("VehicleCamera", target="car")]),
         obj("ChaseCamera", pos=[0, 8, -20], comps=[C("Camera", fov=60, depth=-1), C("PlayerCamerascript")]),
@@ -937,10 +1082,11 @@ def gameplay_scene():
 
 
 def loading_panel(id, slider_id, text_id, active=False, name=None):
+    # Right of the medium rectangle (which loading screens show at the bottom left).
     return obj(id, name=name, active=active, watch=True, comps=[image(rgba("#14213d", 0.96), full=True)], children=[
-        ui(id + "_title", text("Loading...", 40, "#ffffff", anchor=(0.5, 0.5), pos=(0, -80), box=(600, 70))),
-        slider(slider_id, anchor=(0.5, 0.5), pos=(0, 20), size=(700, 34)),
-        ui(text_id, text("", 30, "#ffffff", anchor=(0.5, 0.5), pos=(0, 80), box=(300, 50)))])
+        ui(id + "_title", text("Loading...", 44, "#ffffff", **at(860, 330), box=(600, 70), bold=True)),
+        slider(slider_id, **at(860, 400), size=(640, 34)),
+        ui(text_id, text("", 30, "#ffffff", **at(860, 460), box=(300, 50)))])
 
 
 def splash_scene():
@@ -957,10 +1103,12 @@ def splash_scene():
         C("SecondNetworkInterstitial"), C("AdsInitializer"), C("DontDestroy")], children=ads_children)
     canvas = obj("SplashCanvas", comps=[C("Canvas", sort_order=0)], children=[
         obj("SplashBack", comps=[image("#ffb4a2", full=True)], children=[
-            ui("SplashTitle", text("Family Day", 72, "#6d2e46", anchor=(0.5, 0.4), box=(900, 120), bold=True)),
-            ui("SplashSub", text("A mother's busy day", 30, "#6d2e46", anchor=(0.5, 0.52), box=(900, 60))),
-            slider("loadingSlider", anchor=(0.5, 0.8), size=(700, 30)),
-            ui("loadingText", text("", 30, "#6d2e46", anchor=(0.5, 0.87), box=(300, 50)))])])
+            backdrop("SplashBackdrop"),
+            obj("SplashPlate", comps=[image(rgba("#ffffff", 0.85), **at(640, 210), size=(760, 250), sprite="rounded")],
+                children=[logo("SplashLogo", 380, 125, 1.0, name_id="SplashTitle")]),
+            obj("SplashBarPlate", comps=[image(rgba("#14213d", 0.8), **at(840, 545), size=(700, 120), sprite="rounded")]),
+            slider("loadingSlider", **at(840, 525), size=(640, 30)),
+            ui("loadingText", text("", 30, "#ffffff", **at(840, 572), box=(300, 44)))])])
     return {"objects": [
         obj("MenuCamera", pos=[0, 2, -8], comps=[C("Camera", depth=0)]),
         obj("Splash", comps=[C("SplashScreen", loadingSlider="loadingSlider", loadingText="loadingText",
@@ -972,50 +1120,71 @@ def splash_scene():
 
 def main_menu_scene():
     M = "MainMenu"
-    big = dict(size=(320, 74))
-    privacy = panel("PrivacyPenal", "#ffe5d9", [
-        ui("PrivacyNotice", text("We use your data to show you ads and to improve the game. Please read and accept "
-                                 "our privacy policy to play.", 28, "#3d405b", anchor=(0.5, 0.4), box=(900, 160))),
-        button("AcceptButton", "Accept", M, "Accept", anchor=(0.5, 0.7), pos=(-180, 0), color="#80ed99", **big),
-        button("ViewButton", "Privacy Policy", M, "View", anchor=(0.5, 0.7), pos=(180, 0), **big)],
-        active=True, title="Privacy")
-    menu = panel("MainMenuPenal", "#ffcdb2", [
-        button("PlayButton", "Play", M, "Play", anchor=(0.5, 0.42), color="#80ed99", size=(360, 90)),
-        button("SettingButton", "Settings", M, "Setting", anchor=(0.5, 0.58), pos=(-200, 0), **big),
-        button("StoreButton", "Store", M, "store", anchor=(0.5, 0.58), pos=(200, 0), **big),
-        button("RateUsButton", "Rate Us", M, "RateUs", anchor=(0.5, 0.72), pos=(-200, 0), **big),
-        button("MoreButton", "More Games", M, "More", anchor=(0.5, 0.72), pos=(200, 0), **big),
-        button("PrivacyButton", "Privacy", M, "privacy", anchor=(0, 1), pos=(130, -60), size=(200, 60)),
-        button("ExitButton", "Exit", M, "exit", anchor=(1, 1), pos=(-130, -60), size=(200, 60), color="#ef476f")],
-        title="Family Day")
-    settings = panel("SettingPenal", "#cdb4db", [
-        ui("EffectsLabel", text("Effects volume", 30, "#3d405b", anchor=(0.5, 0.38), box=(600, 50))),
-        slider("EffectsSlider", anchor=(0.5, 0.46), value=1.0, bindings=[bind("SettingPenal", "FxVolumeChanged")]),
-        obj("MuteToggle", comps=[C("Toggle", isOn=False, anchor_min=[0.5, 0.6], anchor_max=[0.5, 0.6], size=[60, 60],
-                                   onValueChanged=[bind("SettingPenal", "MuteChanged")]),
-                                 image("#ffffff", size=(60, 60))], children=[
-            ui("MuteLabel", text("Mute", 30, "#3d405b", anchor=(1, 0.5), pos=(80, 0), box=(120, 50)))]),
-        button("PrivacyChoicesButton", "Privacy choices", "SettingPenal", "PrivacyChoices", anchor=(0.5, 0.7),
-               size=(320, 60)),
-        button("SettingBackButton", "Back", M, "Settingback", anchor=(0.5, 0.82), **big)], title="Settings")
-    # The consent form says the choice can be changed here; the click sound first, as every menu button.
+
+    def col(i, first=110, step=86):
+        return first + i * step
+
+    def btn(id, label, method, y, color="#ffb703", **kw):
+        return button(id, label, M, method, anchor=(0, 0), pos=(CARD_X, y), size=kw.pop("size", BTN), color=color, **kw)
+
+    privacy = menu_panel("PrivacyPenal", [
+        plate("PrivacyPlate", "Privacy", "We use your data to show you ads and to improve the game. Please read and accept "
+                                         "our privacy policy to play.", extra=[]),
+        card("PrivacyCard", [], h=250, y=320),
+        btn("AcceptButton", "Accept", "Accept", 250, color="#80ed99"),
+        btn("ViewButton", "Privacy Policy", "View", 350)], active=True)
+    # The notice keeps its id for the tools that look for it.
+    privacy["children"][0]["children"][1]["id"] = "PrivacyNotice"
+    menu = menu_panel("MainMenuPenal", [
+        obj("MenuLogoPlate", comps=[image(rgba("#ffffff", 0.85), anchor=(0, 0), pos=(420, 210), size=(800, 230),
+                                          sprite="rounded")], children=[logo("MenuLogo", 400, 115, 1.0)]),
+        card("MenuCard", []),
+        btn("PlayButton", "Play", "Play", 75, color="#80ed99", size=(330, 90), label_size=36),
+        btn("SettingButton", "Settings", "Setting", col(1, 90)),
+        btn("StoreButton", "Store", "store", col(2, 90)),
+        btn("RateUsButton", "Rate Us", "RateUs", col(3, 90)),
+        btn("MoreButton", "More Games", "More", col(4, 90)),
+        btn("PrivacyButton", "Privacy", "privacy", col(5, 90), color="#bde0fe"),
+        btn("ExitButton", "Exit", "exit", col(6, 90), color="#ef476f", cancel=True)])
+    settings = menu_panel("SettingPenal", [
+        plate("SettingsPlate", "Settings", "Music, sound effects and your privacy choices.", body_size=26),
+        card("SettingsCard", []),
+        ui("MusicLabel", text("Music volume", 28, "#3d405b", **at(CARD_X, 70), box=(330, 44), bold=True)),
+        slider("MusicSlider", **at(CARD_X, 115), size=(300, 30), value=1.0, bindings=[bind("SettingPenal", "MusicVolumeChanged")]),
+        ui("EffectsLabel", text("Effects volume", 28, "#3d405b", **at(CARD_X, 175), box=(330, 44), bold=True)),
+        slider("EffectsSlider", **at(CARD_X, 220), size=(300, 30), value=1.0, bindings=[bind("SettingPenal", "FxVolumeChanged")]),
+        obj("MuteToggle", comps=[C("Toggle", isOn=False, anchor_min=[0, 0], anchor_max=[0, 0], pos=[CARD_X - 110, 300],
+                                   size=[64, 64], onValueChanged=[bind("SettingPenal", "MuteChanged")]),
+                                 image("#ffffff", size=(64, 64))], children=[
+            ui("MuteLabel", text("Mute", 30, "#3d405b", anchor=(1, 0.5), pos=(100, 0), box=(120, 50), bold=True))]),
+        # The consent form says the choice can be changed here.
+        btn("PrivacyChoicesButton", "Privacy choices", "PrivacyChoices", 420, color="#bde0fe"),
+        btn("SettingBackButton", "Back", "Settingback", 640, cancel=True)])
+    # The click sound first, as every menu button; the handler is the settings panel's.
     privacy_choices = next(c for c in settings["children"] if c["id"] == "PrivacyChoicesButton")
-    privacy_choices["components"][0]["onClick"].insert(0, bind(M, "ButtonClick"))
-    settings["components"].append(C("SettingsPanel", fxVolume="EffectsSlider", muteToggle="MuteToggle"))
-    store = panel("StorePanel", "#bde0fe", [
-        ui("StoreText", text("No offers today. Come back soon!", 30, "#3d405b", anchor=(0.5, 0.45), box=(900, 80))),
-        button("StoreOkButton", "OK", M, "ok", anchor=(0.5, 0.65), pos=(-180, 0), **big),
-        button("StoreBackButton", "Back", M, "storeback", anchor=(0.5, 0.65), pos=(180, 0), **big)], title="Store")
-    exitp = panel("ExitPenal", "#ffafcc", [
-        ui("ExitText", text("Do you really want to quit?", 32, "#3d405b", anchor=(0.5, 0.45), box=(900, 80))),
-        button("QuitYesButton", "Yes", M, "QuitYes", anchor=(0.5, 0.65), pos=(-180, 0), color="#ef476f", **big),
-        button("QuitNoButton", "No", M, "QuitNo", anchor=(0.5, 0.65), pos=(180, 0), **big)], title="Exit")
-    mode = panel("ModeSelection", "#a2d2ff", [
-        button("MotherModeButton", "Mother Mode", M, "MotherMode", anchor=(0.5, 0.5), color="#80ed99", size=(380, 100)),
-        button("ModeBackButton", "Back", M, "ModeBack", anchor=(0.5, 0.72), **big)], title="Choose a mode")
+    privacy_choices["components"][0]["onClick"] = [bind(M, "ButtonClick"), bind("SettingPenal", "PrivacyChoices")]
+    settings["components"].append(C("SettingsPanel", fxVolume="EffectsSlider", musicVolume="MusicSlider",
+                                    muteToggle="MuteToggle"))
+    store = menu_panel("StorePanel", [
+        plate("StorePlate", "Store", "No offers today. Come back soon!"),
+        card("StoreCard", [], h=250, y=320),
+        btn("StoreOkButton", "OK", "ok", 250),
+        btn("StoreBackButton", "Back", "storeback", 350, cancel=True)])
+    store["children"][0]["children"][1]["id"] = "StoreText"
+    exitp = menu_panel("ExitPenal", [
+        plate("ExitPlate", "Exit", "Do you really want to quit?", body_size=32),
+        card("ExitCard", [], h=250, y=320),
+        btn("QuitYesButton", "Yes", "QuitYes", 250, color="#ef476f"),
+        btn("QuitNoButton", "No", "QuitNo", 350, cancel=True)])
+    exitp["children"][0]["children"][1]["id"] = "ExitText"
+    mode = menu_panel("ModeSelection", [
+        plate("ModePlate", "Choose a mode", "Live the family's day as the mother."),
+        card("ModeCard", []),
+        btn("MotherModeButton", "Mother Mode", "MotherMode", 200, color="#80ed99", size=(330, 110), label_size=34),
+        btn("ModeBackButton", "Back", "ModeBack", 640, cancel=True)])
     loading = loading_panel("LoadingPenal", "loadingSlider", "loadingText")
     canvas = obj("MenuCanvas", comps=[C("Canvas", sort_order=0)],
-                 children=[menu, privacy, settings, store, exitp, mode, loading])
+                 children=[backdrop(), menu, privacy, settings, store, exitp, mode, loading])
     return {"objects": [
         obj("MenuCamera", pos=[0, 2, -8], comps=[C("Camera", depth=0)]),
         obj(M, comps=[C("MainMenuHandler", ExitPenal="ExitPenal", MainMenuPenal="MainMenuPenal", PrivacyPenal="PrivacyPenal",
@@ -1027,27 +1196,62 @@ def main_menu_scene():
         canvas]}
 
 
+# A short title for each level's part of the day, shown on its card in the level selection.
+LEVEL_TITLES = ["Good morning", "Ready for school", "School run and the park", "Coffee with my husband",
+                "Home from school", "Yoga and cleaning", "The plumber calls", "Pizza for dinner", "At the gym",
+                "Good night"]
+
+
+def lock_icon(id, color="#ffffff"):
+    """A padlock: a body and a shackle of three bars."""
+    return obj(id, comps=[image(rgba("#000000", 0.0), anchor=(0.5, 0.5), pos=(0, -26), size=(50, 60))], children=[
+        obj(id + "_body", comps=[image(color, anchor=(0.5, 1), pos=(0, -16), size=(46, 34), sprite="rounded")]),
+        obj(id + "_left", comps=[image(color, anchor=(0.5, 0), pos=(-15, 14), size=(7, 26))]),
+        obj(id + "_right", comps=[image(color, anchor=(0.5, 0), pos=(15, 14), size=(7, 26))]),
+        obj(id + "_top", comps=[image(color, anchor=(0.5, 0), pos=(0, 4), size=(37, 7))])])
+
+
 def level_selection_scene():
     L = "LevelManager"
     buttons, locks = [], []
+    cw, ch = 146, 250
     for n in range(10):
-        col, row = n % 5, n // 5
-        lock = obj("lock%d" % n, name="lock", comps=[image(rgba("#264653", 1.0), size=(150, 110))], children=[
-            ui("lock%d_icon" % n, text("Locked", 24, "#ffffff", full=True))])
-        b = button("level%dbtn" % n, "Level %d" % (n + 1), L, "LevelsSlect", arg=n, anchor=(0.5, 0.5),
-                   pos=(-380 + col * 190, -70 + row * 170), size=(150, 110), color="#f4a261", children=[lock])
+        c, r = n % 5, n // 5
+        x, y = 544 + c * 158, 215 + r * 268
+        # The lock mark covers the card: a padlock over the picture, the number and title in white.
+        lock = obj("lock%d" % n, name="lock", comps=[
+            C("Button", onClick=[bind("LevelLocks", "LockedLevel", n)], color=rgba("#264653", 0.97),
+              size=[cw, ch], anchor_min=[0.5, 0.5], anchor_max=[0.5, 0.5]),
+            image(rgba("#264653", 0.97), size=(cw, ch))], children=[
+            lock_icon("lock%d_icon" % n),
+            ui("lock%d_text" % n, text("Locked", 22, "#e9c46a", anchor=(0.5, 0), pos=(0, 140), box=(130, 34), bold=True)),
+            ui("lock%d_title" % n, text("%d. %s" % (n + 1, LEVEL_TITLES[n]), 20, "#ffffff", anchor=(0.5, 0), pos=(0, 195),
+                                        box=(134, 70), bold=True))])
+        b = button("level%dbtn" % n, None, L, "LevelsSlect", arg=n, anchor=(0, 0), pos=(x, y), size=(cw, ch),
+                   color="#fefae0", children=[
+                       obj("level%d_picture" % n, comps=[image("#ffffff", anchor=(0.5, 0), pos=(0, 48), size=(134, 84),
+                                                              sprite="picture:level%d" % n)]),
+                       ui("level%d_number" % n, text(str(n + 1), 44, "#e76f51", anchor=(0.5, 0), pos=(0, 125), box=(130, 54),
+                                                     bold=True)),
+                       ui("level%d_title" % n, text(LEVEL_TITLES[n], 22, "#3d405b", anchor=(0.5, 0), pos=(0, 192),
+                                                    box=(134, 68), bold=True)),
+                       lock])
         buttons.append(b)
         locks.append("lock%d" % n)
-    selection = panel("LevelSelection", "#e9c46a", buttons + [
-        button("LevelBackButton", "Back", L, "levelBack", anchor=(0, 1), pos=(130, -60), size=(200, 60))],
-        active=True, title="Choose a level")
+    hint = ui("LockedHint", text("", 26, "#d62828", anchor=(0, 0), pos=(215, 205), box=(390, 80), bold=True))
+    selection = obj("LevelSelection", watch=True, comps=[image(rgba("#e9c46a", 0.35), full=True)], children=[
+        plate("LevelPlate", "Choose a level", "Each level is a part of the family's day. Finish one to open the next.",
+              body_size=24, extra=[hint], body_h=80, w=430),
+    ] + buttons + [
+        button("LevelBackButton", "Back", L, "levelBack", anchor=(0, 0), pos=(1150, 665), size=(200, 64), cancel=True)])
     loading = loading_panel("LoadinGPenal", "loadingSlider", "loadingText")
     return {"objects": [
         obj("MenuCamera", pos=[0, 2, -8], comps=[C("Camera", depth=0)]),
         obj(L, comps=[C("LevelHandler", unlock=locks, LevelButtons=["level%dbtn" % n for n in range(10)],
                         LevelSelection="LevelSelection", LoadinGPenal="LoadinGPenal", loadingText="loadingText",
                         loadingSlider="loadingSlider"), C("AudioSource", clip="click")]),
-        obj("LevelCanvas", comps=[C("Canvas", sort_order=0)], children=[selection, loading])]}
+        obj("LevelLocks", comps=[C("LevelLocks", hint="LockedHint"), C("AudioSource", clip="click")]),
+        obj("LevelCanvas", comps=[C("Canvas", sort_order=0)], children=[backdrop(), selection, loading])]}
 
 
 # ----------------------------------------------------------------------------------------

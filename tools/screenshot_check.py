@@ -28,9 +28,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # name, scene, seconds after start, [(object id, component type)] whose colour must show,
 # and whether the 3D world is in the picture.
 SHOTS = [
-    ("splash", "Splash", 2.0, [("SplashBack", "Image"), ("SplashTitle", "Text")], False),
+    ("splash", "Splash", 2.0, [("SplashLogo_roof", "Image"), ("SplashTitle", "Text")], True),
     ("main_menu", "Main Menu", 3.0,
-     [("PrivacyPenal", "Image"), ("AcceptButton", "Image"), ("ViewButton", "Image")], False),
+     [("PrivacyPlate_title", "Text"), ("AcceptButton", "Image"), ("ViewButton", "Image")], True),
     ("level_selection", "Level Selection", 3.0, [("LevelSelection", "Image"), ("level0btn", "Image")], False),
     ("level_in_progress", "GamePlay", 10.0,
      [("CoinIcon", "Image"), ("CheckpointIcon", "Image"), ("PauseButton", "Image")], True),

@@ -16,6 +16,7 @@ struct SoundEvent {
   bool loop;
   ComponentId source;
   bool stop;  // the source stopped
+  bool music = false;  // a music source: the music volume applies, else the effects volume
 };
 
 class AudioSource : public Component {
@@ -24,6 +25,7 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool playOnAwake = false;
+  bool music = false;  // music, not an effect: the settings' music volume applies
 
   // Plays the clip from the start (cutting what this source played).
   void play();
@@ -43,6 +45,8 @@ class AudioSource : public Component {
 class AudioSystem {
  public:
   float master_volume = 1.0f;
+  float music_volume = 1.0f;    // 0..1, over music sources
+  float effects_volume = 1.0f;  // 0..1, over every other source
   bool muted = false;
   void push(SoundEvent e);
   // The backend takes the plays queued since the last call.

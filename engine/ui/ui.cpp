@@ -25,7 +25,7 @@ void UiSystem::remove_canvas(Canvas& c) { std::erase(canvases_, c.id()); }
 
 void Image::reflect(ClassBuilder<Image>& c) {
   UiElement::reflect_element(c);
-  c.field("color", &Image::color).field("sprite", &Image::sprite).field("fill", &Image::fill);
+  c.field("color", &Image::color).field("sprite", &Image::sprite).field("fill", &Image::fill).field("angle", &Image::angle);
 }
 
 void Text::reflect(ClassBuilder<Text>& c) {
@@ -43,7 +43,10 @@ void UiBinding::reflect(RecordTable<UiBinding>& t) {
 
 void Button::reflect(ClassBuilder<Button>& c) {
   UiElement::reflect_element(c);
-  c.field("interactable", &Button::interactable).field("color", &Button::color).field("onClick", &Button::onClick);
+  c.field("interactable", &Button::interactable)
+      .field("cancel", &Button::cancel)
+      .field("color", &Button::color)
+      .field("onClick", &Button::onClick);
 }
 
 void Slider::set_value(float v) {
@@ -185,17 +188,17 @@ std::string strip_markup(const std::string& s) {
 void AudioSource::play() {
   playing_ = true;
   ++plays_;
-  audio().push({clip, volume, false, loop, id(), false});
+  audio().push({clip, volume, false, loop, id(), false, music});
 }
 
 void AudioSource::play_one_shot(const std::string& c, float scale) {
   ++plays_;
-  audio().push({c, volume * scale, true, false, id(), false});
+  audio().push({c, volume * scale, true, false, id(), false, music});
 }
 
 void AudioSource::stop() {
   playing_ = false;
-  audio().push({clip, 0.0f, false, false, id(), true});
+  audio().push({clip, 0.0f, false, false, id(), true, music});
 }
 
 void AudioSource::start() {
@@ -206,7 +209,8 @@ void AudioSource::reflect(ClassBuilder<AudioSource>& c) {
   c.field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
-      .field("playOnAwake", &AudioSource::playOnAwake);
+      .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("music", &AudioSource::music);
 }
 
 void AudioSystem::push(SoundEvent e) {

@@ -51,8 +51,11 @@ class Canvas : public Component {
 class Image : public UiElement {
  public:
   glm::vec4 color{1.0f};
-  std::string sprite;  // a named look the renderer knows ("round", "arrow", "stick", ...)
+  // A named look the renderer knows: "round" (an ellipse), "arrow" (a triangle), "rounded"
+  // (round corners), "picture:NAME" (the game's picture NAME.png); else a plain rectangle.
+  std::string sprite;
   float fill = 1.0f;   // 0..1: horizontal fill (progress bars, the fade's alpha is in color)
+  float angle = 0.0f;  // degrees clockwise on screen: the turn of an arrow
   static void reflect(ClassBuilder<Image>& c);
 };
 
@@ -87,6 +90,8 @@ struct UiBinding {
 class Button : public UiElement {
  public:
   bool interactable = true;
+  // The panel's back or close button: Esc and the gamepad's B press it.
+  bool cancel = false;
   glm::vec4 color{1.0f};
   std::vector<UiBinding> onClick;
   static void reflect(ClassBuilder<Button>& c);
@@ -135,6 +140,10 @@ class UiSystem {
   Button* button_at(glm::vec2 p) const;
   // Every shown button in drawing order.
   std::vector<Button*> shown_buttons() const;
+  // The reference screen as the window lays it out: 1280 x 720 grown along one axis to the
+  // window's shape (a window tells it every frame; headless it stays 1280 x 720).
+  glm::vec2 screen_size() const { return screen_size_; }
+  void set_screen_size(glm::vec2 s) { screen_size_ = s; }
   // Canvases in drawing order (sort order, then scene order).
   std::vector<Canvas*> canvases() const;
   void add_canvas(Canvas& c);
@@ -145,6 +154,7 @@ class UiSystem {
  private:
   Engine& engine_;
   std::vector<ComponentId> canvases_;  // creation order
+  glm::vec2 screen_size_{kRefWidth, kRefHeight};
 };
 
 // Removes <size=N> and </size> tags: what a person reads.

@@ -225,38 +225,49 @@ TEST_F(MainMenu, MotherModeLoadsTheLevelSelectionAfterTenSeconds) {
   EXPECT_EQ(AdCount("RemoveNativeBannerAd"), 1);
 }
 
-// The settings panel keeps its values in the store and applies them to the engine's audio.
-TEST_F(MainMenu, SettingsPanelStoresAndAppliesVolumeAndMute) {
+// The settings panel keeps its values in the store and applies them to the engine's audio:
+// the effects slider to the effects, the music slider to the music, each on its own.
+TEST_F(MainMenu, SettingsPanelStoresAndAppliesVolumesAndMute) {
   e().store().set_int("Check", 1);
   OpenMenu();
-  EXPECT_FLOAT_EQ(e().audio().master_volume, 1.0f);  // nothing stored: full volume
+  EXPECT_FLOAT_EQ(e().audio().effects_volume, 1.0f);  // nothing stored: full volume
+  EXPECT_FLOAT_EQ(e().audio().music_volume, 1.0f);
   EXPECT_FALSE(e().audio().muted);
   ASSERT_TRUE(Press("SettingButton"));
   ASSERT_TRUE(e().ui().drag_slider(Comp<fd::Slider>("FxSlider"), 0.35f));
+  ASSERT_TRUE(e().ui().drag_slider(Comp<fd::Slider>("MusicSlider"), 0.8f));
   ASSERT_TRUE(e().ui().set_toggle(Comp<fd::Toggle>("MuteToggle"), true));
-  EXPECT_FLOAT_EQ(e().audio().master_volume, 0.35f);
+  EXPECT_FLOAT_EQ(e().audio().effects_volume, 0.35f);
+  EXPECT_FLOAT_EQ(e().audio().music_volume, 0.8f);
+  EXPECT_FLOAT_EQ(e().audio().master_volume, 1.0f);
   EXPECT_TRUE(e().audio().muted);
   EXPECT_EQ(e().store().get_int("fx_volume"), 35);
+  EXPECT_EQ(e().store().get_int("music_volume"), 80);
   EXPECT_EQ(e().store().get_int("muted"), 1);
 
   // The next start applies them before the panel is ever shown.
-  e().audio().master_volume = 1.0f;
+  e().audio().effects_volume = 1.0f;
+  e().audio().music_volume = 1.0f;
   e().audio().muted = false;
   Open("Main Menu");
   EXPECT_FALSE(Shown("SettingPenal"));
-  EXPECT_FLOAT_EQ(e().audio().master_volume, 0.35f);
+  EXPECT_FLOAT_EQ(e().audio().effects_volume, 0.35f);
+  EXPECT_FLOAT_EQ(e().audio().music_volume, 0.8f);
   EXPECT_TRUE(e().audio().muted);
   EXPECT_FLOAT_EQ(Comp<fd::Slider>("FxSlider").value(), 0.35f);
+  EXPECT_FLOAT_EQ(Comp<fd::Slider>("MusicSlider").value(), 0.8f);
   EXPECT_TRUE(Comp<fd::Toggle>("MuteToggle").isOn);
 }
 
 TEST_F(MainMenu, StoredVolumeOutOfRangeIsReadAsTheNearestValid) {
   e().store().set_int("fx_volume", 900);
+  e().store().set_int("music_volume", -5);
   OpenMenu();
-  EXPECT_FLOAT_EQ(e().audio().master_volume, 1.0f);
+  EXPECT_FLOAT_EQ(e().audio().effects_volume, 1.0f);
+  EXPECT_FLOAT_EQ(e().audio().music_volume, 0.0f);
   e().store().set_int("fx_volume", -5);
   Open("Main Menu");
-  EXPECT_FLOAT_EQ(e().audio().master_volume, 0.0f);
+  EXPECT_FLOAT_EQ(e().audio().effects_volume, 0.0f);
 }
 
 }  // namespace

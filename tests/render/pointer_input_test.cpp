@@ -164,5 +164,45 @@ TEST_F(PointerInputTest, ThePauseKeyResumesWhenThePanelIsUpAndPausesOtherwise) {
   EXPECT_EQ(log_->got, (std::vector<std::string>{"pausebtn", "Resume", "pausebtn"}));
 }
 
+// The settings panel's controls by pointer: a slider takes the value under the pointer from
+// the press through the drag to the release (its bindings with it); a toggle flips when the
+// pointer comes up on it, not when it slides off.
+TEST_F(PointerInputTest, SlidersFollowThePointerAndTogglesFlipOnRelease) {
+  Object& so = e().create_object("volume", canvas_);
+  auto& slider = so.add_component<Slider>();
+  slider.anchor_min = slider.anchor_max = {0, 0};
+  slider.pivot = {0, 0};
+  slider.pos = {100, 100};  // window pixels 200..1000 x 200..260
+  slider.size = {400, 30};
+  Object& to = e().create_object("mute", canvas_);
+  auto& toggle = to.add_component<Toggle>();
+  toggle.anchor_min = toggle.anchor_max = {0, 0};
+  toggle.pos = {300, 400};  // window pixels 540..660 x 740..860
+  toggle.size = {60, 60};
+
+  layout();
+  input_.down(e(), view_, ads_, {400, 230});
+  EXPECT_NEAR(slider.value(), 0.25f, 1e-3f);
+  input_.move(e(), view_, {800, 230});
+  EXPECT_NEAR(slider.value(), 0.75f, 1e-3f);
+  input_.move(e(), view_, {1600, 600});  // past its end, off the bar: still held, clamped
+  EXPECT_FLOAT_EQ(slider.value(), 1.0f);
+  layout();
+  input_.up(e(), view_, ads_, {300, 230});
+  EXPECT_NEAR(slider.value(), 0.125f, 1e-3f);
+  input_.move(e(), view_, {900, 230});  // let go: no longer follows
+  EXPECT_NEAR(slider.value(), 0.125f, 1e-3f);
+
+  click({600, 800}, {610, 810});
+  EXPECT_TRUE(toggle.isOn);
+  click({600, 800}, {1500, 1200});
+  EXPECT_TRUE(toggle.isOn) << "slid off before letting go";
+  click({600, 800}, {600, 800});
+  EXPECT_FALSE(toggle.isOn);
+  toggle.interactable = false;
+  click({600, 800}, {600, 800});
+  EXPECT_FALSE(toggle.isOn);
+}
+
 }  // namespace
 }  // namespace fd::render

@@ -249,9 +249,12 @@ TEST_F(SceneViewTest, SlidersBecomeBarsAndImagesFillFromTheLeft) {
   const auto bars = items<UiBar>(list);
   ASSERT_EQ(bars.size(), 1u);
   EXPECT_NEAR(bars[0].value, 0.9f, 1e-6f);
+  // The slider's knob (two rounds) at 90% of the bar, then the image's fill.
   const auto rects = items<UiRect>(list);
-  ASSERT_EQ(rects.size(), 1u);
-  EXPECT_NEAR(rects[0].rect.w, 100.0f, 1e-4f);
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0].shape, UiShape::Round);
+  EXPECT_NEAR(rects[0].rect.x + rects[0].rect.w * 0.5f, 0.9f * 400.0f, 0.5f);
+  EXPECT_NEAR(rects[2].rect.w, 100.0f, 1e-4f);
 }
 
 TEST_F(SceneViewTest, ButtonLooksFollowHoverPressAndInteractable) {

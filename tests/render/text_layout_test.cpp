@@ -160,10 +160,44 @@ TEST_F(TextLayoutTest, NoWrapKeepsOneLineAndNewlineAlwaysBreaks) {
 }
 
 TEST_F(TextLayoutTest, WordWiderThanTheBoxBreaksInsideIt) {
-  const auto l = atlas_->layout(text("Supercalifragilisticexpialidocious", {0, 0, 60, 100}));
+  UiText t = text("Supercalifragilisticexpialidocious", {0, 0, 60, 100});
+  t.fit = false;
+  const auto l = atlas_->layout(t);
   EXPECT_GT(l.lines, 3);
   EXPECT_LE(max_x(l), 61.0f);
   EXPECT_EQ(l.quads.size(), 34u);
+}
+
+// Text that would spill out of its box is drawn smaller until it fits: the two-line
+// instruction in the instruction box, a word wider than a button; text that fits keeps its
+// size, and fitting can be turned off.
+TEST_F(TextLayoutTest, TextShrinksToFitItsBox) {
+  struct Case {
+    const char* text;
+    Rect box;
+    bool fits_at_full_size;
+  };
+  const Case cases[] = {
+      {"Now its time to Harry Change Dress from School Uniform", {0, 0, 500, 40}, false},
+      {"Privacy Policy", {0, 0, 90, 40}, false},
+      {"Play", {0, 0, 300, 60}, true},
+  };
+  for (const Case& c : cases) {
+    UiText t = text(c.text, c.box);
+    t.font_px = 28;
+    const auto fitted = atlas_->layout(t);
+    t.fit = false;
+    const auto full = atlas_->layout(t);
+    EXPECT_LE(fitted.height, c.box.h + 0.5f) << c.text;
+    EXPECT_LE(fitted.width, c.box.w + 0.5f) << c.text;
+    if (c.fits_at_full_size) {
+      EXPECT_EQ(fitted.quads.size(), full.quads.size()) << c.text;
+      EXPECT_NEAR(fitted.height, full.height, 0.01f) << c.text;
+    } else {
+      EXPECT_TRUE(full.height > c.box.h + 0.5f || full.width > c.box.w + 0.5f || full.lines > fitted.lines) << c.text;
+      EXPECT_LT(fitted.height / fitted.lines, full.height / full.lines) << c.text << ": drawn smaller";
+    }
+  }
 }
 
 TEST_F(TextLayoutTest, HorizontalAlignment) {

@@ -1,0 +1,46 @@
+#pragma once
+// Who is played now: when the steered character changes (the son, the daughter, the husband,
+// back to the mother: the walking player's avatar), a badge with the character's portrait
+// and name shows for a few seconds.
+#include <string>
+
+#include "engine/anim/animation.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/ui/ui.hpp"
+
+class PlayerBadge : public fd::Behaviour {
+ public:
+  fd::CompRef<fd::Animator> animator;  // the walking player's
+  fd::ObjRef badge;                    // the badge, hidden at rest
+  fd::CompRef<fd::Text> nameText;
+  fd::CompRef<fd::Image> face;  // the portrait: face, hair and clothes
+  fd::CompRef<fd::Image> hair;
+  fd::CompRef<fd::Image> clothes;
+  float show_seconds = 3.5f;
+
+  struct Character {
+    const char* avatar;
+    const char* name;  // what the badge says
+    glm::vec4 skin, hair, clothes;
+  };
+  // The characters a player steers, by avatar; nullptr for another avatar.
+  static const Character* character(const std::string& avatar);
+
+  void start() override;
+  void update() override;
+  void HideBadge();
+
+  static void reflect(fd::ClassBuilder<PlayerBadge>& c) {
+    c.field("animator", &PlayerBadge::animator)
+        .field("badge", &PlayerBadge::badge)
+        .field("nameText", &PlayerBadge::nameText)
+        .field("face", &PlayerBadge::face)
+        .field("hair", &PlayerBadge::hair)
+        .field("clothes", &PlayerBadge::clothes)
+        .field("show_seconds", &PlayerBadge::show_seconds)
+        .method("HideBadge", &PlayerBadge::HideBadge);
+  }
+
+ private:
+  std::string seen_;
+};
