@@ -261,6 +261,18 @@ void Autopilot::on_gameplay() {
   if (driving) {
     glm::vec3 p = next_point(*guide, the_car->position(), 4.0f);
     bool last = guide_index_ + 1 >= guide->child_count();
+    // A driver slows down before a sharp corner: the turn at the point ahead, when close.
+    corner_ahead_ = false;
+    if (!last) {
+      Object* a = guide->child(guide_index_);
+      Object* b = guide->child(guide_index_ + 1);
+      if (a && b) {
+        const glm::vec2 in = flat(a->position()) - flat(the_car->position());
+        const glm::vec2 out = flat(b->position()) - flat(a->position());
+        const float li = glm::length(in), lo = glm::length(out);
+        if (li > 1e-3f && lo > 1e-3f && li < 16.0f) corner_ahead_ = glm::dot(in / li, out / lo) < 0.7f;
+      }
+    }
     engine_.input().set_axis("move_x", 0);
     engine_.input().set_axis("move_y", 0);
     drive_towards(*the_car, p, last);
@@ -316,6 +328,7 @@ void Autopilot::drive_towards(Object& car, const glm::vec3& target, bool last) {
     return;
   }
   float want = last ? std::clamp(dist * 0.8f, 2.0f, 10.0f) : (std::abs(angle) > 0.6f ? 6.0f : 12.0f);
+  if (corner_ahead_) want = std::min(want, 5.0f);
   in.set_axis("steer", std::clamp(angle / 0.6f, -1.0f, 1.0f));
   in.set_axis("throttle", speed < want ? 1.0f : 0.0f);
   in.set_button("brake", speed > want + 2.0f);

@@ -59,6 +59,7 @@ class Autopilot {
   std::string reason_;
   int levels_done_ = 0;  // distinct levels completed
   std::set<int> levels_completed_;
+  bool corner_ahead_ = false;  // a sharp turn of the guide path close ahead of the car
   int first_level_ = 0;
   int levels_wanted_ = 10;
   std::vector<std::string> instructions_;

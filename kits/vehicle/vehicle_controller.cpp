@@ -327,24 +327,40 @@ void VehicleController::drive(float dt) {
     hand = input().button("handbrake");
   }
   const float speed = forward_speed();
-  // Throttle against the way the car rolls brakes first.
-  float force = 0.0f, decel = 0.0f;
+  // Throttle against the way the car rolls brakes first. The tyres always roll against it; a
+  // released accelerator adds the engine's braking.
+  float force = 0.0f, decel = rolling;
+  bool braking = brake;
   if (throttle > 0.0f) {
-    if (speed < -0.5f) decel = acceleration_brake * throttle;
-    else if (speed < max_speed) force = engine_force * throttle;
+    if (speed < -0.5f) {
+      decel = acceleration_brake * throttle;
+      braking = true;
+    } else if (speed < max_speed) {
+      force = engine_force * throttle;
+    }
   } else if (throttle < 0.0f) {
-    if (speed > 0.5f) decel = acceleration_brake * -throttle;
-    else if (speed > -max_reverse) force = engine_force * throttle;
+    if (speed > 0.5f) {
+      decel = acceleration_brake * -throttle;
+      braking = true;
+    } else if (speed > -max_reverse) {
+      force = engine_force * throttle;
+    }
   } else {
-    decel = rolling;
+    decel = rolling + engine_brake;
   }
-  if (brake) decel = std::max(decel, acceleration_brake);
+  if (brake) {
+    decel = std::max(decel, acceleration_brake);
+    force = 0.0f;
+  }
 
   // Bullet's brake is an impulse per wheel and step.
   const int n = s.vehicle->getNumWheels();
   const float per_wheel = n > 0 ? s.chassis->getMass() * dt / static_cast<float>(n) : 0.0f;
-  const float target = std::clamp(steer, -1.0f, 1.0f) * max_steer;
-  const float step = steer_speed * dt;
+  // Nearly stopped with the brake held: hold the car still (no creeping on the brake).
+  if (braking && force == 0.0f && std::abs(speed) < stop_speed) decel = std::max(decel, acceleration_brake * 4.0f);
+  const float target = std::clamp(steer, -1.0f, 1.0f) * max_steer_at(speed);
+  const bool returning = std::abs(target) < std::abs(steer_deg_) && target * steer_deg_ >= 0.0f;
+  const float step = (returning ? steer_return : steer_speed) * dt;
   steer_deg_ += std::clamp(target - steer_deg_, -step, step);
   for (int i = 0; i < n; ++i) {
     const bool front = s.wheels[static_cast<std::size_t>(i)].front;
@@ -354,6 +370,10 @@ void VehicleController::drive(float dt) {
     s.vehicle->setBrake(b, i);
     s.vehicle->setSteeringValue(front ? glm::radians(steer_deg_) : 0.0f, i);
   }
+}
+
+float VehicleController::max_steer_at(float speed) const {
+  return max_steer / (1.0f + std::abs(speed) / std::max(steer_fade_speed, 0.1f));
 }
 
 void VehicleController::pose_wheels() {
@@ -397,8 +417,12 @@ void VehicleController::reflect(ClassBuilder<VehicleController>& c) {
       .field("acceleration_brake", &VehicleController::acceleration_brake, zero_to(1000.0))
       .field("handbrake", &VehicleController::handbrake, zero_to(1000.0))
       .field("rolling", &VehicleController::rolling, zero_to(1000.0))
+      .field("engine_brake", &VehicleController::engine_brake, zero_to(1000.0))
       .field("max_steer", &VehicleController::max_steer, above_zero(89.0))
+      .field("steer_fade_speed", &VehicleController::steer_fade_speed, above_zero(1000.0))
       .field("steer_speed", &VehicleController::steer_speed, above_zero(1.0e4))
+      .field("steer_return", &VehicleController::steer_return, above_zero(1.0e4))
+      .field("stop_speed", &VehicleController::stop_speed, zero_to(100.0))
       .field("max_speed", &VehicleController::max_speed, above_zero(300.0))
       .field("max_reverse", &VehicleController::max_reverse, zero_to(300.0))
       .field("bounds_min", &VehicleController::bounds_min, between(-1.0e6, 1.0e6))

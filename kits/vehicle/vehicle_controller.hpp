@@ -41,9 +41,15 @@ class VehicleController : public Behaviour {
   float engine_force = 2500.0f;  // per driven (rear) wheel, newtons
   float acceleration_brake = 9.0f;  // braking deceleration, m/s2
   float handbrake = 12.0f;          // rear wheels, m/s2
-  float rolling = 0.6f;             // coasting deceleration, m/s2
-  float max_steer = 32.0f;          // degrees
-  float steer_speed = 120.0f;       // degrees per second
+  float rolling = 0.5f;             // rolling resistance, m/s2, always
+  float engine_brake = 2.0f;        // m/s2 more while the accelerator is released
+  float max_steer = 32.0f;          // degrees, at a standstill
+  // The wheels turn less the faster the car goes: max_steer / (1 + speed / steer_fade_speed),
+  // so a held key turns a fast car gently.
+  float steer_fade_speed = 8.0f;    // m/s
+  float steer_speed = 60.0f;        // degrees per second toward the wanted angle
+  float steer_return = 150.0f;      // degrees per second back to straight when let go
+  float stop_speed = 1.0f;          // m/s: below it a held brake holds the car still
   float max_speed = 22.0f;          // m/s forward
   float max_reverse = 6.0f;         // m/s backward
   glm::vec3 bounds_min{-1000.0f, -50.0f, -1000.0f};
@@ -55,6 +61,8 @@ class VehicleController : public Behaviour {
   // Signed speed along the car's forward axis (m/s).
   float forward_speed() const;
   float steering() const { return steer_deg_; }
+  // The most the front wheels turn at `speed` (m/s).
+  float max_steer_at(float speed) const;
   bool simulating() const { return in_world_; }
   // The turn of wheel i (front wheels first) about its axle, degrees.
   float wheel_spin(std::size_t i) const;

@@ -106,6 +106,64 @@ TEST_F(VehicleTest, SteeringRightTurnsTowardPlusXAndReverseGoesBack) {
   EXPECT_LT(vc->forward_speed(), -1.0f);
 }
 
+// A held steering key turns a fast car gently: the wheels turn less the faster it goes, and
+// they get there over a moment, not at once. One second of a held key at town speed turns the
+// car by well under a right angle (it was about 100 degrees); at walking pace the car still
+// turns tightly enough to park.
+TEST_F(VehicleTest, KeySteeringRampsAndFadesWithSpeed) {
+  make_car(false);
+  EXPECT_FLOAT_EQ(vc->max_steer_at(0.0f), vc->max_steer);
+  EXPECT_LT(vc->max_steer_at(15.0f), vc->max_steer * 0.4f);
+  EXPECT_GT(vc->max_steer_at(-15.0f), vc->max_steer_at(20.0f)) << "reversing counts its speed too";
+
+  hold_throttle(1.0f, 4.0);
+  const float speed = vc->forward_speed();
+  ASSERT_GT(speed, 10.0f);
+  auto heading = [&] { return glm::degrees(std::atan2(car->forward().x, car->forward().z)); };
+  const float yaw0 = heading();
+  e().input().set_axis("throttle", 0.3f);
+  e().input().set_axis("steer", 1.0f);
+  e().run_frames(6);  // a tenth of a second: on its way, not there yet
+  EXPECT_GT(vc->steering(), 0.0f);
+  EXPECT_LT(vc->steering(), vc->max_steer_at(vc->forward_speed()) * 0.9f);
+  e().run_frames(54);
+  float turned = heading() - yaw0;
+  if (turned < -180.0f) turned += 360.0f;
+  EXPECT_GT(turned, 15.0f);
+  EXPECT_LT(turned, 70.0f);
+  e().input().set_axis("steer", 0.0f);
+  e().run_frames(30);
+  EXPECT_NEAR(vc->steering(), 0.0f, 0.5f) << "back to straight when the key is let go";
+}
+
+// Released, the accelerator lets the car slow down by its tyres and its engine; the brake
+// stops it and holds it still, with no creeping.
+TEST_F(VehicleTest, CoastingSlowsTheCarAndTheBrakeStopsIt) {
+  make_car(false);
+  hold_throttle(1.0f, 4.0);
+  const float v0 = vc->forward_speed();
+  ASSERT_GT(v0, 10.0f);
+  const float z0 = car->position().z;
+  hold_throttle(0.0f, 2.0);
+  const float v1 = vc->forward_speed();
+  EXPECT_LT(v1, v0 - 2.0f * (vc->rolling + vc->engine_brake) * 0.7f) << "slowed by about 2.5 m/s each second";
+  EXPECT_GT(v1, 0.0f);
+  hold_throttle(0.0f, 8.0);
+  EXPECT_LT(std::abs(vc->forward_speed()), 0.3f) << "it comes to a stop by itself";
+  EXPECT_LT(car->position().z - z0, v0 * v0 / (2.0f * (vc->rolling + vc->engine_brake)) * 1.4f);
+
+  hold_throttle(1.0f, 4.0);
+  const float zb = car->position().z;
+  e().input().set_axis("throttle", 0.0f);
+  e().input().set_button("brake", true);
+  run_seconds(3.0);
+  EXPECT_LT(car->position().z - zb, 20.0f);
+  EXPECT_LT(std::abs(vc->forward_speed()), 0.05f);
+  const float zs = car->position().z;
+  run_seconds(2.0);
+  EXPECT_NEAR(car->position().z, zs, 0.05f) << "held still";
+}
+
 TEST_F(VehicleTest, BuildingsAndTrafficStopTheCar) {
   for (bool traffic : {false, true}) {
     SCOPED_TRACE(traffic ? "a traffic car" : "a building");
