@@ -249,6 +249,44 @@ def gz_size(path):
         return len(gzip.compress(f.read(), 9))
 
 
+def wait_for(dt, expr, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if dt.evaluate(expr):
+            return True
+        time.sleep(0.2)
+        dt.take_console()
+    return False
+
+
+def check_persistence(dt, base):
+    """Settings outlive reloads: a whole day in the page's own store leaves "Unlock" at 10; a
+    reload in the middle of the next run loses nothing; a level-0 replay after it reads the
+    stored 10 and keeps it (progress never goes down)."""
+    unlock = "window.localStorage.getItem('familyday:Unlock')"
+    done = "window.familyday && window.familyday.done"
+    dt.call("Page.navigate", url=base + "?autoplay&fast&quiet&store=browser")
+    if not wait_for(dt, done, 300):
+        return "the whole day in the page's store did not finish"
+    if dt.evaluate(unlock) != "10":
+        return f"after the whole day Unlock is {dt.evaluate(unlock)!r}, not '10'"
+    dt.call("Page.navigate", url=base + "?autoplay&quiet&store=browser&level=3")
+    wait_for(dt, "window.familyday && window.familyday.startedMs > 0", 60)
+    time.sleep(3)
+    dt.call("Page.reload", ignoreCache=False)
+    wait_for(dt, "window.familyday && window.familyday.startedMs > 0", 60)
+    if dt.evaluate(unlock) != "10":
+        return f"a reload during play left Unlock at {dt.evaluate(unlock)!r}"
+    dt.call("Page.navigate", url=base + "?autoplay&fast&quiet&store=browser&level=0")
+    if not wait_for(dt, done, 300):
+        return "the level-0 replay did not finish"
+    if dt.evaluate("window.familyday.exitCode") != 0:
+        return "the level-0 replay failed"
+    if dt.evaluate(unlock) != "10":
+        return f"replaying level 0 after a reload left Unlock at {dt.evaluate(unlock)!r}"
+    return ""
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--web", default="build/web", help="the folder make web wrote")
@@ -265,6 +303,8 @@ def main():
     ap.add_argument("--bench", default="", help="write sizes, first-frame time and frame times as JSON here")
     ap.add_argument("--bench-seconds", type=float, default=20.0)
     ap.add_argument("--log", default="", help="write everything the page printed here")
+    ap.add_argument("--persistence", action="store_true",
+                    help="check that settings outlive reloads (see check_persistence)")
     a = ap.parse_args()
 
     exe = find_chromium()
@@ -289,6 +329,13 @@ def main():
         dt.call("Runtime.enable")
         dt.call("Page.enable")
         dt.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=False)
+        if a.persistence:
+            base = f"http://127.0.0.1:{httpd.server_address[1]}/index.html"
+            why = check_persistence(dt, base)
+            for line in dt.take_console():
+                printed.append(line)
+            print("web_check: settings outlive reloads" if not why else f"web_check: {why}")
+            return 1 if why else 0
         t0 = time.time()
         dt.call("Page.navigate", url=url)
         shot_done = not a.screenshot

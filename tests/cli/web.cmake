@@ -14,3 +14,9 @@ if(Python3_FOUND)
                    --screenshot-after "[level 0]" --screenshot-at 4 --min-colours 250 --timeout 300)
   set_tests_properties(web_level_screenshot PROPERTIES LABELS "web" TIMEOUT 350 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
 endif()
+if(Python3_FOUND)
+  # Settings in the page's store outlive reloads, one in the middle of play included.
+  add_test(NAME web_settings_persist
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web_check.py --web ${_web} --persistence)
+  set_tests_properties(web_settings_persist PROPERTIES LABELS "web" TIMEOUT 700 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
+endif()
