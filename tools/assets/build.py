@@ -32,13 +32,15 @@ def scripts_hash():
     h = hashlib.sha256()
     for f in generating_scripts():
         h.update(f.encode() + b'\0')
-        h.update(open(os.path.join(HERE, f), 'rb').read())
+        with open(os.path.join(HERE, f), 'rb') as fh:
+            h.update(fh.read())
         h.update(b'\0')
     return h.hexdigest()
 
 
 def file_hash(path):
-    return hashlib.sha256(open(path, 'rb').read()).hexdigest()
+    with open(path, 'rb') as f:
+        return hashlib.sha256(f.read()).hexdigest()
 
 
 def blender():

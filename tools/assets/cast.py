@@ -165,7 +165,7 @@ CAST = {
                               shoes=srgb('#f4f3ee'), soles=srgb('#e8505b')),
                     outfits=lambda: single(gymgoer)),
     'driver': dict(body=lambda: Body(1.75, 'adult'),
-                   look=dict(skin='fair', hair=HAIR['auburn'], hair_style='short', brows=HAIR['auburn'], moustache=False,
+                   look=dict(skin='fair', hair=HAIR['auburn'], hair_style='buzz', brows=HAIR['auburn'], moustache=True,
                              shoes=srgb('#2c2c36')),
                    outfits=lambda: single(driver)),
 }

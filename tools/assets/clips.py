@@ -195,7 +195,447 @@ def idle(b):
     return Clip('idle', P, True, at, keys=12)
 
 
-ALL = [idle, walk, run, carry]
+# --- poses held or acted --------------------------------------------------------------------
+
+SEAT = 0.45          # seat height of a chair, above the origin
+CAR_HIP = 0.36       # the hip joints' height in the driver's seat, above the origin
+WHEEL = (0.0, 0.80, 0.34)   # the steering wheel's centre from the origin (adults)
+
+
+def blend(pa, pb, w):
+    """A pose between two poses (rotations slerped, hips mixed)."""
+    out = Pose(pa.b)
+    for n in rig.NAMES:
+        qa, qb = pa.rot[n], pb.rot[n]
+        if qa.dot(qb) < 0:
+            qb = -qb
+        out.rot[n] = qa.slerp(qb, w)
+    out.hips = pa.hips.lerp(pb.hips, w)
+    return out
+
+
+def sequence(keys):
+    """keys: [(time, pose_fn(t))]; holds each pose until the next key time minus its blend,
+    then eases into the next one.  Each entry: (start, blend_in, fn)."""
+    def at(t):
+        cur = keys[0]
+        for k in keys:
+            if t >= k[0]:
+                cur = k
+        i = keys.index(cur)
+        start, blend_in, fn = cur
+        pose = fn(t)
+        if i > 0 and t < start + blend_in:
+            prev = keys[i - 1][2](t)
+            return blend(prev, pose, smooth((t - start) / blend_in))
+        return pose
+    return at
+
+
+def mouth_point(b):
+    from people import head_surface_z
+    my = b.head_c - 0.55 * b.head_ry
+    return (0.0, my, head_surface_z(b, 0.0, my))
+
+
+def hand_to(p, side, target, pole=None, orient=None):
+    s = 1 if side == 'L' else -1
+    p.reach('upper_arm.' + side, 'lower_arm.' + side, 'hand.' + side, target, pole or (s * 0.5, -1.0, -0.6))
+    if orient is not None:
+        p.orient('hand.' + side, orient)
+    return p
+
+
+def breathe(p, t, period=4.0, amp=1.0):
+    br = wave(t, period)
+    p.turn('chest', x=-1.2 * amp * br)
+    for s, side in ((1, 'L'), (-1, 'R')):
+        p.turn('shoulder.' + side, z=s * 1.2 * amp * br)
+    return p
+
+
+def stand_pose(b, t=0.0):
+    p = Pose(b)
+    breathe(p, t, 3.0)
+    standing(b, p)
+    relax_arms(p, t)
+    return p
+
+
+def seated(b, t, hip_y, hands='thighs', recline=0.0, feet_z=None):
+    """Sitting: the hip joints at hip_y above the origin, thighs forward, feet down."""
+    p = Pose(b)
+    top = b.J['upper_leg.L'][1]
+    p.hips = Vector((0.0, hip_y - top, 0.0))
+    p.set('hips', eul(x=-recline))
+    p.turn('spine', x=3.0 + recline * 0.2)
+    p.turn('neck', x=-2.0)
+    breathe(p, t, 4.0)
+    L1 = b.seg_len('upper_leg.L', 'lower_leg.L')
+    L2 = b.seg_len('lower_leg.L', 'foot.L')
+    for s, side in ((1, 'L'), (-1, 'R')):
+        knee = Vector((s * b.hip_x * 1.1, hip_y + 0.02, L1 * 0.97))
+        fz = knee.z + 0.06 if feet_z is None else feet_z
+        ay = max(b.J['foot.L'][1], knee.y - L2 * 0.99)
+        p.reach('upper_leg.' + side, 'lower_leg.' + side, 'foot.' + side, (s * b.hip_x * 1.15, ay, fz), (0.0, 0.3, 1.0))
+        p.orient('foot.' + side, eul(x=-8.0 if ay <= b.J['foot.L'][1] + 0.01 else 25.0))
+    if hands == 'thighs':
+        for s, side in ((1, 'L'), (-1, 'R')):
+            hand_to(p, side, (s * (b.hip_x + 0.04), hip_y + 0.1 * b.H / 1.7, L1 * 0.55), (s * 0.6, -0.4, -1.0),
+                    eul(x=-80.0, z=s * 10.0))
+    return p
+
+
+def sit(b):
+    P = 4.0
+
+    def at(t):
+        p = seated(b, t, SEAT + 0.075 * b.H / 1.7)
+        p.turn('head', y=5.0 * wave(t, P), x=2.0 * wave(t, P, 0.3))
+        return p
+    return Clip('sit', P, True, at, keys=8)
+
+
+def lying(b, t, period=4.0, sleep=False):
+    p = Pose(b)
+    p.hips = Vector((0.0, 0.11 * b.H / 1.7 - b.J['hips'][1], 0.0))
+    p.set('hips', eul(x=-90.0))
+    br = wave(t, period)
+    p.turn('chest', x=-1.5 * br)
+    p.turn('spine', x=-0.5 * br)
+    p.turn('neck', x=12.0)
+    p.turn('head', x=6.0, y=(22.0 if sleep else 0.0) + (2.0 * wave(t, period * 2) if not sleep else 0.0))
+    for s, side in ((1, 'L'), (-1, 'R')):
+        p.turn('upper_leg.' + side, z=s * 3.0)
+        p.turn('foot.' + side, x=-10.0, y=s * 12.0)
+        p.turn('upper_arm.' + side, z=s * 9.0)
+        p.turn('lower_arm.' + side, x=-10.0)
+    if sleep:
+        # one hand resting on the chest
+        w = p.world()
+        cr, cp = w['chest']
+        k = b.H / 1.7 if b.kind == 'adult' else b.H / 1.18 * 0.75
+        hand_to(p, 'R', cp + cr @ Vector((0.02 * k, 0.02 * k, 0.16 * k)), (-1.0, 0.0, -0.3), cr @ eul(z=80.0, x=-20.0))
+    return p
+
+
+def lie(b):
+    return Clip('lie', 4.0, True, lambda t: lying(b, t), keys=8)
+
+
+def sleep(b):
+    return Clip('sleep', 6.0, True, lambda t: lying(b, t, 6.0, sleep=True), keys=8)
+
+
+def wake(b):
+    def sitting_up(t, lean=-8.0):
+        p = Pose(b)
+        p.hips = Vector((0.0, 0.11 * b.H / 1.7 - b.J['hips'][1], 0.0))
+        p.set('hips', eul(x=lean))
+        p.turn('spine', x=6.0)
+        for s, side in ((1, 'L'), (-1, 'R')):
+            p.turn('upper_leg.' + side, x=-90.0 - lean, z=s * 3.0)
+            p.turn('foot.' + side, x=-10.0)
+            hand_to(p, side, (s * (b.hip_x + 0.07), 0.2 * b.H / 1.7, 0.18 * b.H / 1.7), (s * 0.8, -0.2, -1.0),
+                    eul(x=-80.0))
+        return p
+
+    def stretch(t):
+        p = sitting_up(t, lean=-15.0)
+        p.turn('spine', x=-14.0)
+        p.turn('chest', x=-8.0)
+        p.turn('neck', x=-12.0)
+        p.turn('head', x=-10.0)
+        for s, side in ((1, 'L'), (-1, 'R')):
+            p.set('upper_arm.' + side, eul(x=-170.0 - 4 * wave(t, 1.2), z=s * 22.0))
+            p.set('lower_arm.' + side, eul(x=-15.0))
+            p.set('hand.' + side, eul(x=-10.0))
+        return p
+    seq = sequence([(0.0, 0.0, lambda t: lying(b, t)), (0.5, 1.2, sitting_up), (1.9, 0.7, stretch),
+                    (3.1, 0.8, sitting_up)])
+    return Clip('wake', 4.0, False, seq, keys=24)
+
+
+def talk(b):
+    P = 4.0
+
+    def at(t):
+        p = Pose(b)
+        breathe(p, t, P)
+        p.set('hips', eul(z=1.5 * wave(t, P, 0.25)))
+        standing(b, p)
+        p.turn('spine', y=4.0 * wave(t, P))
+        p.turn('neck', x=3.0 * wave(t, P / 4))
+        p.turn('head', x=3.0 * wave(t, P / 2, 0.1), y=-6.0 * wave(t, P), z=3.0 * wave(t, P, 0.3))
+        w = p.world()
+        cr, cp = w['chest']
+        k = b.H / 1.7
+        # the right hand gestures, then the left, the palms up
+        for s, side, ph in ((-1, 'R', 0.0), (1, 'L', 0.5)):
+            g = max(0.0, wave(t, P, ph)) ** 0.7
+            rest = Vector((s * (b.shoulder_x + 0.06), b.y['wrist'] - 0.02, 0.05))
+            lift = cp + cr @ Vector((s * 0.2 * k, -0.12 * k, 0.3 * k))
+            lift += Vector((s * 0.04 * wave(t, 0.8), 0.03 * wave(t, 0.5), 0.0)) * k
+            hand_to(p, side, rest.lerp(lift, g), (s * 0.8, -1.0, -0.4), eul(x=-70.0 * g, z=s * (-60.0 * g)))
+        return p
+    return Clip('talk', P, True, at, keys=24)
+
+
+def brush(b):
+    P = 2.0
+
+    def at(t):
+        p = Pose(b)
+        p.turn('spine', x=6.0)
+        p.turn('chest', x=3.0)
+        p.turn('neck', x=-4.0)
+        p.turn('head', x=-3.0 + 2.0 * wave(t, 0.5), y=3.0 * wave(t, P))
+        standing(b, p)
+        w = p.world()
+        hr, hp = w['head']
+        mouth = hp + hr @ (Vector(mouth_point(b)) - Vector(b.J['head']))
+        k = b.H / 1.7 if b.kind == 'adult' else b.H / 1.18 * 0.8
+        # the toothbrush (in the fist, bristles to the left) scrubs side to side at the mouth
+        scrub = Vector((0.018 * wave(t, 0.25), 0.006 * wave(t, 0.5), 0.0)) * (1.0 if b.kind == 'adult' else 0.8)
+        wrist = mouth + hr @ (Vector((-0.1 * k, -0.035 * k, 0.07 * k)) + scrub)
+        hand_to(p, 'R', wrist, (-1.0, -0.7, -0.3), hr @ eul(z=90.0, y=-15.0))
+        hand_to(p, 'L', (b.shoulder_x + 0.06, b.y['wrist'] + 0.08, 0.2 * k), (1.0, -1.0, -0.2), eul(x=-60.0))
+        return p
+    return Clip('brush', P, True, at, keys=32)
+
+
+def cook(b):
+    P = 2.0
+    k = b.H / 1.7
+
+    def at(t):
+        p = Pose(b)
+        p.turn('spine', x=9.0)
+        p.turn('chest', x=4.0, y=-4.0)
+        p.turn('neck', x=8.0)
+        p.turn('head', x=10.0 + 2.0 * wave(t, P))
+        breathe(p, t, P, 0.5)
+        standing(b, p)
+        a = 2 * math.pi * t / P * 2
+        # the spoon circles in the pan: the pan sits 0.4 m ahead at the stove's height
+        pan = Vector((-0.08, 0.95 * k + 0.13, 0.42 * k))
+        wrist = pan + Vector((0.06 * math.cos(a), 0.01 * math.sin(a), 0.06 * math.sin(a))) * k
+        hand_to(p, 'R', wrist, (-0.8, -1.0, -0.4), eul(x=-30.0, z=-20.0))
+        hand_to(p, 'L', (0.22 * k, 0.98 * k, 0.38 * k), (1.0, -1.0, -0.3), eul(x=-75.0, z=70.0))
+        return p
+    return Clip('cook', P, True, at, keys=20)
+
+
+def serve(b):
+    k = b.H / 1.7
+
+    def hold(t):
+        p = Pose(b)
+        breathe(p, t)
+        standing(b, p)
+        w = p.world()
+        cr, cp = w['chest']
+        for s, side in ((1, 'L'), (-1, 'R')):
+            hand_to(p, side, cp + cr @ Vector((s * 0.1 * k, -0.07 * k, 0.3 * k)), (s * 0.6, -1.0, -0.3),
+                    cr @ eul(x=-75.0, z=s * 80.0))
+        return p
+
+    def place(t):
+        p = Pose(b)
+        p.turn('spine', x=16.0)
+        p.turn('chest', x=8.0)
+        p.turn('head', x=10.0)
+        standing(b, p, crouch=0.04)
+        for s, side in ((1, 'L'), (-1, 'R')):
+            hand_to(p, side, (s * 0.12 * k, 0.8 * k, 0.5 * k), (s * 0.5, -1.0, -0.3), eul(x=-85.0, z=s * 80.0))
+        return p
+    seq = sequence([(0.0, 0.0, hold), (0.3, 0.9, place), (1.5, 0.9, lambda t: stand_pose(b, t))])
+    return Clip('serve', 2.5, False, seq, keys=20)
+
+
+def vacuum(b):
+    P = 2.0
+    k = b.H / 1.7
+
+    def at(t):
+        p = Pose(b)
+        push = wave(t, P)
+        p.hips = Vector((0.0, 0.0, 0.05 * push * k))
+        p.set('hips', eul(y=-12.0))
+        p.turn('spine', x=10.0 + 4.0 * push, y=6.0)
+        p.turn('head', x=10.0, y=6.0)
+        feet = {'L': (b.hip_x * 1.1, b.J['foot.L'][1], 0.18 * k), 'R': (-b.hip_x * 1.3, b.J['foot.L'][1], -0.12 * k)}
+        standing(b, p, crouch=0.03, feet=feet)
+        grip = Vector((-0.12 * k, 0.82 * k, (0.36 + 0.16 * push) * k))
+        hand_to(p, 'R', grip, (-0.8, -1.0, -0.5), eul(x=-70.0, z=-60.0))
+        hand_to(p, 'L', grip + Vector((0.07 * k, 0.07 * k, -0.02)), (0.8, -1.0, -0.5), eul(x=-70.0, z=60.0))
+        return p
+    return Clip('vacuum', P, True, at, keys=16)
+
+
+def yoga(b):
+    k = b.H / 1.7
+    ha = b.J['foot.L'][1]
+
+    def mountain(t):
+        p = Pose(b)
+        breathe(p, t, 4.0, 1.5)
+        standing(b, p, crouch=0.005)
+        for s, side in ((1, 'L'), (-1, 'R')):
+            p.set('upper_arm.' + side, eul(x=-172.0, z=s * 8.0))
+            p.set('lower_arm.' + side, eul(x=-8.0))
+            p.set('hand.' + side, eul(y=s * -80.0))
+        p.turn('head', x=-10.0)
+        return p
+
+    def warrior(t):
+        p = Pose(b)
+        p.set('hips', eul(y=-80.0))
+        p.turn('spine', y=40.0)
+        p.turn('chest', y=35.0)
+        p.turn('head', y=-5.0)
+        breathe(p, t, 4.0, 1.5)
+        wide = 0.5 * k
+        feet = {'L': (wide, ha, 0.05), 'R': (-wide, ha, -0.02)}
+        p.hips = Vector((0.04 * k, -0.16 * k, 0.0))
+        for side in ('L', 'R'):
+            pole = (1.0, 0.0, 0.3) if side == 'L' else (0.0, 0.2, 1.0)
+            p.reach('upper_leg.' + side, 'lower_leg.' + side, 'foot.' + side, feet[side], pole)
+            p.orient('foot.' + side, eul(y=-80.0 if side == 'L' else 0.0))
+        w = p.world()
+        cr, _ = w['chest']
+        for s, side in ((1, 'L'), (-1, 'R')):
+            p.set('upper_arm.' + side, eul(z=s * 88.0))
+            p.set('lower_arm.' + side, Quaternion())
+        return p
+
+    def tree(t):
+        p = Pose(b)
+        breathe(p, t, 4.0, 1.5)
+        p.hips = Vector((0.03 * k, -0.01, 0.0))
+        p.reach('upper_leg.L', 'lower_leg.L', 'foot.L', (b.hip_x * 0.6, ha, 0.0), (0.0, 0.0, 1.0))
+        p.orient('foot.L', Quaternion())
+        knee_y = b.J['lower_leg.L'][1]
+        p.reach('upper_leg.R', 'lower_leg.R', 'foot.R', (0.02, knee_y + 0.03 * k, 0.02), (-1.0, 0.0, 0.4))
+        p.orient('foot.R', eul(x=60.0, z=-70.0))
+        w = p.world()
+        cr, cp = w['chest']
+        for s, side in ((1, 'L'), (-1, 'R')):
+            hand_to(p, side, cp + cr @ Vector((s * 0.03, 0.02 * k, 0.2 * k)), (s * 1.0, -0.6, -0.2),
+                    cr @ eul(x=-90.0, y=s * -90.0))
+        return p
+    seq = sequence([(0.0, 0.0, mountain), (4.0, 1.0, warrior), (8.0, 1.0, tree), (11.0, 1.0, mountain)])
+    return Clip('yoga', 12.0, True, seq, keys=48)
+
+
+def treadmill(b):
+    g = Gait(b, run=True)
+    g.S *= 0.85
+    g.v = g.S / g.T
+    return Clip('treadmill', g.T, True, g.pose_at, keys=14, extras={'speed': round(g.v, 3)})
+
+
+def weights(b):
+    P = 3.0
+
+    def at(t):
+        p = Pose(b)
+        breathe(p, t, P)
+        feet = {'L': (b.hip_x * 1.5, b.J['foot.L'][1], 0.0), 'R': (-b.hip_x * 1.5, b.J['foot.L'][1], 0.0)}
+        standing(b, p, crouch=0.02, feet=feet)
+        for s, side, ph in ((1, 'L', 0.0), (-1, 'R', 0.5)):
+            c = max(0.0, wave(t, P, ph - 0.25) * 0.5 + 0.5) ** 1.5
+            p.turn('upper_arm.' + side, x=-8.0 * c, z=s * 6.0)
+            p.turn('lower_arm.' + side, x=-10.0 - 125.0 * c)
+            p.turn('hand.' + side, y=s * 80.0 * c, x=-10.0 * c)
+        p.turn('head', x=-3.0)
+        return p
+    return Clip('weights', P, True, at, keys=24)
+
+
+def crouch(b):
+    k = b.H / 1.7
+
+    def down(t):
+        p = Pose(b)
+        p.turn('spine', x=28.0)
+        p.turn('chest', x=10.0)
+        p.turn('neck', x=5.0)
+        p.turn('head', x=-10.0)
+        ha = b.J['foot.L'][1]
+        feet = {'L': (b.hip_x * 1.3, ha, 0.08 * k), 'R': (-b.hip_x * 1.3, ha, -0.1 * k)}
+        p.hips = Vector((0.0, 0.0, -0.12 * k))
+        standing(b, p, crouch=0.4 * leg_len(b), feet=feet)
+        hand_to(p, 'R', (-0.08 * k, 0.08 * k, 0.42 * k), (-0.5, -0.6, -1.0), eul(x=-40.0))
+        hand_to(p, 'L', (b.hip_x + 0.12, b.y['knee'] * 0.8, 0.22 * k), (0.5, -0.5, -1.0), eul(x=-70.0))
+        return p
+    seq = sequence([(0.0, 0.0, lambda t: stand_pose(b, t)), (0.1, 0.8, down), (1.7, 0.8, lambda t: stand_pose(b, t))])
+    return Clip('crouch', 2.5, False, seq, keys=20)
+
+
+def driving(b, t, steer=0.0):
+    k = b.H / 1.7
+    p = seated(b, t, CAR_HIP, hands=None, recline=14.0, feet_z=0.75 * leg_len(b) / 0.83 + 0.1)
+    p.turn('head', x=10.0, y=4.0 * steer)
+    wc = Vector(WHEEL) if b.kind == 'adult' else Vector((0.0, 0.62, 0.24))
+    r = 0.17
+    for s, side, ang in ((1, 'L', 60.0), (-1, 'R', -60.0)):
+        a = math.radians(ang + 90.0 + steer * 12.0)
+        grip = wc + Vector((math.cos(a) * r * s * s, math.sin(a) * r * 0.9, -math.sin(a) * r * 0.35))
+        hand_to(p, side, grip, (s * 0.9, -1.0, -0.2), eul(x=-75.0, z=s * 40.0))
+    return p
+
+
+def drive(b):
+    P = 4.0
+    return Clip('drive', P, True, lambda t: driving(b, t, wave(t, P) * 0.8 + 0.3 * wave(t, P / 2)), keys=16)
+
+
+def wave_(b):
+    k = b.H / 1.7
+
+    def up(t):
+        p = Pose(b)
+        breathe(p, t)
+        standing(b, p)
+        relax_arms(p, t)
+        p.turn('head', z=-5.0, x=-4.0)
+        p.set('upper_arm.R', eul(x=-20.0, z=-150.0))
+        p.set('lower_arm.R', eul(z=25.0 * wave(t, 0.5)))
+        p.set('hand.R', eul(y=90.0))
+        return p
+    seq = sequence([(0.0, 0.0, lambda t: stand_pose(b, t)), (0.1, 0.5, up), (1.6, 0.5, lambda t: stand_pose(b, t))])
+    return Clip('wave', 2.2, False, seq, keys=26)
+
+
+wave_clip = wave_
+
+
+def ducked(b, t):
+    p = Pose(b)
+    p.turn('spine', x=30.0)
+    p.turn('chest', x=12.0)
+    p.turn('head', x=-15.0)
+    standing(b, p, crouch=0.3 * leg_len(b))
+    relax_arms(p, t)
+    p.turn('upper_arm.L', z=25.0, x=-30.0)
+    return p
+
+
+def getin(b):
+    seq = sequence([(0.0, 0.0, lambda t: stand_pose(b, t)), (0.1, 0.6, lambda t: ducked(b, t)),
+                    (0.8, 1.0, lambda t: driving(b, t))])
+    return Clip('getin', 2.0, False, seq, keys=20)
+
+
+def getout(b):
+    seq = sequence([(0.0, 0.0, lambda t: driving(b, t)), (0.1, 1.0, lambda t: ducked(b, t)),
+                    (1.2, 0.7, lambda t: stand_pose(b, t))])
+    return Clip('getout', 2.0, False, seq, keys=20)
+
+
+ALL = [idle, walk, run, carry, sit, lie, sleep, wake, talk, brush, cook, serve, vacuum, yoga, treadmill, weights,
+       crouch, drive, wave_, getin, getout]
 
 
 def clips(b):

@@ -169,7 +169,7 @@ def main():
         nonlocal n
         n += 1
         return render_tile(sc, cam, label, text, os.path.join(tmp, 't%04d.png' % n))
-    sections = ONLY or ['outfits', 'walk', 'clips:mother', 'clips:son']
+    sections = ONLY or ['outfits', 'faces', 'walk', 'clips:mother', 'clips:son']
     if 'outfits' in sections:
         row = []
         for cid, ch in chars.items():
@@ -244,9 +244,10 @@ def main():
             sheet[y0:y0 + TH, ti * TW:(ti + 1) * TW, :] = a
     img = bpy.data.images.new('sheet', W, Hh, alpha=False)
     img.pixels.foreach_set(sheet.ravel())
-    img.filepath_raw = OUT
-    img.file_format = 'PNG'
-    img.save()
+    sc.render.image_settings.file_format = 'PNG'
+    sc.render.image_settings.color_mode = 'RGB'
+    sc.render.image_settings.compression = 100
+    img.save_render(OUT, scene=sc)
     print('contact sheet', OUT, W, 'x', Hh)
 
 

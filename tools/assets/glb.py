@@ -14,7 +14,8 @@ class GlbError(Exception):
 class Glb:
     def __init__(self, path):
         self.path = path
-        data = open(path, 'rb').read()
+        with open(path, 'rb') as f:
+            data = f.read()
         if len(data) < 20:
             raise GlbError('%s: too short for a glTF binary' % path)
         magic, version, total = struct.unpack_from('<4sII', data, 0)
@@ -110,3 +111,16 @@ def trs(node):
 
 def apply(m, p):
     return tuple(m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2] + m[r][3] for r in range(3))
+
+
+def write(path, doc, binary):
+    """Writes a glTF binary from a JSON document and its binary chunk."""
+    js = json.dumps(doc, separators=(',', ':')).encode('utf-8')
+    js += b' ' * ((4 - len(js) % 4) % 4)
+    binary = binary + b'\0' * ((4 - len(binary) % 4) % 4)
+    total = 12 + 8 + len(js) + (8 + len(binary) if binary else 0)
+    out = struct.pack('<4sII', b'glTF', 2, total) + struct.pack('<I4s', len(js), b'JSON') + js
+    if binary:
+        out += struct.pack('<I4s', len(binary), b'BIN\x00') + binary
+    with open(path, 'wb') as f:
+        f.write(out)

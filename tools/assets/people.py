@@ -30,20 +30,21 @@ def torso_rings(b):
             w = [(y['hipj'] - 0.035 * H, 0.095, 0.08, 0.0), (y['hipj'] + 0.01 * H, 0.158, 0.105, 0.0),
                  (y['hips'] + 0.02 * H, 0.152, 0.100, 0.0), (y['spine'] + 0.01 * H, 0.124, 0.086, 0.0),
                  (y['chest'] - 0.01 * H, 0.132, 0.092, 0.005), (y['chest'] + 0.03 * H, 0.146, 0.112, 0.02),
-                 (y['chest'] + 0.065 * H, 0.155, 0.100, 0.008), (y['shoulder'] + 0.004 * H, 0.140, 0.082, -0.005),
-                 (y['neck'] + 0.004 * H, 0.062, 0.052, -0.012)]
+                 (y['chest'] + 0.065 * H, 0.155, 0.100, 0.008), (y['shoulder'] - 0.004 * H, 0.142, 0.084, -0.005),
+                 (y['shoulder'] + 0.008 * H, 0.112, 0.072, -0.008), (y['neck'] + 0.006 * H, 0.062, 0.052, -0.012)]
         else:
             w = [(y['hipj'] - 0.035 * H, 0.10, 0.085, 0.0), (y['hipj'] + 0.01 * H, 0.152, 0.105, 0.0),
                  (y['hips'] + 0.02 * H, 0.150, 0.104 + b.belly * 0.5, b.belly * 0.4), (y['spine'] + 0.01 * H, 0.148, 0.102 + b.belly, b.belly * 0.8),
                  (y['chest'] - 0.01 * H, 0.160, 0.108 + b.belly * 0.6, b.belly * 0.5), (y['chest'] + 0.03 * H, 0.178, 0.115, 0.008),
-                 (y['chest'] + 0.065 * H, 0.188, 0.108, 0.0), (y['shoulder'] + 0.004 * H, 0.170, 0.088, -0.005),
-                 (y['neck'] + 0.004 * H, 0.068, 0.058, -0.012)]
+                 (y['chest'] + 0.065 * H, 0.188, 0.108, 0.0), (y['shoulder'] - 0.004 * H, 0.172, 0.09, -0.005),
+                 (y['shoulder'] + 0.008 * H, 0.13, 0.078, -0.008), (y['neck'] + 0.006 * H, 0.068, 0.058, -0.012)]
         return [(yy, rx * k * s, rz * k * s, zc * k) for yy, rx, rz, zc in w]
     k = H / 1.18
     w = [(y['hipj'] - 0.035 * H, 0.075, 0.065, 0.0), (y['hipj'] + 0.015 * H, 0.108, 0.078, 0.0),
          (y['hips'] + 0.02 * H, 0.106, 0.078, 0.004), (y['spine'] + 0.01 * H, 0.102, 0.076, 0.006),
          (y['chest'] - 0.01 * H, 0.106, 0.076, 0.004), (y['chest'] + 0.04 * H, 0.114, 0.076, 0.0),
-         (y['shoulder'] + 0.004 * H, 0.106, 0.064, -0.004), (y['neck'] + 0.004 * H, 0.048, 0.042, -0.01)]
+         (y['shoulder'] - 0.004 * H, 0.108, 0.066, -0.004), (y['shoulder'] + 0.01 * H, 0.08, 0.056, -0.006),
+         (y['neck'] + 0.006 * H, 0.048, 0.042, -0.01)]
     return [(yy, rx * k * s, rz * k * s, zc * k) for yy, rx, rz, zc in w]
 
 
@@ -227,9 +228,9 @@ def build_head(m, b, look, skin):
         for s in (1, -1):
             x = s * ex
             zs = head_surface_z(b, x, gy) + 0.11 * rz
-            ringp = [(x + 0.24 * rx * math.cos(a * math.pi / 4), gy + 0.22 * ry * math.sin(a * math.pi / 4), zs)
-                     for a in range(9)]
-            m.add(sweep(ringp, [0.012] * 9, n=4, cap0=False, cap1=False, frame_hint=(0.0, 0.0, 1.0)), frame, 'head')
+            ringp = [(x + 0.22 * rx * math.cos(a * math.pi / 5), gy + 0.19 * ry * math.sin(a * math.pi / 5), zs)
+                     for a in range(11)]
+            m.add(sweep(ringp, [0.006] * 11, n=4, cap0=False, cap1=False, frame_hint=(0.0, 0.0, 1.0)), frame, 'head')
             m.add(sweep([(s * 0.62 * rx, gy, zs - 0.01), (s * rx * 0.98, gy + 0.02, -0.1 * rz)], [0.008, 0.008], n=4),
                   frame, 'head')
         m.add(sweep([(0.14 * rx, gy + 0.03, head_surface_z(b, 0.1 * rx, gy) + 0.1 * rz),
@@ -238,13 +239,13 @@ def build_head(m, b, look, skin):
 
 # --- hair -----------------------------------------------------------------------------------
 
-def hair_cap(b, hairline=0.3, nape=-0.35, side=-0.1, grow=1.07, top=1.1, seg=16, rings=11):
+def hair_cap(b, hairline=0.3, nape=-0.35, side=-0.1, grow=1.07, top=1.1, seg=16, rings=11, temple=0.25):
     """An ellipsoid around the head; where there is no hair its vertices sink under the skin."""
     rx, ry, rz = b.head_rx, b.head_ry, b.head_rz
 
     def shape(p):
         f = head_shape(p)
-        front = p[2] > 0.15 and p[1] < hairline + 0.25 * (abs(p[0]) ** 2)
+        front = p[2] > 0.15 and p[1] < hairline + temple * (abs(p[0]) ** 2)
         below = p[1] < nape and p[2] > -0.55
         sideburn = abs(p[0]) > 0.6 and p[1] < side and p[2] > -0.3
         if front or below or sideburn or p[1] < -0.7:
@@ -259,7 +260,7 @@ def build_hair(m, b, look):
     rx, ry, rz = b.head_rx, b.head_ry, b.head_rz
     hc = b.head_c
     if style == 'long':
-        m.add(hair_cap(b, hairline=0.42, nape=-0.95, side=-0.95, grow=1.08, top=1.12), col, 'head')
+        m.add(hair_cap(b, hairline=0.42, nape=-0.95, side=-0.95, grow=1.08, top=1.12, temple=-0.3), col, 'head')
         back = lathe((0.0, hc + 0.1 * ry, -0.5 * rz), (0.0, b.chin - 0.2 * ry, -0.78 * rz),
                      [(0.0, 0.93 * rx, 0.5 * rz), (0.45, 1.0 * rx, 0.45 * rz), (0.8, 0.95 * rx, 0.36 * rz), (1.0, 0.85 * rx, 0.22 * rz)],
                      n=10)
@@ -434,12 +435,12 @@ def jacket(m, b, color, inner, hem=None, off=0.024, sleeve=0.97, lapel=None):
 def cap(m, b, color, brim=None, peak=True):
     rx, ry, rz = b.head_rx, b.head_ry, b.head_rz
     hc = b.head_c
-    dome = ellipsoid((0.0, hc + 0.3 * ry, -0.02), (rx * 1.13, ry * 0.8, rz * 1.13), seg=14, rings=8,
+    dome = ellipsoid((0.0, hc + 0.28 * ry, -0.02), (rx * 1.17, ry * 0.9, rz * 1.17), seg=14, rings=8,
                      shape=lambda p: 1.0 if p[1] > -0.05 else 0.0)
     # flatten the lower half of the sphere onto the band
     dome.transformed(lambda v: (v[0], max(v[1], hc + 0.28 * ry), v[2]))
     m.add(dome, color, 'head')
-    m.add(sweep([(0.0, hc + 0.26 * ry, -0.02), (0.0, hc + 0.36 * ry, -0.02)], [(rx * 1.14, rz * 1.14)] * 2, n=14,
+    m.add(sweep([(0.0, hc + 0.26 * ry, -0.02), (0.0, hc + 0.36 * ry, -0.02)], [(rx * 1.18, rz * 1.18)] * 2, n=14,
                 cap0=False, cap1=False), darker(color, 0.8), 'head')
     if peak:
         p = rbox((0.0, 0.0, 0.0), (rx * 1.5, 0.014, rz * 0.9), 0.006)
@@ -449,10 +450,12 @@ def cap(m, b, color, brim=None, peak=True):
 
 def headband(m, b, color):
     rx, ry, rz = b.head_rx, b.head_ry, b.head_rz
-    hc = b.head_c + 0.45 * ry
-    pts = [(math.sin(a * math.pi / 8) * rx * 1.03, hc - 0.12 * ry * math.cos(a * math.pi / 8),
-            math.cos(a * math.pi / 8) * rz * 1.05) for a in range(17)]
-    m.add(sweep(pts, [(0.04, 0.012)] * 17, n=6, cap0=False, cap1=False, frame_hint=(0.0, 1.0, 0.0)), color, 'head')
+    lift = 0.42
+    hc = b.head_c + lift * ry
+    f = math.sqrt(1.0 - lift * lift) * 1.07
+    pts = [(math.sin(a * math.pi / 8) * rx * f, hc - 0.1 * ry * math.cos(a * math.pi / 8),
+            math.cos(a * math.pi / 8) * rz * f) for a in range(17)]
+    m.add(sweep(pts, [(0.012, 0.035)] * 17, n=6, cap0=False, cap1=False, frame_hint=(0.0, 1.0, 0.0)), color, 'head')
 
 
 def apron(m, b, color, strap=None):

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""The asset checker catches each way a model can break the contract: a copy of a committed
+model is spoiled one way at a time and the checker must name the fault."""
+import copy
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'assets'))
+
+import check_assets  # noqa: E402
+import glb  # noqa: E402
+
+MOTHER = os.path.join(ROOT, 'assets', 'characters', 'mother.glb')
+
+
+def node_index(doc, name):
+    return [n.get('name') for n in doc['nodes']].index(name)
+
+
+def rename_bone(doc):
+    doc['nodes'][node_index(doc, 'lower_arm.L')]['name'] = 'forearm.L'
+
+
+def drop_clip(doc):
+    doc['animations'] = [a for a in doc['animations'] if a['name'] != 'brush']
+
+
+def loop_as_number(doc):
+    for a in doc['animations']:
+        if a['name'] == 'walk':
+            a['extras']['loop'] = 1
+
+
+def once_clip_marked_loop(doc):
+    for a in doc['animations']:
+        if a['name'] == 'wave':
+            a['extras']['loop'] = True
+
+
+def no_speed(doc):
+    for a in doc['animations']:
+        if a['name'] == 'run':
+            del a['extras']['speed']
+
+
+def translate_a_limb(doc):
+    a = doc['animations'][0]
+    a['channels'].append({'sampler': a['channels'][0]['sampler'],
+                          'target': {'node': node_index(doc, 'hand.R'), 'path': 'translation'}})
+
+
+def scale_channel(doc):
+    a = doc['animations'][0]
+    a['channels'].append({'sampler': a['channels'][0]['sampler'],
+                          'target': {'node': node_index(doc, 'head'), 'path': 'scale'}})
+
+
+def rename_outfit(doc):
+    doc['nodes'][node_index(doc, 'outfit:yoga')]['name'] = 'outfit:Yoga'
+
+
+def giant(doc):
+    doc['nodes'][node_index(doc, 'body')]['scale'] = [1.5, 1.5, 1.5]
+
+
+def facing_back(doc):
+    doc['nodes'][node_index(doc, 'body')]['rotation'] = [0.0, 1.0, 0.0, 0.0]
+    doc['nodes'][node_index(doc, 'hair')]['rotation'] = [0.0, 1.0, 0.0, 0.0]
+
+
+def tinted(doc):
+    doc['materials'][0].setdefault('pbrMetallicRoughness', {})['baseColorFactor'] = [1.0, 0.5, 0.5, 1.0]
+
+
+def two_skins(doc):
+    doc['skins'].append(copy.deepcopy(doc['skins'][0]))
+
+
+def broken_loop(doc):
+    # a loop that ends somewhere else: idle's hips take the keys of wake (lying to sitting up)
+    def hips_rotation(name):
+        a = [a for a in doc['animations'] if a['name'] == name][0]
+        return a, [c for c in a['channels'] if c['target']['path'] == 'rotation'
+                   and doc['nodes'][c['target']['node']]['name'] == 'hips'][0]
+    idle, ch = hips_rotation('idle')
+    wake, wch = hips_rotation('wake')
+    idle['samplers'][ch['sampler']] = copy.deepcopy(wake['samplers'][wch['sampler']])
+
+
+CASES = [
+    (rename_bone, 'skeleton bones'),
+    (drop_clip, "missing ['brush']"),
+    (loop_as_number, 'walk extras.loop is 1'),
+    (once_clip_marked_loop, 'wave loop is True, want False'),
+    (no_speed, 'run extras.speed'),
+    (translate_a_limb, 'translates hand.R'),
+    (scale_channel, 'scale channel on head'),
+    (rename_outfit, 'mesh nodes'),
+    (giant, 'tall'),
+    (facing_back, 'does not face +Z'),
+    (tinted, 'want white'),
+    (two_skins, 'has 2 skins'),
+    (broken_loop, 'loop idle: hips ends'),
+]
+
+
+class CheckerCatchesFaults(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix='check-assets-')
+        cls.good = glb.Glb(MOTHER)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def problems(self, path):
+        out = []
+        check_assets.check_character(path, 'mother', out)
+        return out
+
+    def test_the_committed_model_passes(self):
+        self.assertEqual(self.problems(MOTHER), [])
+
+    def test_each_fault_is_named(self):
+        for spoil, expect in CASES:
+            with self.subTest(spoil.__name__):
+                doc = copy.deepcopy(self.good.doc)
+                spoil(doc)
+                path = os.path.join(self.tmp, spoil.__name__ + '.glb')
+                glb.write(path, doc, self.good.bin)
+                found = self.problems(path)
+                self.assertTrue(any(expect in p for p in found), '%s not among %s' % (expect, found))
+                self.assertTrue(all(p.startswith(path) for p in found))
+
+    def test_a_truncated_file_is_an_error_naming_it(self):
+        with open(MOTHER, 'rb') as f:
+            data = f.read()
+        for cut in (10, 4000, len(data) // 2):
+            with self.subTest(cut=cut):
+                path = os.path.join(self.tmp, 'cut%d.glb' % cut)
+                with open(path, 'wb') as f:
+                    f.write(data[:cut])
+                found = self.problems(path)
+                self.assertEqual(len(found), 1, found)
+                self.assertIn(path, found[0])
+
+    def test_a_changed_script_makes_the_manifest_stale(self):
+        import build
+        root = os.path.join(self.tmp, 'assets')
+        shutil.copytree(os.path.join(ROOT, 'assets'), root, dirs_exist_ok=True)
+        out = []
+        check_assets.check_manifest(root, out)
+        self.assertEqual(out, [])
+        real = build.scripts_hash
+        try:
+            build.scripts_hash = lambda: '0' * 64
+            out = []
+            check_assets.check_manifest(root, out)
+            self.assertTrue(any('scripts under tools/assets changed' in p for p in out), out)
+        finally:
+            build.scripts_hash = real
+        with open(os.path.join(root, 'characters', 'son.glb'), 'ab') as f:
+            f.write(b'\0\0\0\0')
+        out = []
+        check_assets.check_manifest(root, out)
+        self.assertTrue(any('characters/son.glb changed since it was exported' in p for p in out), out)
+
+
+if __name__ == '__main__':
+    unittest.main()
