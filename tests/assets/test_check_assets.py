@@ -137,6 +137,36 @@ class CheckerCatchesFaults(unittest.TestCase):
                 self.assertTrue(any(expect in p for p in found), '%s not among %s' % (expect, found))
                 self.assertTrue(all(p.startswith(path) for p in found))
 
+    def test_prop_faults_are_named(self):
+        chair = glb.Glb(os.path.join(ROOT, 'assets', 'props', 'chair.glb'))
+
+        def lifted(doc):
+            doc['nodes'][0]['translation'] = [0.0, 0.3, 0.0]
+
+        def off_centre(doc):
+            doc['nodes'][0]['translation'] = [2.0, 0.0, 0.0]
+
+        def renamed(doc):
+            doc['nodes'][0]['name'] = 'Chair'
+
+        def two_meshes(doc):
+            doc['nodes'].append(copy.deepcopy(doc['nodes'][0]))
+            doc['scenes'][0]['nodes'].append(len(doc['nodes']) - 1)
+
+        for spoil, expect in ((lifted, 'want the origin on the floor'), (off_centre, 'outside its footprint'),
+                              (renamed, "named 'Chair'"), (two_meshes, 'has 2 mesh nodes')):
+            with self.subTest(spoil.__name__):
+                doc = copy.deepcopy(chair.doc)
+                spoil(doc)
+                path = os.path.join(self.tmp, 'chair_%s.glb' % spoil.__name__)
+                glb.write(path, doc, chair.bin)
+                found = []
+                check_assets.check_prop(path, 'chair', found)
+                self.assertTrue(any(expect in p for p in found), '%s not among %s' % (expect, found))
+        found = []
+        check_assets.check_prop(os.path.join(ROOT, 'assets', 'props', 'chair.glb'), 'chair', found)
+        self.assertEqual(found, [])
+
     def test_a_truncated_file_is_an_error_naming_it(self):
         with open(MOTHER, 'rb') as f:
             data = f.read()

@@ -130,10 +130,12 @@ def main():
     for f in listing(assets):
         print('%-32s %7d bytes' % (f, os.path.getsize(os.path.join(assets, f))))
     if a.sheet:
-        subprocess.run(['xvfb-run', '-a', blender(), '-b', '--factory-startup', '-noaudio', '-P',
-                        os.path.join(HERE, 'contact_sheet.py'), '--', assets, os.path.join(ROOT, 'docs', 'characters.png')],
-                       check=True, stdout=subprocess.DEVNULL, env=blender_env())
-        print('docs/characters.png')
+        for out, extra, size in (('characters.png', [], ('150', '190')), ('props.png', ['props'], ('200', '200'))):
+            subprocess.run(['xvfb-run', '-a', blender(), '-b', '--factory-startup', '-noaudio', '-P',
+                            os.path.join(HERE, 'contact_sheet.py'), '--', assets, os.path.join(ROOT, 'docs', out)] + extra,
+                           check=True, stdout=subprocess.DEVNULL,
+                           env=dict(blender_env(), TILE_W=size[0], TILE_H=size[1]))
+            print('docs/' + out)
     return 0
 
 

@@ -160,6 +160,53 @@ def check_character(path, cid, problems):
     return size
 
 
+PROPS = ['dog', 'dog_bowl', 'plate_breakfast', 'plate_cookies', 'plate_pizza', 'coffee_cup', 'pizza_box', 'bed',
+         'sofa', 'dining_table', 'chair', 'basin', 'toothbrush', 'stove', 'fridge', 'kitchen_counter', 'kitchen_sink',
+         'wardrobe', 'yoga_mat', 'treadmill', 'weights_bench', 'dumbbell', 'vacuum', 'phone', 'television',
+         'car_body', 'car_wheel', 'tree', 'bench', 'street_lamp', 'school_sign', 'sign_coffee', 'sign_pizza']
+AXLE_ORIGIN = {'car_wheel'}          # turns about its axle: the origin is its centre
+
+
+def check_prop(path, pid, problems):
+    def bad(msg):
+        problems.append('%s: %s' % (path, msg))
+    try:
+        g = glb.Glb(path)
+    except (glb.GlbError, ValueError, OSError) as e:
+        bad(str(e))
+        return
+    d = g.doc
+    meshes = [n for n in d.get('nodes', []) if 'mesh' in n]
+    if len(meshes) != 1:
+        bad('has %d mesh nodes, want one' % len(meshes))
+        return
+    if d.get('skins') or d.get('animations'):
+        bad('has a skin or animations; props are static')
+    node = meshes[0]
+    if node.get('name') != pid:
+        bad('mesh node is named %r, want %r' % (node.get('name'), pid))
+    m = g.world_matrix(node['name'])
+    lo, hi = [1e9] * 3, [-1e9] * 3
+    for prim in d['meshes'][node['mesh']]['primitives']:
+        if 'COLOR_0' not in prim['attributes']:
+            bad('has no COLOR_0')
+        for p in g.accessor(prim['attributes']['POSITION']):
+            q = glb.apply(m, p)
+            for k in range(3):
+                lo[k], hi[k] = min(lo[k], q[k]), max(hi[k], q[k])
+    if pid in AXLE_ORIGIN:
+        if any(abs(lo[k] + hi[k]) > 0.02 for k in range(3)):
+            bad('origin is not at its centre')
+    else:
+        if abs(lo[1]) > 0.005:
+            bad('lowest point at %.3f m, want the origin on the floor under it' % lo[1])
+        if not (lo[0] <= 0.0 <= hi[0] and lo[2] <= 0.0 <= hi[2]):
+            bad('origin is outside its footprint')
+    if max(hi[k] - lo[k] for k in range(3)) > 6.0 or max(hi[k] - lo[k] for k in range(3)) < 0.005:
+        bad('size %.2f x %.2f x %.2f m is not a real size' % tuple(hi[k] - lo[k] for k in range(3)))
+    return os.path.getsize(path)
+
+
 def check_manifest(root, problems):
     import build
     mpath = os.path.join(root, 'manifest.json')
@@ -194,6 +241,20 @@ def main(argv):
         size = check_character(p, cid, problems)
         if size:
             print('%-12s %7d bytes' % (cid, size))
+    pdir = os.path.join(root, 'props')
+    readme = os.path.join(pdir, 'README.md')
+    listed = open(readme).read() if os.path.exists(readme) else ''
+    have = sorted(f[:-4] for f in os.listdir(pdir) if f.endswith('.glb')) if os.path.isdir(pdir) else []
+    for pid in PROPS:
+        if pid not in have:
+            problems.append('%s: missing' % os.path.join(pdir, pid + '.glb'))
+    total = 0
+    for pid in have:
+        total += check_prop(os.path.join(pdir, pid + '.glb'), pid, problems) or 0
+        if '`%s`' % pid not in listed:
+            problems.append('%s: does not list %s' % (readme, pid))
+    if have:
+        print('%d props %7d bytes' % (len(have), total))
     check_manifest(root, problems)
     for p in problems:
         print(p)

@@ -162,14 +162,15 @@ def main():
     sc, cam, label = setup()
     tmp = tempfile.mkdtemp(prefix='sheet')
     rows = []           # list of (title, [tile paths])
-    chars = {c: import_char(c) for c in CAST if os.path.exists(os.path.join(ASSETS, 'characters', c + '.glb'))}
+    sections = ONLY or ['outfits', 'faces', 'walk', 'clips:mother', 'clips:son']
+    chars = {c: import_char(c) for c in CAST if os.path.exists(os.path.join(ASSETS, 'characters', c + '.glb'))
+             and sections != ['props']}
     n = 0
 
     def tile(text):
         nonlocal n
         n += 1
         return render_tile(sc, cam, label, text, os.path.join(tmp, 't%04d.png' % n))
-    sections = ONLY or ['outfits', 'faces', 'walk', 'clips:mother', 'clips:son']
     if 'outfits' in sections:
         row = []
         for cid, ch in chars.items():
@@ -227,6 +228,26 @@ def main():
                 aim(cam, 70.0 if side else 20.0, pitch=25.0 if clip in ('lie', 'sleep', 'yoga') else 8.0)
                 row.append(tile('%s %s %.2f' % (cid, clip, ph)))
         hide(ch)
+        rows.append(row)
+    if 'props' in sections:
+        row = []
+        pdir = os.path.join(ASSETS, 'props')
+        for f in sorted(os.listdir(pdir)) if os.path.isdir(pdir) else []:
+            if not f.endswith('.glb'):
+                continue
+            before = set(bpy.data.objects)
+            bpy.ops.import_scene.gltf(filepath=os.path.join(pdir, f))
+            objs = [o for o in bpy.data.objects if o not in before]
+            lo = [min((o.matrix_world @ Vector(c))[k] for o in objs if o.type == 'MESH' for c in o.bound_box) for k in range(3)]
+            hi = [max((o.matrix_world @ Vector(c))[k] for o in objs if o.type == 'MESH' for c in o.bound_box) for k in range(3)]
+            size = max(hi[k] - lo[k] for k in range(3))
+            center = tuple((lo[k] + hi[k]) / 2 for k in range(3))
+            floor = bpy.data.objects['floor']
+            floor.scale = (size, size, 1.0)
+            aim(cam, 35.0, center=center, scale=size * 1.35, pitch=25.0)
+            row.append(tile(f[:-4]))
+            for o in objs:
+                bpy.data.objects.remove(o)
         rows.append(row)
     # stitch: rows wrap at 14 tiles
     per = 14

@@ -291,8 +291,9 @@ def rbox(center, size, bevel=0.01):
     return p
 
 
-def lathe(axis0, axis1, profile, n=10, squish=None, phase=None, cap0=True, cap1=True, frame_hint=(0.0, 0.0, 1.0)):
+def lathe(axis0, axis1, profile, n=10, squish=None, phase=None, cap0=True, cap1=True, frame_hint=(0.0, 0.0, 1.0),
+          dome=0.5):
     """A sweep along a straight axis; profile is a list of (t, rx, rz) with t in [0, 1]."""
     path = [lerp(axis0, axis1, t) for t, _, _ in profile]
     radii = [(rx, rz) for _, rx, rz in profile]
-    return sweep(path, radii, n=n, cap0=cap0, cap1=cap1, phase=phase, squish=squish, frame_hint=frame_hint)
+    return sweep(path, radii, n=n, cap0=cap0, cap1=cap1, phase=phase, squish=squish, frame_hint=frame_hint, dome=dome)
