@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PRESET ?= release
 
-.PHONY: deps build play test bench asan validate autoplay clean web
+.PHONY: deps build play test bench asan validate autoplay clean web package format
 
 deps:
 	./scripts/install-deps
@@ -25,6 +25,15 @@ bench: build
 
 asan:
 	$(MAKE) test PRESET=asan
+
+# A Debian package of the game (CPack): build/$(PRESET)/familyday_<version>_<arch>.deb.
+package: build
+	cd build/$(PRESET) && cpack -G DEB
+
+# Lays out every C++ file of the tree in the house style (.clang-format);
+# tools/check_format.sh reports what differs without changing anything.
+format:
+	./tools/check_format.sh --fix
 
 clean:
 	rm -rf build

@@ -4,7 +4,8 @@ void tyrerotate::start() { startingRotation = object().local_rotation(); }
 
 void tyrerotate::update() {
   const float deg = rotationSpeed * time().delta_time();
-  object().set_local_rotation(object().local_rotation() * glm::angleAxis(glm::radians(deg), glm::vec3(1, 0, 0)));
+  object().set_local_rotation(object().local_rotation() *
+                              glm::angleAxis(glm::radians(deg), glm::vec3(1, 0, 0)));
 }
 
 void tyrerotate::ResetRotation() { object().set_local_rotation(startingRotation); }
