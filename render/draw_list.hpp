@@ -5,9 +5,14 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
+
+namespace fd::assets {
+struct Model;
+}
 
 namespace fd::render {
 
@@ -56,6 +61,20 @@ struct MeshItem {
   glm::vec4 colour{1.0f};  // alpha below 1 draws the mesh blended, after the opaque ones
   bool casts_shadow = true;
   bool lit = true;  // false: flat colour (markers, glowing guide paths)
+};
+
+// A skinned model in its pose: the parts to draw and one world-space skin matrix a bone
+// (model * bone * inverse bind), then the model's own placement for the parts bound to no
+// bone (Skeleton::static_slot). The renderer skins the vertices on the GPU; the items of one
+// model are drawn instanced.
+struct SkinnedItem {
+  std::shared_ptr<const assets::Model> model;
+  std::vector<int> parts;  // into model->parts
+  std::vector<glm::mat4> bones;
+  glm::vec3 centre{0.0f};  // a sphere holding the model in any pose, for culling
+  float radius = 1.0f;
+  bool casts_shadow = true;
+  std::string clip;  // what it plays, for the stats; empty: none
 };
 
 // UI coordinates are window pixels with the origin at the top-left corner.
@@ -125,6 +144,7 @@ struct DrawList {
   Camera camera;
   Lighting light;
   std::vector<MeshItem> meshes;
+  std::vector<SkinnedItem> skinned;
   std::vector<UiItem> ui;  // drawn in order, later items on top
 };
 

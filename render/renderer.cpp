@@ -14,8 +14,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/assets/model.hpp"
 #include "render/primitive_mesh.hpp"
 #include "render/shader_compat.hpp"
 
@@ -45,6 +48,66 @@ uniform float u_cut;  // nothing higher than this is drawn (the camera's cut-awa
 void main() {
   gl_ClipDistance[0] = u_cut - a_position.y;
   gl_Position = u_light_vp * vec4(a_position, 1.0);
+}
+)";
+
+// Skinned models: the vertices in the bind pose, four joints and weights each; the frame's
+// skin matrices in a float texture, one row a character (four texels a matrix), the row
+// given per instance.
+constexpr const char* kSkinAttribs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in vec4 a_joints;
+layout(location = 4) in vec4 a_weights;
+layout(location = 5) in vec2 a_uv;
+layout(location = 6) in float a_row;
+uniform highp sampler2D u_bones;
+mat4 bone(int j) {
+  ivec2 at = ivec2(j * 4, int(a_row));
+  return mat4(texelFetch(u_bones, at, 0), texelFetch(u_bones, at + ivec2(1, 0), 0),
+              texelFetch(u_bones, at + ivec2(2, 0), 0), texelFetch(u_bones, at + ivec2(3, 0), 0));
+}
+mat4 skin() {
+  mat4 k = bone(int(a_joints.x)) * a_weights.x;
+  if (a_weights.y > 0.0) k += bone(int(a_joints.y)) * a_weights.y;
+  if (a_weights.z > 0.0) k += bone(int(a_joints.z)) * a_weights.z;
+  if (a_weights.w > 0.0) k += bone(int(a_joints.w)) * a_weights.w;
+  return k;
+}
+)";
+
+constexpr const char* kSkinShadowVs = R"(
+uniform mat4 u_light_vp;
+uniform float u_cut;
+void main() {
+  vec4 world = skin() * vec4(a_position, 1.0);
+  gl_ClipDistance[0] = u_cut - world.y;
+  gl_Position = u_light_vp * world;
+}
+)";
+
+constexpr const char* kSkinLitVs = R"(
+uniform mat4 u_view_proj;
+uniform mat4 u_light_vp;
+uniform float u_cut;
+out vec3 v_normal;
+out vec3 v_world;
+out vec4 v_light;
+out vec4 v_colour;
+out float v_lit;
+out vec2 v_uv;
+void main() {
+  mat4 k = skin();
+  vec4 world = k * vec4(a_position, 1.0);
+  v_normal = mat3(k) * a_normal;
+  v_world = world.xyz;
+  v_light = u_light_vp * world;
+  v_colour = a_colour;
+  v_lit = 1.0;
+  v_uv = a_uv;
+  gl_ClipDistance[0] = u_cut - world.y;
+  gl_Position = u_view_proj * world;
 }
 )";
 
@@ -88,6 +151,11 @@ in vec4 v_light;
 in vec4 v_colour;
 in float v_lit;
 out vec4 o_colour;
+#ifdef SKINNED
+uniform sampler2D u_base;
+uniform float u_textured;
+in vec2 v_uv;
+#endif
 
 float sun_visibility(float ndl) {
   vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
@@ -101,6 +169,9 @@ float sun_visibility(float ndl) {
 
 void main() {
   vec3 colour = v_colour.rgb;
+#ifdef SKINNED
+  if (u_textured > 0.5) colour *= texture(u_base, v_uv).rgb;
+#endif
   if (v_lit > 0.5) {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
@@ -275,6 +346,19 @@ struct Range {
   size_t count = 0;
 };
 
+// One vertex of a skinned model, in the bind pose.
+struct SkinVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  std::uint8_t colour[4];
+  std::uint8_t joints[4];
+  glm::vec4 weights;
+  glm::vec2 uv;
+};
+
+// Four texels a matrix, a row a character.
+constexpr int kBoneTexels = 4 * (assets::kMaxBones + 1);
+
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
@@ -390,6 +474,228 @@ struct Renderer::Impl {
                           reinterpret_cast<const void*>(offsetof(UiVertex, shape)));
     glBindVertexArray(0);
     glGenVertexArrays(1, &sky_vao);
+  }
+
+
+  // ---- skinned models ----
+  struct GpuPart {
+    std::vector<assets::MeshPart::Section> sections;  // first index relative to the model's buffer
+    bool textured = false;
+  };
+  struct GpuModel {
+    std::shared_ptr<const assets::Model> model;  // kept alive while its buffers are
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<GpuPart> parts;
+    std::vector<GLuint> textures;
+  };
+  std::unordered_map<const assets::Model*, GpuModel> gpu_models;
+  GLuint skin_shadow_prog = 0, skin_lit_prog = 0;
+  GLuint bone_tex = 0, row_vbo = 0;
+  int bone_rows = 0;
+  std::vector<float> bone_data;
+  std::vector<float> row_data;
+  // One instanced draw: a part of a model for the rows listed from `first` in row_data.
+  struct SkinDraw {
+    GpuModel* gpu;
+    int part;
+    std::size_t first, count;
+  };
+  std::vector<SkinDraw> skin_view, skin_shadow;
+
+  GpuModel* gpu_model(const std::shared_ptr<const assets::Model>& m) {
+    if (!m || !m->has_meshes) return nullptr;
+    if (auto it = gpu_models.find(m.get()); it != gpu_models.end()) return &it->second;
+    GpuModel g;
+    g.model = m;
+    std::vector<SkinVertex> verts;
+    std::vector<std::uint32_t> idx;
+    for (const assets::MeshPart& p : m->parts) {
+      const auto base = static_cast<std::uint32_t>(verts.size());
+      const auto ibase = static_cast<std::uint32_t>(idx.size());
+      for (std::size_t i = 0; i < p.positions.size(); ++i) {
+        SkinVertex v{};
+        v.position = p.positions[i];
+        v.normal = p.normals[i];
+        for (int k = 0; k < 4; ++k) {
+          v.colour[k] = to_byte(p.colours[i][k]);
+          v.joints[k] = p.joints[i][k];
+        }
+        v.weights = p.weights[i];
+        v.uv = p.uvs.empty() ? glm::vec2(0.0f) : p.uvs[i];
+        verts.push_back(v);
+      }
+      for (std::uint32_t k : p.indices) idx.push_back(base + k);
+      GpuPart gp;
+      for (auto sec : p.sections) {
+        sec.first += ibase;
+        gp.textured |= sec.texture >= 0;
+        gp.sections.push_back(sec);
+      }
+      g.parts.push_back(gp);
+    }
+    for (const assets::Texture& t : m->textures) {
+      GLuint tex = 0;
+      glGenTextures(1, &tex);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      g.textures.push_back(tex);
+    }
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SkinVertex)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
+    auto at = [](std::size_t off) { return reinterpret_cast<const void*>(off); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(SkinVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(SkinVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(SkinVertex, colour)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(offsetof(SkinVertex, joints)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SkinVertex, weights)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(SkinVertex, uv)));
+    glBindBuffer(GL_ARRAY_BUFFER, row_vbo);
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribDivisor(6, 1);
+    glBindVertexArray(0);
+    return &gpu_models.emplace(m.get(), std::move(g)).first->second;
+  }
+
+  void release_models() {
+    for (auto& [k, g] : gpu_models) {
+      glDeleteVertexArrays(1, &g.vao);
+      glDeleteBuffers(1, &g.vbo);
+      glDeleteBuffers(1, &g.ibo);
+      if (!g.textures.empty()) glDeleteTextures(static_cast<GLsizei>(g.textures.size()), g.textures.data());
+    }
+    gpu_models.clear();
+  }
+
+  void build_skinning() {
+    glGenTextures(1, &bone_tex);
+    glBindTexture(GL_TEXTURE_2D, bone_tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    bone_rows = 0;
+    glGenBuffers(1, &row_vbo);
+  }
+
+  // Picks the skinned items the view and the light see, writes their skin matrices into the
+  // bone texture (one row each) and groups their parts by model for instanced draws.
+  void gather_skinned(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& light_vp,
+                      float pixels_per_unit) {
+    skin_view.clear();
+    skin_shadow.clear();
+    bone_data.clear();
+    row_data.clear();
+    const auto seen = frustum_planes(view_proj);
+    const auto lit = frustum_planes(light_vp);
+    struct Pick {
+      GpuModel* gpu;
+      const SkinnedItem* item;
+      int row;
+      bool view, shadow;
+    };
+    std::vector<Pick> picks;
+    std::unordered_set<std::string> clips;
+    for (const SkinnedItem& it : list.skinned) {
+      if (it.centre.y - it.radius > list.camera.cut_above) continue;
+      const bool in_view = inside(seen, it.centre, it.radius) &&
+                           it.radius * pixels_per_unit / std::max(glm::length(it.centre - list.camera.position), 1e-3f) >=
+                               0.5f * kMinPixels;
+      const bool in_light = it.casts_shadow && inside(lit, it.centre, it.radius);
+      if (!in_view && !in_light) continue;
+      GpuModel* g = gpu_model(it.model);
+      if (!g || it.bones.size() != it.model->skeleton.bones.size() + 1) continue;
+      const int row = static_cast<int>(picks.size());
+      picks.push_back({g, &it, row, in_view, in_light});
+      const std::size_t at = bone_data.size();
+      bone_data.resize(at + static_cast<std::size_t>(kBoneTexels) * 4, 0.0f);
+      std::memcpy(&bone_data[at], glm::value_ptr(it.bones[0]), it.bones.size() * sizeof(glm::mat4));
+      if (in_view) {
+        ++stats.skinned_characters;
+        if (!it.clip.empty()) clips.insert(it.clip);
+      }
+    }
+    stats.skinned_clips = static_cast<int>(clips.size());
+    if (picks.empty()) return;
+    // Group: for each model and part, the rows that show it.
+    auto group = [&](bool shadow, std::vector<SkinDraw>& out) {
+      std::vector<std::pair<std::pair<GpuModel*, int>, int>> keyed;
+      for (const Pick& p : picks) {
+        if (shadow ? !p.shadow : !p.view) continue;
+        for (int part : p.item->parts)
+          if (part >= 0 && static_cast<std::size_t>(part) < p.gpu->parts.size()) keyed.push_back({{p.gpu, part}, p.row});
+      }
+      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (std::size_t i = 0; i < keyed.size();) {
+        std::size_t j = i;
+        SkinDraw d{keyed[i].first.first, keyed[i].first.second, row_data.size(), 0};
+        while (j < keyed.size() && keyed[j].first == keyed[i].first) row_data.push_back(static_cast<float>(keyed[j++].second));
+        d.count = j - i;
+        out.push_back(d);
+        i = j;
+      }
+    };
+    group(false, skin_view);
+    group(true, skin_shadow);
+    const int rows = static_cast<int>(picks.size());
+    glBindTexture(GL_TEXTURE_2D, bone_tex);
+    if (rows > bone_rows) {
+      bone_rows = std::max(rows, std::max(8, bone_rows * 2));
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kBoneTexels, bone_rows, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kBoneTexels, rows, GL_RGBA, GL_FLOAT, bone_data.data());
+    glBindBuffer(GL_ARRAY_BUFFER, row_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(row_data.size() * sizeof(float)), row_data.data(), GL_STREAM_DRAW);
+  }
+
+  void draw_skinned(const std::vector<SkinDraw>& draws, GLuint prog, bool lit_pass) {
+    if (draws.empty()) return;
+    glUseProgram(prog);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bone_tex);
+    glUniform1i(uniform(prog, "u_bones"), 1);
+    if (lit_pass) glUniform1i(uniform(prog, "u_base"), 2);
+    const GLint textured = lit_pass ? uniform(prog, "u_textured") : -1;
+    for (const SkinDraw& d : draws) {
+      glBindVertexArray(d.gpu->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, row_vbo);
+      glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(d.first * sizeof(float)));
+      for (const auto& sec : d.gpu->parts[d.part].sections) {
+        if (lit_pass) {
+          const bool has = sec.texture >= 0 && static_cast<std::size_t>(sec.texture) < d.gpu->textures.size();
+          glUniform1f(textured, has ? 1.0f : 0.0f);
+          if (has) {
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, d.gpu->textures[sec.texture]);
+          }
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sec.count), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<std::size_t>(sec.first) * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(d.count));
+        ++stats.draw_calls;
+      }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
   }
 
   // ---- frame ----
@@ -700,6 +1006,7 @@ struct Renderer::Impl {
     const float pixels_per_unit = static_cast<float>(h) * 0.5f / std::tan(glm::radians(std::clamp(cam.fov_deg, 1.0f, 179.0f)) * 0.5f);
     gather(list, view_proj, light_vp, pixels_per_unit, std::max(list.light.shadow_extent, 1.0f), casters, opaque,
                 blended);
+    gather_skinned(list, view_proj, light_vp, pixels_per_unit);
 
     // Shadow map.
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
@@ -720,6 +1027,12 @@ struct Renderer::Impl {
     glUniformMatrix4fv(uniform(shadow_prog, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
     glUniform1f(uniform(shadow_prog, "u_cut"), cut);
     draw_range(casters);
+    if (!skin_shadow.empty()) {
+      glUseProgram(skin_shadow_prog);
+      glUniformMatrix4fv(uniform(skin_shadow_prog, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
+      glUniform1f(uniform(skin_shadow_prog, "u_cut"), cut);
+      draw_skinned(skin_shadow, skin_shadow_prog, false);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -733,22 +1046,29 @@ struct Renderer::Impl {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(cam.plus_z_forward ? GL_CW : GL_CCW);
-    glUseProgram(lit_prog);
-    glUniformMatrix4fv(uniform(lit_prog, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniformMatrix4fv(uniform(lit_prog, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
-    glUniform1f(uniform(lit_prog, "u_cut"), cut);
     glm::vec3 to_sun = -list.light.sun_direction;
     to_sun = glm::dot(to_sun, to_sun) > 1e-8f ? glm::normalize(to_sun) : glm::vec3(0, 1, 0);
-    glUniform3fv(uniform(lit_prog, "u_sun_dir"), 1, glm::value_ptr(to_sun));
-    glUniform3fv(uniform(lit_prog, "u_sun_colour"), 1, glm::value_ptr(list.light.sun_colour));
-    glUniform3fv(uniform(lit_prog, "u_ambient"), 1, glm::value_ptr(list.light.ambient));
-    glUniform3fv(uniform(lit_prog, "u_fog_colour"), 1, glm::value_ptr(list.light.horizon_colour));
-    glUniform3fv(uniform(lit_prog, "u_camera"), 1, glm::value_ptr(cam.position));
-    glUniform1f(uniform(lit_prog, "u_fog_far"), far_clip);
+    auto lit_uniforms = [&](GLuint prog) {
+      glUseProgram(prog);
+      glUniformMatrix4fv(uniform(prog, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+      glUniformMatrix4fv(uniform(prog, "u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
+      glUniform1f(uniform(prog, "u_cut"), cut);
+      glUniform3fv(uniform(prog, "u_sun_dir"), 1, glm::value_ptr(to_sun));
+      glUniform3fv(uniform(prog, "u_sun_colour"), 1, glm::value_ptr(list.light.sun_colour));
+      glUniform3fv(uniform(prog, "u_ambient"), 1, glm::value_ptr(list.light.ambient));
+      glUniform3fv(uniform(prog, "u_fog_colour"), 1, glm::value_ptr(list.light.horizon_colour));
+      glUniform3fv(uniform(prog, "u_camera"), 1, glm::value_ptr(cam.position));
+      glUniform1f(uniform(prog, "u_fog_far"), far_clip);
+      glUniform1i(uniform(prog, "u_shadow"), 0);
+    };
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
-    glUniform1i(uniform(lit_prog, "u_shadow"), 0);
+    lit_uniforms(lit_prog);
     draw_range(opaque);
+    if (!skin_view.empty()) {
+      lit_uniforms(skin_lit_prog);
+      draw_skinned(skin_view, skin_lit_prog, true);
+    }
 
     // Sky, after the opaque world: its triangle lies on the far plane, so the depth test leaves
     // it only the pixels nothing covers.
@@ -831,13 +1151,17 @@ bool Renderer::init(std::string* error) {
   m.lit_prog = m.shadow_prog ? link(std::string(kWorldAttribs) + kLitVs, kLitFs, error) : 0;
   m.sky_prog = m.lit_prog ? link(kSkyVs, kSkyFs, error) : 0;
   m.ui_prog = m.sky_prog ? link(kUiVs, kUiFs, error) : 0;
-  if (!m.ui_prog) {
+  m.skin_shadow_prog = m.ui_prog ? link(std::string(kSkinAttribs) + kSkinShadowVs, kShadowFs, error) : 0;
+  m.skin_lit_prog =
+      m.skin_shadow_prog ? link(std::string(kSkinAttribs) + kSkinLitVs, std::string("#define SKINNED 1\n") + kLitFs, error) : 0;
+  if (!m.skin_lit_prog) {
     shutdown();
     return false;
   }
   m.build_meshes();
   m.build_shadow_map();
   m.build_ui();
+  m.build_skinning();
   std::string font_error;
   const bool font_ok = m.font.load(kDefaultRegularFont, kDefaultBoldFont, &font_error);
   m.upload_font();
@@ -853,7 +1177,12 @@ void Renderer::shutdown() {
   glDeleteBuffers(1, &m.world_vbo);
   glDeleteBuffers(1, &m.world_ibo);
   m.world_vao = m.world_vbo = m.world_ibo = 0;
-  for (GLuint* p : {&m.shadow_prog, &m.lit_prog, &m.sky_prog, &m.ui_prog}) {
+  m.release_models();
+  glDeleteTextures(1, &m.bone_tex);
+  glDeleteBuffers(1, &m.row_vbo);
+  m.bone_tex = m.row_vbo = 0;
+  m.bone_rows = 0;
+  for (GLuint* p : {&m.shadow_prog, &m.lit_prog, &m.sky_prog, &m.ui_prog, &m.skin_shadow_prog, &m.skin_lit_prog}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }

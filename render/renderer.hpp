@@ -14,6 +14,8 @@ struct RenderStats {
   int draw_calls = 0;
   int meshes = 0;  // drawn in the view, after culling
   int ui_quads = 0;
+  int skinned_characters = 0;  // skinned models drawn in the view
+  int skinned_clips = 0;       // different clips among them
 };
 
 class Renderer {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/anim/character_model.hpp"
+#include "engine/assets/asset_library.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/scene/visual.hpp"
 #include "engine/ui/ui.hpp"
@@ -111,6 +113,10 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
       }
     }
     for (const auto& c : o->components()) {
+      if (auto* cm = dynamic_cast<CharacterModel*>(c.get())) {
+        if (cm->drawn()) add_character(*cm, out);
+        continue;
+      }
       const auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
       if (!mr || mr->color.a <= 0.0f) continue;
       MeshItem m;
@@ -130,6 +136,54 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
     if (!shown(canvas->object())) continue;
     add_ui(canvas->object(), root, root, pointer, true, out);
   }
+}
+
+void SceneView::add_character(CharacterModel& cm, DrawList& out) {
+  const Object& o = cm.object();
+  const glm::mat4 place = o.world_matrix();
+  std::shared_ptr<const assets::Model> m = cm.resolved();
+  if (!m || !m->has_meshes) {
+    // Missing model (logged when it was looked for): a body and a head where it stands.
+    MeshItem body;
+    body.kind = Primitive::Capsule;
+    body.model = place * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.8f, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.45f, 0.55f, 0.35f));
+    body.colour = {0.6f, 0.6f, 0.65f, 1.0f};
+    body.casts_shadow = cm.cast_shadows;
+    out.meshes.push_back(body);
+    MeshItem head = body;
+    head.kind = Primitive::Sphere;
+    head.model = place * glm::translate(glm::mat4(1.0f), glm::vec3(0, 1.55f, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.32f));
+    head.colour = {0.93f, 0.78f, 0.64f, 1.0f};
+    out.meshes.push_back(head);
+    return;
+  }
+  SkinnedItem item;
+  item.model = m;
+  item.casts_shadow = cm.cast_shadows;
+  const std::string outfit = "outfit:" + cm.shown_outfit(*m);
+  for (std::size_t i = 0; i < m->parts.size(); ++i) {
+    const std::string& n = m->parts[i].name;
+    if (n.rfind("outfit:", 0) != 0 || n == outfit) item.parts.push_back(static_cast<int>(i));
+  }
+  // The pose: the clip fading out, then the current one over it by the fade's weight.
+  assets::rest_pose(m->skeleton, pose_);
+  const assets::Clip* now = m->find_clip(cm.current().clip);
+  const assets::Clip* before = cm.fade() < 1.0f ? m->find_clip(cm.previous().clip) : nullptr;
+  if (before) {
+    fading_ = pose_;
+    assets::sample_clip(*before, cm.previous().time, fading_);
+  }
+  if (now) assets::sample_clip(*now, cm.current().time, pose_);
+  if (before) assets::blend_poses(fading_, pose_, cm.fade(), pose_);
+  assets::skin_matrices(m->skeleton, pose_, place, item.bones);
+  item.clip = now ? now->name : std::string();
+  // A sphere round the model that holds it standing, sitting or lying.
+  const float h = std::max(m->bounds_max.y - m->bounds_min.y, 0.5f);
+  const glm::vec3 s = o.lossy_scale();
+  const float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  item.centre = glm::vec3(place * glm::vec4(0.0f, m->bounds_min.y + 0.5f * h, 0.0f, 1.0f));
+  item.radius = h * k;
+  out.skinned.push_back(std::move(item));
 }
 
 void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root_ref,

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "engine/assets/pose.hpp"
 #include "render/draw_list.hpp"
 
 namespace fd {
@@ -14,6 +15,7 @@ class Engine;
 class Object;
 class Button;
 class UiElement;
+class CharacterModel;
 }  // namespace fd
 
 namespace fd::render {
@@ -71,6 +73,10 @@ class SceneView {
   void add_ui(const Object& o, const Rect& parent_ref, const Rect& root_ref, const PointerState& pointer,
               bool is_canvas_root, DrawList& out);
 
+  // A character's model in its pose, or a stand-in while its model is missing.
+  void add_character(CharacterModel& cm, DrawList& out);
+
+  assets::Pose pose_, fading_;
   float scale_ = 1.0f;
   glm::vec2 ref_size_{1280.0f, 720.0f};
   std::vector<Placed> placed_;  // drawing order

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/app/frame_yield.hpp"
+#include "engine/assets/asset_library.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/ui/ui.hpp"
@@ -68,6 +69,8 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     e.log().error("no window: " + error);
     return 1;
   }
+  // The models' meshes too: only a window draws them.
+  assets::asset_library(e).meshes = true;
   Renderer renderer;
   if (!renderer.init(&error)) {
     e.log().error("no renderer: " + error);
@@ -219,6 +222,9 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     const glm::vec3 eye = list.camera.position;
     std::printf("last frame: %d of %zu meshes drawn, %d draw calls, %d UI quads, camera at (%.1f, %.1f, %.1f)\n",
                 st.meshes, list.meshes.size(), st.draw_calls, st.ui_quads, eye.x, eye.y, eye.z);
+    std::printf("skinned: %d characters, %d clips\n", st.skinned_characters, st.skinned_clips);
+    const assets::AssetLibrary& lib = assets::asset_library(e);
+    std::printf("models: %d loaded in %.1f ms, %d missing\n", lib.loaded(), lib.load_ms(), lib.failed());
     std::fflush(stdout);
   }
 

@@ -10,9 +10,20 @@ namespace fd {
 
 Animator* CharacterModel::driver() const {
   if (Animator* a = animator.get()) return a;
-  for (const Object* o = &object(); o; o = o->parent())
-    if (Animator* a = o->get_component<Animator>()) return a;
+  if (Animator* a = found_.get()) return a;
+  for (const Object* o = &object(); o; o = o->parent()) {
+    if (Animator* a = o->get_component<Animator>()) {
+      found_.set(a);
+      return a;
+    }
+  }
   return nullptr;
+}
+
+bool CharacterModel::drawn() const {
+  if (!shown_with.assigned()) return true;
+  const Object* o = shown_with.get();
+  return o && o->active_in_hierarchy() && !o->destroying();
 }
 
 std::string CharacterModel::model_id() const {
@@ -22,10 +33,14 @@ std::string CharacterModel::model_id() const {
 }
 
 std::shared_ptr<const assets::Model> CharacterModel::resolved() {
-  const std::string id = model_id();
-  if (id != model_for_ || (!model_ && !id.empty() && model_for_.empty())) {
+  if (!library_) library_ = &assets::asset_library(engine());
+  const Animator* a = model.empty() ? driver() : nullptr;
+  const std::string& id = a ? a->avatar : model;
+  // Loaded without meshes before a renderer asked for them: load again.
+  const bool want_meshes = model_ && !model_->has_meshes && library_->meshes;
+  if (id != model_for_ || want_meshes) {
     model_for_ = id;
-    model_ = id.empty() ? nullptr : assets::asset_library(engine()).get(assets::Kind::Character, id, &engine());
+    model_ = id.empty() ? nullptr : library_->get(assets::Kind::Character, id, &engine());
     current_ = previous_ = {};
     fade_ = 1.0f;
     warned_outfit_ = false;
@@ -134,6 +149,7 @@ void CharacterModel::reflect(ClassBuilder<CharacterModel>& c) {
       .field("clothes", &CharacterModel::clothes, Optional)
       .field("clip", &CharacterModel::clip)
       .field("animator", &CharacterModel::animator, Optional)
+      .field("shown_with", &CharacterModel::shown_with, Optional)
       .field("cast_shadows", &CharacterModel::cast_shadows);
 }
 

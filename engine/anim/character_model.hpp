@@ -18,6 +18,9 @@
 #include "engine/core/registry.hpp"
 
 namespace fd {
+namespace assets {
+class AssetLibrary;
+}
 
 struct ClipPlay {
   std::string clip;  // empty: none (the rest pose)
@@ -32,6 +35,7 @@ class CharacterModel : public Component {
   std::vector<ObjRef> clothes;   // the clothes objects; empty: this object's children
   std::string clip;              // plays this clip whatever the animator says; empty: chosen
   CompRef<Animator> animator;    // unset: the Animator on this object or the nearest parent
+  ObjRef shown_with;             // set: drawn only while that object is shown too
   bool cast_shadows = true;
 
   static constexpr float kFadeSeconds = 0.2f;
@@ -45,6 +49,8 @@ class CharacterModel : public Component {
   float fade() const { return fade_; }  // weight of current (1: done)
   float speed() const { return speed_; }  // measured, horizontal, m/s
   Animator* driver() const;
+  // Whether the renderer draws it (its own object shown is the caller's part).
+  bool drawn() const;
 
   void on_enable() override;
   void late_update() override;
@@ -53,6 +59,8 @@ class CharacterModel : public Component {
  private:
   void advance(ClipPlay& p, float dt) const;
   std::shared_ptr<const assets::Model> model_;
+  mutable CompRef<Animator> found_;  // the Animator found above, until it goes
+  assets::AssetLibrary* library_ = nullptr;
   std::string model_for_;
   bool have_last_ = false;
   glm::vec3 last_pos_{0.0f};

@@ -10,7 +10,10 @@ std::string AssetLibrary::path_of(Kind kind, const std::string& id) const {
 
 std::shared_ptr<const Model> AssetLibrary::get(Kind kind, const std::string& id, Engine* log_to) {
   const auto key = std::make_pair(static_cast<int>(kind), id);
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (auto it = cache_.find(key); it != cache_.end()) {
+    // Missing stays missing; one without meshes is read again once meshes are wanted.
+    if (!it->second || !meshes || it->second->has_meshes) return it->second;
+  }
   std::shared_ptr<const Model> m;
   std::string error;
   // An id is a plain name: nothing outside the assets folder is ever read.
@@ -42,7 +45,10 @@ void AssetLibrary::put(Kind kind, const std::string& id, std::shared_ptr<const M
 
 AssetLibrary& asset_library(Engine& e) {
   if (AssetLibrary* a = e.find_service<AssetLibrary>()) return *a;
-  return e.add_service(std::make_unique<AssetLibrary>(e.config().assets_dir));
+  // The assets sit beside the scenes unless the app says where.
+  std::string root = e.config().assets_dir;
+  if (root.empty() && !e.config().scenes_dir.empty()) root = e.config().scenes_dir + "/../assets";
+  return e.add_service(std::make_unique<AssetLibrary>(root));
 }
 
 }  // namespace fd::assets

@@ -272,7 +272,7 @@ class Builder {
     globals_.resize(g_.nodes.size());
     for (std::size_t i = 0; i < g_.nodes.size(); ++i) globals_[i] = global_of(static_cast<int>(i));
     skeleton();
-    if (opt_.meshes) meshes();
+    meshes();
     out_.has_meshes = opt_.meshes;
     clips();
   }
@@ -368,6 +368,7 @@ class Builder {
         part = &out_.parts.back();
         part->name = name;
       }
+      if (!opt_.meshes) continue;  // the part's name only (the outfits), no vertices
       // Unskinned parts are placed by their node; below a joint they follow it rigidly.
       const int rigid_bone = skinned ? -1 : bone_above(static_cast<int>(ni));
       const glm::mat4 place = skinned ? glm::mat4(1.0f) : globals_[ni];

@@ -84,7 +84,7 @@ struct Model {
   std::vector<Clip> clips;
   std::vector<Texture> textures;
   glm::vec3 bounds_min{0.0f}, bounds_max{0.0f};  // of every part in the bind pose
-  bool has_meshes = false;  // false when loaded without them (headless)
+  bool has_meshes = false;  // false when loaded without them (headless): parts have names only
 
   int find_part(std::string_view name) const;
   const Clip* find_clip(std::string_view name) const;

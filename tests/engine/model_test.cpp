@@ -71,7 +71,8 @@ TEST(ModelLoader, WithoutMeshesKeepsSkeletonAndClipsOnly) {
   auto m = load(two_bone_character().glb(), &error, false);
   ASSERT_TRUE(m) << error;
   EXPECT_FALSE(m->has_meshes);
-  EXPECT_TRUE(m->parts.empty());
+  EXPECT_EQ(m->outfits(), (std::vector<std::string>{"red", "blue"}));  // the names stay
+  for (const auto& p : m->parts) EXPECT_TRUE(p.positions.empty()) << p.name;
   EXPECT_EQ(m->skeleton.bones.size(), 2u);
   EXPECT_TRUE(m->find_clip("run"));
 }

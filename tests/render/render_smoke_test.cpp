@@ -9,8 +9,11 @@
 #include <memory>
 #include <set>
 
+#include "engine/assets/model.hpp"
+#include "engine/assets/pose.hpp"
 #include "render/renderer.hpp"
 #include "render/window.hpp"
+#include "support/gltf_fixture.hpp"
 
 namespace fd::render {
 namespace {
@@ -237,5 +240,70 @@ TEST_F(RenderSmokeTest, ScreenshotToUnwritablePathFailsAndLeavesNoFile) {
   EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
 }
 
+// The vertex shader skins as engine/assets/pose.hpp does: the two-bone fixture bent 90 degrees
+// at its spine lands where the CPU sum puts it, and two of them draw as one instanced call.
+TEST_F(RenderSmokeTest, SkinnedModelIsDrawnWhereTheCpuSkinningPutsIt) {
+  const auto bytes = test::two_bone_character().glb();
+  std::string error;
+  auto model = assets::load_model_memory(bytes.data(), bytes.size(), "fixture.glb", {}, &error);
+  ASSERT_TRUE(model) << error;
+  const int body = model->find_part("body");
+  auto item_at = [&](glm::vec3 where, bool bent) {
+    SkinnedItem it;
+    it.model = model;
+    it.parts = {body};
+    assets::Pose pose;
+    assets::rest_pose(model->skeleton, pose);
+    if (bent) assets::sample_clip(*model->find_clip("bend"), 1.0f, pose);
+    assets::skin_matrices(model->skeleton, pose, glm::translate(glm::mat4(1.0f), where), it.bones);
+    it.centre = where + glm::vec3(0, 1, 0);
+    it.radius = 2.0f;
+    it.clip = bent ? "bend" : "idle";
+    return it;
+  };
+  DrawList list;
+  list.camera.position = {0.0f, 1.0f, 6.0f};
+  list.camera.fov_deg = 50.0f;
+  list.light.sky_colour = list.light.horizon_colour = {0.1f, 0.9f, 0.1f};  // green where nothing is drawn
+  list.skinned = {item_at({-1.5f, 0, 0}, true), item_at({1.5f, 0, 0}, true)};
+  renderer_->draw(list, kW, kH);
+  EXPECT_EQ(renderer_->stats().skinned_characters, 2);
+  EXPECT_EQ(renderer_->stats().skinned_clips, 1);
+  const std::string path = ::testing::TempDir() + "fd_render_skinned.png";
+  ASSERT_TRUE(renderer_->screenshot(path, &error)) << error;
+  const Image img = load_png(path);
+  ASSERT_TRUE(img.data);
+  // The centroid of the body's first triangle, skinned on the CPU, for both copies.
+  const auto& part = model->parts[body];
+  for (const SkinnedItem& it : list.skinned) {
+    glm::vec3 c(0.0f);
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t v = part.indices[k];
+      c += assets::skin_vertex(it.bones, part.positions[v], part.joints[v], part.weights[v]) / 3.0f;
+    }
+    const glm::ivec2 px = project(list, c);
+    EXPECT_TRUE(is_red(img.at(px.x, px.y))) << "at " << px.x << "," << px.y;
+    // Where the unbent body would be, and the bent one is not: nothing.
+    const glm::ivec2 rest = project(list, glm::vec3(it.bones.back()[3]) + glm::vec3(0.6f, 1.7f, 0.0f));
+    EXPECT_TRUE(is_green(img.at(rest.x, rest.y))) << "at " << rest.x << "," << rest.y;
+  }
+
+  // Unbent, the same pixel of the left copy shows the sky.
+  list.skinned = {item_at({-1.5f, 0, 0}, false)};
+  renderer_->draw(list, kW, kH);
+  ASSERT_TRUE(renderer_->screenshot(path, &error)) << error;
+  const Image rest = load_png(path);
+  glm::vec3 c(0.0f);
+  for (int k = 0; k < 3; ++k) {
+    const std::uint32_t v = part.indices[k];
+    c += assets::skin_vertex(list.skinned[0].bones, part.positions[v], part.joints[v], part.weights[v]) / 3.0f;
+  }
+  const glm::ivec2 px = project(list, c);
+  EXPECT_TRUE(is_red(rest.at(px.x, px.y)));
+  const glm::ivec2 bent_spot = project(list, {-1.5f - 0.167f, 0.833f, 0.0f});
+  EXPECT_TRUE(is_green(rest.at(bent_spot.x, bent_spot.y)));
+}
+
 }  // namespace
 }  // namespace fd::render
+
