@@ -228,12 +228,10 @@ PREFABS = {
                                 obj("right", pos="$right", comps=[mesh("Cylinder", [0.4, 4.0, 0.4], COL["check"], offset=[0, 2.0, 0])]),
                                 obj("bar", pos=[0, 4.0, 0], rot="$barrot",
                                     comps=[mesh("Box", "$bar", COL["check"])])]),
-    # A person: body (the clothes' colour), head and hair. Scale for children.
-    "character": obj("person", scale="$scale", children=[
-        obj("body", comps=[mesh("Capsule", [0.5, 0.62, 0.38], "$body", offset=[0, 0.72, 0])]),
-        obj("head", comps=[mesh("Sphere", [0.34, 0.36, 0.34], "$skin", offset=[0, 1.55, 0])]),
-        obj("hair", comps=[mesh("Sphere", [0.36, 0.24, 0.36], "$hair", offset=[0, 1.66, -0.03])]),
-    ]),
+    # A person: a character model (assets/characters/<model>.glb) in an outfit. Instances add
+    # to the same component the clip it plays and the clothes objects it follows (a mother,
+    # son or daughter wears what the player's model of them wears).
+    "character": obj("person", comps=[C("CharacterModel", model="$model", outfit="$outfit")]),
     # A door leaf that swings open (hidden) while someone stands in the doorway.
     "door": obj("door", comps=[box_col("$zone", [0, 1.2, 0], trigger=True), C("dooranimscript", door="./leaf")],
                 children=[obj("leaf", comps=[mesh("Box", "$leaf", COL["wood"], offset=[0, 1.05, 0])])]),
@@ -255,6 +253,9 @@ PREFABS = {
     ], children=[
         obj("body", comps=[mesh("Box", [1.8, 0.8, 4.2], "$color", offset=[0, 0.75, 0])]),
         obj("cabin", comps=[mesh("Box", [1.6, 0.6, 2.2], COL["car_glass"], offset=[0, 1.45, -0.2])]),
+        # The driver, seen through the windscreen.
+        obj("driver", pos=[-0.4, 0.45, 0.1], comps=[C("CharacterModel", model="driver", outfit="default", clip="drive",
+                                                       cast_shadows=False)]),
     ]),
 }
 
@@ -577,17 +578,20 @@ def town_edge():
 # People, the player, the car
 # ----------------------------------------------------------------------------------------
 
-def model(id, skin, hair, scale, clothes, extra=(), active=True):
-    """A character model on the walking player: head, hair, and clothes (one object each,
-    the body's colour) that the steps switch."""
-    ch = [obj(id + "_skin", comps=[mesh("Capsule", [0.42, 0.6, 0.32], skin, offset=[0, 0.7, 0])]),
-          obj(id + "_head", comps=[mesh("Sphere", [0.34, 0.36, 0.34], skin, offset=[0, 1.55, 0])]),
-          obj(id + "_hair", comps=[mesh("Sphere", [0.36, 0.24, 0.36], hair, offset=[0, 1.66, -0.03])]),
-          obj(id + "_nose", comps=[mesh("Box", [0.06, 0.06, 0.08], skin, offset=[0, 1.55, 0.17])])]
-    for cid, color, shown in clothes:
-        ch.append(obj(cid, active=shown, comps=[mesh("Capsule", [0.52, 0.63, 0.4], color, offset=[0, 0.72, 0])]))
+# The clothes objects the chains show and hide, under the player's models.
+CLOTHES = {
+    "mother": ["motherdress1", "motherdress2", "motherdress3"],
+    "son": ["boyclothe1", "boycloth2"],
+    "daughter": ["girlcloth1", "girlcloth2"],
+}
+
+
+def model(id, outfit, clothes, extra=(), active=True):
+    """A character model on the walking player: the model of the avatar the player's animator
+    has (the chain swaps it), in the outfit of its shown clothes object (a child each)."""
+    ch = [obj(cid, active=shown) for cid, shown in clothes]
     ch += list(extra)
-    return obj(id, scale=[scale] * 3, active=active, children=ch)
+    return obj(id, active=active, comps=[C("CharacterModel", outfit=outfit)], children=ch)
 
 
 def carried(id, kind, size, color, offset, active=False, comps=(), children=()):
@@ -615,14 +619,11 @@ def player():
         C("Animator", avatar="mother", controller="human"),
         C("playerhandler", **PLAYERHANDLER_FIELDS),
     ], children=[
-        model("motherchr1", COL["skin"], COL["hair_m"], 1.0,
-              [("motherdress1", COL["dress1"], True), ("motherdress2", COL["dress2"], False),
-               ("motherdress3", COL["dress3"], False)], extra=mother_props),
-        model("fatherchr1", COL["skin2"], COL["hair_f"], 1.08, [("fatherchr1_suit", COL["father"], True)], active=False),
-        model("boychar1", COL["skin"], COL["hair_b"], 0.72,
-              [("boyclothe1", COL["boy_night"], True), ("boycloth2", COL["boy_uni"], False)], active=False),
-        model("girlchr", COL["skin"], COL["hair_g"], 0.68,
-              [("girlcloth1", COL["girl_night"], True), ("girlcloth2", COL["girl_uni"], False)], active=False),
+        model("motherchr1", "motherdress1",
+              [("motherdress1", True), ("motherdress2", False), ("motherdress3", False)], extra=mother_props),
+        model("fatherchr1", "home", [], active=False),
+        model("boychar1", "boyclothe1", [("boyclothe1", True), ("boycloth2", False)], active=False),
+        model("girlchr", "girlcloth1", [("girlcloth1", True), ("girlcloth2", False)], active=False),
     ])
 
 
@@ -648,6 +649,10 @@ def car():
         obj("car_cabin", comps=[mesh("Box", [1.6, 0.6, 2.2], COL["car_glass"], offset=[0, 1.4, -0.3])]),
         obj("car_roof", comps=[mesh("Box", [1.62, 0.08, 2.0], COL["car"], offset=[0, 1.74, -0.3])]),
         obj("car_lights", comps=[mesh("Box", [1.5, 0.15, 0.05], "#fff3b0", offset=[0, 0.85, 2.11])]),
+        # Whoever the player steers, at the wheel while the driving controls are shown.
+        obj("car_driver", pos=[-0.4, 0.45, 0.1], comps=[
+            C("CharacterModel", clip="drive", animator="player1", shown_with="RccCanvas",
+              clothes=CLOTHES["mother"] + CLOTHES["son"] + CLOTHES["daughter"], outfit="motherdress1")]),
         wheel("car_wfl", [-0.85, 0.35, 1.35]), wheel("car_wfr", [0.85, 0.35, 1.35]),
         wheel("car_wrl", [-0.85, 0.35, -1.35]), wheel("car_wrr", [0.85, 0.35, -1.35]),
     ])
@@ -1035,8 +1040,8 @@ def gameplay_scene():
               RccCanvas="RccCanvas", InstructionPanel="InstructionBox", Garage="Garage",
               breakfast1="breakfast1", boyclothe1="boyclothe1", boycloth2="boycloth2", girlcloth1="girlcloth1",
               girlcloth2="girlcloth2", motherchr1="motherchr1", girlchr="girlchr", boychar1="boychar1",
-              motheranim="player1", playeranim="player1", boyavt="boy", girlavt="girl", motheravt="mother",
-              fatheravt="father", motherdress1="motherdress1", motherdress2="motherdress2", motherdress3="motherdress3",
+              motheranim="player1", playeranim="player1", boyavt="son", girlavt="daughter", motheravt="mother",
+              fatheravt="husband", motherdress1="motherdress1", motherdress2="motherdress2", motherdress3="motherdress3",
               fatherchr1="fatherchr1", lunch1="lunch1", vacumn1="vacumn1", pizzabox="pizzabox")
     CH = CARPLAYERHANDLER_FIELDS
     CH.update(playercar="car", coins=0, cointext="cointext", coinsound="car", checkpoint=0,
