@@ -7,9 +7,12 @@ namespace gameplay {
 
 const char* handler_name(Handler h) {
   switch (h) {
-    case Handler::Foot: return "playerhandler";
-    case Handler::Car: return "carplayerhandler";
-    case Handler::Clean: return "clean";
+    case Handler::Foot:
+      return "playerhandler";
+    case Handler::Car:
+      return "carplayerhandler";
+    case Handler::Clean:
+      return "clean";
   }
   return "?";
 }
@@ -28,8 +31,8 @@ std::string FieldRef::label() const {
 namespace {
 
 using H = Handler;
-#define FOOT(f) FieldRef{Handler::Foot, #f, &playerhandler::f, nullptr}
-#define CAR(f) FieldRef{Handler::Car, #f, nullptr, &carplayerhandler::f}
+#define FOOT(f) (FieldRef{Handler::Foot, #f, &playerhandler::f, nullptr})
+#define CAR(f) (FieldRef{Handler::Car, #f, nullptr, &carplayerhandler::f})
 
 // clang-format off
 const DayTask kTasks[] = {

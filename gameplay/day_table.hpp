@@ -42,11 +42,11 @@ struct DayTask {
   int level = -1;             // -1: on the roads in every level
   const char* tag = nullptr;  // the spot's tag
   Handler by = Handler::Foot;
-  FieldRef way;               // shown while the player heads for the spot
-  bool by_car = false;        // reached driving (the path may end a few metres short)
-  FieldRef cutscene;          // the cutscene the spot opens
-  const char* step = nullptr;  // the method the spot calls by name, on the same controller
-  float delay = 0.0f;          // seconds of game time until the step
+  FieldRef way;                     // shown while the player heads for the spot
+  bool by_car = false;              // reached driving (the path may end a few metres short)
+  FieldRef cutscene;                // the cutscene the spot opens
+  const char* step = nullptr;       // the method the spot calls by name, on the same controller
+  float delay = 0.0f;               // seconds of game time until the step
   const char* text = nullptr;       // the instruction written at the spot
   const char* step_text = nullptr;  // the instruction written by the step
   bool completes = false;           // the level ends here (at the spot, or at its step)

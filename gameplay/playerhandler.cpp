@@ -143,7 +143,8 @@ void playerhandler::into_car(const fd::ObjRef* path_off, const fd::ObjRef* path_
   show(path_on);
 }
 
-void playerhandler::back_to_play(const gameplay::DayTask& t, const fd::ObjRef& model, const fd::ObjRef& path) {
+void playerhandler::back_to_play(const gameplay::DayTask& t, const fd::ObjRef& model,
+                                 const fd::ObjRef& path) {
   hide(ref(t.cutscene));
   show(model);
   show(path);
@@ -454,7 +455,9 @@ void playerhandler::at_mothernightdress(const Task& t, fd::Object& spot) {
   turn();
 }
 
-void playerhandler::at_mothersleeping(const Task& t, fd::Object& spot) { cutscene_start(t, motherchr1, spot); }
+void playerhandler::at_mothersleeping(const Task& t, fd::Object& spot) {
+  cutscene_start(t, motherchr1, spot);
+}
 
 void playerhandler::at_boynightdress(const Task& t, fd::Object& spot) {
   cutscene_start(t, boychar1, spot);

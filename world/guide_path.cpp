@@ -60,7 +60,8 @@ void GuidePath::awake() {
     return;
   }
   if (!(spacing > 0.0f)) {
-    log().error("GuidePath on '" + object().name() + "': spacing must be above 0, is " + std::to_string(spacing));
+    log().error("GuidePath on '" + object().name() + "': spacing must be above 0, is " +
+                std::to_string(spacing));
     return;
   }
   const std::vector<Arrow> arrows = layout(corners, spacing);

@@ -1,6 +1,8 @@
 // The day table against the controllers that play it: every step a row names is a method
 // its controller registers (and every step a controller registers has a row, so it has its
 // text and delay), each level ends exactly once, at its last task, and opens once.
+#include "gameplay/day_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +11,6 @@
 
 #include "engine/core/registry.hpp"
 #include "gameplay/carplayerhandler.hpp"
-#include "gameplay/day_table.hpp"
 #include "gameplay/playerhandler.hpp"
 
 namespace {
@@ -43,7 +44,8 @@ TEST(DayTable, EveryStepIsAMethodOfItsControllerAndEveryControllerStepHasARow) {
     for (const fd::MethodInfo& m : class_of(h).methods) {
       if (others.count(m.name)) continue;
       EXPECT_TRUE(steps[gameplay::handler_name(h)].count(m.name))
-          << gameplay::handler_name(h) << "." << m.name << " is called by name but has no row in the day table";
+          << gameplay::handler_name(h) << "." << m.name
+          << " is called by name but has no row in the day table";
     }
 }
 
@@ -86,7 +88,8 @@ TEST(DayTable, EveryPathAndCutsceneIsARegisteredReferenceOfItsController) {
     if (t.level >= 0 && t.by != Handler::Clean) {
       EXPECT_TRUE(t.way) << t.tag << " has no guide path";
     }
-    EXPECT_EQ(bool(t.cutscene), t.step != nullptr) << t.tag << ": a cutscene and the step that ends it go together";
+    EXPECT_EQ(bool(t.cutscene), t.step != nullptr)
+        << t.tag << ": a cutscene and the step that ends it go together";
   }
   for (const auto& o : gameplay::level_openings()) check(o.cutscene, "opening " + std::to_string(o.level));
 }

@@ -1,6 +1,8 @@
 // Guide paths laid out from their corners: where the arrows stand and which way they point,
 // the arrows as children of a path loaded from a scene file (hidden or not), and the
 // corner data a path refuses with an error instead of laying out.
+#include "world/guide_path.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/scene/visual.hpp"
 #include "support/engine_fixture.hpp"
-#include "world/guide_path.hpp"
 
 namespace {
 
@@ -27,14 +28,29 @@ std::vector<LayoutCase> Cases() {
   return {
       {"StraightLegInEvenSteps", {{0, 0, 0}, {0, 0, 4}}, 2.0f, {{0, 0, 0}, {0, 0, 2}, {0, 0, 4}}, {0, 0, 0}},
       // A leg that is no multiple of the spacing gets equal steps, shorter than the spacing.
-      {"UnevenLegInEqualSteps", {{0, 0, 0}, {3, 0, 0}}, 2.0f, {{0, 0, 0}, {1.5f, 0, 0}, {3, 0, 0}}, {90, 90, 90}},
+      {"UnevenLegInEqualSteps",
+       {{0, 0, 0}, {3, 0, 0}},
+       2.0f,
+       {{0, 0, 0}, {1.5f, 0, 0}, {3, 0, 0}},
+       {90, 90, 90}},
       // Each arrow points to the next; the last one along the last leg.
-      {"TurnAtACorner", {{0, 0, 0}, {0, 0, 2}, {-2, 0, 2}}, 2.0f, {{0, 0, 0}, {0, 0, 2}, {-2, 0, 2}}, {0, -90, -90}},
+      {"TurnAtACorner",
+       {{0, 0, 0}, {0, 0, 2}, {-2, 0, 2}},
+       2.0f,
+       {{0, 0, 0}, {0, 0, 2}, {-2, 0, 2}},
+       {0, -90, -90}},
       {"UpARamp", {{0, 0, 0}, {0, 2, 2}}, 4.0f, {{0, 0, 0}, {0, 2, 2}}, {0, 0}},
       // 2.0000000298 m between two float corners is still one 2 m step.
-      {"FloatCornersOneStepApart", {{0, 0, -1.6f}, {0, 0, 0.4f}}, 2.0f, {{0, 0, -1.6f}, {0, 0, 0.4f}}, {0, 0}},
+      {"FloatCornersOneStepApart",
+       {{0, 0, -1.6f}, {0, 0, 0.4f}},
+       2.0f,
+       {{0, 0, -1.6f}, {0, 0, 0.4f}},
+       {0, 0}},
       // Thirds of a metre stand at the nearest millimetre.
-      {"PointsRoundedToTheMillimetre", {{0, 0, 0}, {0, 0, 1}}, 0.4f, {{0, 0, 0}, {0, 0, 0.333f}, {0, 0, 0.667f}, {0, 0, 1}},
+      {"PointsRoundedToTheMillimetre",
+       {{0, 0, 0}, {0, 0, 1}},
+       0.4f,
+       {{0, 0, 0}, {0, 0, 0.333f}, {0, 0, 0.667f}, {0, 0, 1}},
        {0, 0, 0, 0}},
       {"OneCornerOneArrow", {{5, 0, 5}}, 2.0f, {{5, 0, 5}}, {0}},
       {"RepeatedCornerKeepsBothPoints", {{1, 0, 1}, {1, 0, 1}}, 2.0f, {{1, 0, 1}, {1, 0, 1}}, {0, 0}},
@@ -100,8 +116,10 @@ TEST_F(GuidePathScene, CornersItCannotLayOutAreLoggedWithThePathsNameAndGiveNoAr
   };
   const Bad bad[] = {
       {R"({"type": "GuidePath"})", "no corners"},
-      {R"({"type": "GuidePath", "corners": [[0, 0, 0], [0, 0, 4]], "spacing": 0})", "spacing must be above 0"},
-      {R"({"type": "GuidePath", "corners": [[0, 0, 0], [0, 0, 100000]], "spacing": 0.5})", "more than 4096 arrows"},
+      {R"({"type": "GuidePath", "corners": [[0, 0, 0], [0, 0, 4]], "spacing": 0})",
+       "spacing must be above 0"},
+      {R"({"type": "GuidePath", "corners": [[0, 0, 0], [0, 0, 100000]], "spacing": 0.5})",
+       "more than 4096 arrows"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.says);
