@@ -719,7 +719,7 @@ def read_level(n):
 
 def check_level_objects(objs, where):
     """A level file is merged as it is: a class or field the game does not have is an error
-    here (the generated parts leave such things out with a warning instead)."""
+    here, even with --lenient (which only leaves such things out of the generated parts)."""
     for i, o in enumerate(objs):
         at = "%s: objects/%d (%s)" % (where, i, o.get("id", "?")) if isinstance(o, dict) else where
         if not isinstance(o, dict):
