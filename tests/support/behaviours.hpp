@@ -19,10 +19,10 @@ class Recorder : public Behaviour {
 
   std::string label;
   ObjRef other;
-  bool log_frames = false;        // also write "update" and "late_update" lines
-  bool destroy_on_enter = false;  // destroys its own object when a trigger is entered
+  bool log_frames = false;                   // also write "update" and "late_update" lines
+  bool destroy_on_enter = false;             // destroys its own object when a trigger is entered
   std::function<void(Recorder&)> on_update;  // a test's own step in update()
-  int again_left = 0;             // how many more times again() schedules itself
+  int again_left = 0;                        // how many more times again() schedules itself
 
   int enters = 0;
   int leaves = 0;

@@ -25,7 +25,8 @@ TEST_F(EngineCore, AllCreationCallbacksOfASceneRunBeforeAnyStart) {
   });
   e().scenes().load("s");
   e().frame();
-  EXPECT_EQ(calls, (std::vector<std::string>{"awake a", "awake b", "enable a", "enable b", "start a", "start b"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"awake a", "awake b", "enable a", "enable b", "start a", "start b"}));
 }
 
 // One frame with something in every phase: each writes its line, and the lines come in the

@@ -93,7 +93,8 @@ TEST_F(RoutineRunnerTest, RoutineOfABehaviourDestroyedThisFrameIsNotResumed) {
   killer.on_update = [this, v = ObjRef(&victim.object())](Recorder&) { e().destroy(v.get()); };
   calls.clear();
   e().frame();
-  EXPECT_EQ(calls, (std::vector<std::string>{"start killer", "start victim", "disable victim", "destroy victim"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"start killer", "start victim", "disable victim", "destroy victim"}));
   EXPECT_EQ(e().routines().live_count(e()), 0u);
 }
 

@@ -1,7 +1,7 @@
 // The input layer: held while something covers the game, as long as any holder holds it.
-#include <gtest/gtest.h>
-
 #include "engine/input/input.hpp"
+
+#include <gtest/gtest.h>
 
 namespace fd {
 namespace {

@@ -1,8 +1,9 @@
 // Trigger callbacks through the engine; bodies moved by code.
+#include "engine/physics/colliders.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.hpp"
-#include "engine/physics/colliders.hpp"
 #include "support/behaviours.hpp"
 
 namespace fd {

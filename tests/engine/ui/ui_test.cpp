@@ -1,10 +1,11 @@
 // The UI model: buttons honour shown and interactable and pass their argument; sliders clamp.
+#include "engine/ui/ui.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/engine.hpp"
-#include "engine/ui/ui.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace fd {
@@ -15,7 +16,9 @@ class Clicker : public Behaviour {
   std::vector<int> got;
   void click() { got.push_back(-1); }
   void pick(int n) { got.push_back(n); }
-  static void reflect(ClassBuilder<Clicker>& c) { c.method("click", &Clicker::click).method("pick", &Clicker::pick); }
+  static void reflect(ClassBuilder<Clicker>& c) {
+    c.method("click", &Clicker::click).method("pick", &Clicker::pick);
+  }
 };
 FD_REGISTER_COMPONENT(Clicker)
 

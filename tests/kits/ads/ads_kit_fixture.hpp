@@ -24,7 +24,8 @@ class AdsKitTest : public fd::test::EngineTest {
     return *kit_;
   }
   // Loads one interstitial; returns whether it filled (nullopt: no answer within 5 s).
-  std::optional<bool> load_interstitial(fd::ads::AdsKit& k, std::shared_ptr<fd::ads::InterstitialAd>* out = nullptr,
+  std::optional<bool> load_interstitial(fd::ads::AdsKit& k,
+                                        std::shared_ptr<fd::ads::InterstitialAd>* out = nullptr,
                                         std::optional<fd::ads::LoadAdError>* error = nullptr) {
     std::optional<bool> result;
     k.primary().load_interstitial("unit/i", {}, [&](std::shared_ptr<fd::ads::InterstitialAd> ad, auto err) {

@@ -1,14 +1,14 @@
 // The ad stand-ins as a kit: late delivery on the main thread, profiles and forced outcomes,
 // loads answered as networks answer them (latency, merged overlapping loads), no input while
 // an ad or the consent form covers the game, and the trace.
+#include "kits/ads/ads_kit.hpp"
+
 #include <gtest/gtest.h>
 
+#include "ads_kit_fixture.hpp"
 #include "engine/physics/colliders.hpp"
-#include "kits/ads/ads_kit.hpp"
 #include "kits/character/character_controller.hpp"
 #include "support/behaviours.hpp"
-
-#include "ads_kit_fixture.hpp"
 
 namespace kits_ads_test {
 namespace {
@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(All, KitProfiles,
                          ::testing::Values(ProfileRow{"Fill", Profile::Fill, false, true, 0, true, true},
                                            ProfileRow{"NoFill", Profile::NoFill, false, false,
                                                       fd::ads::error_code::no_fill, true, true},
-                                           ProfileRow{"InitFail", Profile::InitFail, true, true, 0, false, true},
+                                           ProfileRow{"InitFail", Profile::InitFail, true, true, 0, false,
+                                                      true},
                                            ProfileRow{"Offline", Profile::Offline, false, false,
                                                       fd::ads::error_code::network, true, false}),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -156,14 +157,16 @@ TEST_F(AdsKitTest, FlakyIsASeededMix) {
 
 TEST_F(AdsKitTest, EverySdkCallIsTracedWithItsFiveFields) {
   auto& k = kit();
-  auto view = k.primary().create_banner_view("unit/b", fd::ads::AdSize::medium_rectangle(), fd::ads::AdPosition::BottomLeft);
+  auto view = k.primary().create_banner_view("unit/b", fd::ads::AdSize::medium_rectangle(),
+                                             fd::ads::AdPosition::BottomLeft);
   view->load_ad({});
   view->hide();
   k.consent().is_consent_form_available();
   auto ads = e().trace().events_of("ad");
   ASSERT_EQ(ads.size(), 4u);
   for (auto& ev : ads)
-    for (const char* f : {"sdk", "call", "format", "unit", "outcome"}) EXPECT_TRUE(ev.contains(f)) << ev.dump();
+    for (const char* f : {"sdk", "call", "format", "unit", "outcome"})
+      EXPECT_TRUE(ev.contains(f)) << ev.dump();
   EXPECT_EQ(ads[0]["call"], "create_banner_view");
   EXPECT_EQ(ads[0]["format"], "medium_rectangle");
   EXPECT_EQ(ads[0]["outcome"], "bottom_left");
@@ -211,8 +214,12 @@ class LoadProbe {
           answer(ad && !err, err ? std::to_string(err->code) : "");
         });
         break;
-      case Unit::Banner: view_->load_ad({}); break;
-      case Unit::Placement: k_.second().load("Interstitial", second_listener ? &b_ : &a_); break;
+      case Unit::Banner:
+        view_->load_ad({});
+        break;
+      case Unit::Placement:
+        k_.second().load("Interstitial", second_listener ? &b_ : &a_);
+        break;
     }
   }
   // Network requests that went out for the unit (loads that joined one are not requests).
@@ -220,7 +227,9 @@ class LoadProbe {
     int n = 0;
     for (auto& ev : e_.trace().events_of("ad"))
       n += ev.value("call", "") == "load" && ev.value("outcome", "") != "merged" &&
-           ev.value("format", "") == (unit_ == Unit::FullScreen ? "interstitial" : unit_ == Unit::Banner ? "banner" : "placement");
+           ev.value("format", "") == (unit_ == Unit::FullScreen ? "interstitial"
+                                      : unit_ == Unit::Banner   ? "banner"
+                                                                : "placement");
     return n;
   }
   struct Answer {
@@ -247,7 +256,9 @@ class LoadProbe {
       probe->answer(false, fd::ads::name_of(e));
     }
   };
-  void answer(bool filled, std::string error) { answers.push_back({filled, std::move(error), e_.time().real_time()}); }
+  void answer(bool filled, std::string error) {
+    answers.push_back({filled, std::move(error), e_.time().real_time()});
+  }
   fd::Engine& e_;
   fd::ads::AdsKit& k_;
   Unit unit_;
@@ -317,9 +328,13 @@ TEST_P(MergedLoads, OverlappingLoadsOfOneUnitAreOneRequest) {
   e().frame();
   EXPECT_EQ(probe.requests(), 1);
   switch (GetParam()) {
-    case Unit::FullScreen: EXPECT_EQ(probe.answers.size(), 3u); break;  // one per callback
-    case Unit::Banner: EXPECT_EQ(probe.answers.size(), 1u); break;      // the view's one listener
-    case Unit::Placement:                                               // once per listener
+    case Unit::FullScreen:
+      EXPECT_EQ(probe.answers.size(), 3u);
+      break;  // one per callback
+    case Unit::Banner:
+      EXPECT_EQ(probe.answers.size(), 1u);
+      break;               // the view's one listener
+    case Unit::Placement:  // once per listener
       EXPECT_EQ(probe.answers.size(), 2u);
       EXPECT_EQ(probe.answers_to_b(), 1);
       break;
@@ -341,7 +356,8 @@ TEST_F(AdsKitTest, MergedFullScreenLoadsShareTheOneAd) {
   EXPECT_EQ(probe.requests(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, MergedLoads, ::testing::Values(Unit::FullScreen, Unit::Banner, Unit::Placement),
+INSTANTIATE_TEST_SUITE_P(Units, MergedLoads,
+                         ::testing::Values(Unit::FullScreen, Unit::Banner, Unit::Placement),
                          [](const auto& i) {
                            return std::string(i.param == Unit::FullScreen ? "FullScreen"
                                               : i.param == Unit::Banner   ? "Banner"
@@ -423,7 +439,7 @@ TEST_F(AdsKitTest, NoWalkingUnderAFullScreenAdAndTheGameClockRunsOn) {
   run_seconds(2.5);
   ASSERT_NE(k.full_screen(), nullptr);
   EXPECT_NEAR(walker.position().z, under, 0.02f);  // the held key does not reach her
-  EXPECT_EQ(clock.rings, 1);                        // due under the ad, made on time
+  EXPECT_EQ(clock.rings, 1);                       // due under the ad, made on time
   EXPECT_NEAR(e().time().time() - t0, 2.5, 1.0 / 60);
   EXPECT_EQ(e().time().time_scale(), 1.0f);
   run_seconds(1.0);  // headless, the ad closes itself after 3 s

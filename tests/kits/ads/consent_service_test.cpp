@@ -2,10 +2,9 @@
 // headless), and the answer kept across launches until reset.
 #include <gtest/gtest.h>
 
+#include "ads_kit_fixture.hpp"
 #include "kits/ads/ads_kit.hpp"
 #include "support/temp_dir.hpp"
-
-#include "ads_kit_fixture.hpp"
 
 namespace kits_ads_test {
 namespace {

@@ -2,9 +2,8 @@
 // views, the app-state notifier.
 #include <gtest/gtest.h>
 
-#include "kits/ads/ads_kit.hpp"
-
 #include "ads_kit_fixture.hpp"
+#include "kits/ads/ads_kit.hpp"
 
 namespace kits_ads_test {
 namespace {
@@ -93,7 +92,8 @@ TEST_F(AdsKitTest, RewardIsEarnedOnlyWhenTheAdStayedOpenLongEnough) {
 TEST_F(AdsKitTest, DestroyedAdsAndViewsSayNothingMore) {
   auto& k = kit();
   k.force(Call::BannerLoad, false);
-  auto view = k.primary().create_banner_view("unit/b", fd::ads::AdSize::banner(), fd::ads::AdPosition::Bottom);
+  auto view =
+      k.primary().create_banner_view("unit/b", fd::ads::AdSize::banner(), fd::ads::AdPosition::Bottom);
   int answers = 0;
   view->on_banner_ad_loaded = [&] { ++answers; };
   view->on_banner_ad_load_failed = [&](const fd::ads::LoadAdError&) { ++answers; };

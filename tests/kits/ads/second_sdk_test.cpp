@@ -1,9 +1,8 @@
 // The second network's SDK stand-in: shows only loaded placements, listeners held weakly.
 #include <gtest/gtest.h>
 
-#include "kits/ads/ads_kit.hpp"
-
 #include "ads_kit_fixture.hpp"
+#include "kits/ads/ads_kit.hpp"
 
 namespace kits_ads_test {
 namespace {
@@ -13,7 +12,9 @@ TEST_F(AdsKitTest, SecondNetworkShowsOnlyLoadedPlacementsAndForgetsDestroyedList
   struct L : fd::ads::InitializationListener, fd::ads::LoadListener, fd::ads::ShowListener {
     std::vector<std::string> events;
     void on_initialization_complete() override { events.push_back("init"); }
-    void on_initialization_failed(fd::ads::InitError, const std::string&) override { events.push_back("init_failed"); }
+    void on_initialization_failed(fd::ads::InitError, const std::string&) override {
+      events.push_back("init_failed");
+    }
     void on_ad_loaded(const std::string& p) override { events.push_back("loaded " + p); }
     void on_ad_failed_to_load(const std::string& p, fd::ads::LoadError e, const std::string&) override {
       events.push_back("load_failed " + p + " " + fd::ads::name_of(e));
@@ -39,8 +40,8 @@ TEST_F(AdsKitTest, SecondNetworkShowsOnlyLoadedPlacementsAndForgetsDestroyedList
   run_seconds(4.0);
   // Refused on the device (not initialised yet): answered at once, before the start-up.
   EXPECT_EQ(l->events, (std::vector<std::string>{"load_failed Interstitial NOT_INITIALIZED", "init",
-                                                   "show_failed NOT_READY", "loaded Interstitial", "start",
-                                                   "complete COMPLETED"}));
+                                                 "show_failed NOT_READY", "loaded Interstitial", "start",
+                                                 "complete COMPLETED"}));
   k.second().load("Interstitial", l.get());
   l.reset();  // gone before its answer
   run_seconds(2.0);
