@@ -1,6 +1,8 @@
 #include "app/data_dir.hpp"
 
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace fd::app {
@@ -44,13 +46,23 @@ DataDirs find_data_dirs(const std::string& flag, const char* env_value, const st
   return d;
 }
 
-std::string executable_dir(const char* argv0) {
+std::string executable_dir(const char* argv0, const char* self_link) {
   std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  fs::path self = fs::read_symlink(self_link, ec);
   if (ec || self.empty()) {
     if (!argv0 || !*argv0) return ".";
     fs::path a(argv0);
-    if (!a.has_parent_path()) return ".";  // found on PATH: no folder in argv[0]
+    if (!a.has_parent_path()) {  // started through PATH: the first folder that has it
+      const char* path = std::getenv("PATH");
+      std::string_view rest = path ? path : "";
+      while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const fs::path dir(std::string(rest.substr(0, colon)));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        if (!dir.empty() && fs::is_regular_file(dir / a, ec)) return fs::absolute(dir, ec).string();
+      }
+      return ".";
+    }
     self = fs::absolute(a, ec);
     if (ec) return ".";
   }

@@ -23,7 +23,8 @@ DataDirs find_data_dirs(const std::string& flag, const char* env_value, const st
                         const std::string& game_name);
 
 // The folder of the running executable: /proc/self/exe where there is one, else argv[0]
-// made absolute; "." when neither tells.
-std::string executable_dir(const char* argv0);
+// made absolute (looked up in PATH when it names no folder); "." when nothing tells.
+// `self_link` is where the system shows the running executable (for tests).
+std::string executable_dir(const char* argv0, const char* self_link = "/proc/self/exe");
 
 }  // namespace fd::app

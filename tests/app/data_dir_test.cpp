@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +67,21 @@ TEST_F(DataDirTest, AFolderWithoutABuildListIsPassedOverAndNothingFoundSaysWhere
 TEST(ExecutableDir, IsTheFolderOfTheRunningTest) {
   fs::path dir = fd::app::executable_dir("ignored");
   EXPECT_TRUE(fs::exists(dir / "test_app")) << dir;
+}
+
+// Where the system does not show the running executable: argv[0], made absolute, or looked
+// up in PATH when it names no folder.
+TEST_F(DataDirTest, WithoutTheSystemsLinkArgv0AndPathTell) {
+  const std::string no_link = (root / "no-such-link").string();
+  std::ofstream(root / "bin" / "game") << "";
+  EXPECT_EQ(fd::app::executable_dir((root / "bin" / "game").c_str(), no_link.c_str()), bin());
+
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  ::setenv("PATH", ("/nonexistent:" + bin() + ":/usr/bin").c_str(), 1);
+  EXPECT_EQ(fd::app::executable_dir("game", no_link.c_str()), bin());
+  EXPECT_EQ(fd::app::executable_dir("not-there", no_link.c_str()), ".");
+  ::setenv("PATH", saved.c_str(), 1);
 }
 
 }  // namespace
