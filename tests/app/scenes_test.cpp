@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "ads/AdmobInterstitial.hpp"
+#include "ads/AdsManager.hpp"
 #include "app/validate.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -292,6 +294,36 @@ TEST(SceneFlow, FromTheSplashThroughTheMenusIntoTheFirstLevelByButtons) {
   auto* gm = GamePlayHandler::instance.get();
   ASSERT_NE(gm, nullptr);
   EXPECT_TRUE(gm->GameLevels[0].LevelsObjects->active_self());
+  EXPECT_EQ(errors_of(*e), "");
+}
+
+// The game as it is built: the keyboard's stick held all along does not walk the mother while
+// a full-screen interstitial covers the game; she walks on once it has closed itself.
+TEST(SceneFlow, TheMotherDoesNotWalkUnderAFullScreenAd) {
+  auto e = make_engine();
+  ASSERT_TRUE(e->scenes().load(e->scenes().build().front()));
+  e->run_seconds(4.0);  // the facade started, its interstitial loaded, the consent form answered
+  ASSERT_NE(AdsManager::instance.get(), nullptr);
+  auto* interstitial = AdsManager::instance->object().get_component<AdmobInterstitial>();
+  ASSERT_TRUE(interstitial && interstitial->InterstitialLoded);
+  auto* kit = fd::ads::AdsKit::of(*e);
+  ASSERT_FALSE(kit->consent().form_showing());
+  ASSERT_TRUE(e->scenes().load("GamePlay"));
+  e->run_frames(3);
+  fd::Object* mother = GamePlayHandler::instance->player.get();
+  ASSERT_NE(mother, nullptr);
+
+  AdsManager::instance->ShowMediationAd();
+  e->run_until([&] { return kit->full_screen() != nullptr; }, 300);
+  ASSERT_NE(kit->full_screen(), nullptr);
+  const glm::vec3 under = mother->position();
+  e->input().set_axis("move_y", 1.0f);  // W held from here on
+  e->run_seconds(2.0);
+  ASSERT_NE(kit->full_screen(), nullptr);
+  EXPECT_LT(glm::distance(mother->position(), under), 0.02f);
+  e->run_until([&] { return kit->full_screen() == nullptr; }, 300);
+  e->run_seconds(0.25);
+  EXPECT_GT(glm::distance(mother->position(), under), 0.3f);
   EXPECT_EQ(errors_of(*e), "");
 }
 
