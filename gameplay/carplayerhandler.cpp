@@ -37,6 +37,17 @@ void carplayerhandler::leave_car_at_home() {
   if (playerhandler* p = walking()) p->changetoplayer();
 }
 
+// A drop-off or pick-up: the car parked at `place`, the row's cutscene shown in place of
+// its guide path and the driving controls, the spot gone, the row's step scheduled.
+void carplayerhandler::park_for_cutscene(const Task& t, const fd::ObjRef& place, fd::Object& spot) {
+  park_at(place);
+  show(ref(t.cutscene));
+  hide(ref(t.way));
+  hide(foot(&playerhandler::RccCanvas));
+  destroy(spot);
+  schedule(t);
+}
+
 // The end of a drop-off or pick-up cutscene: the car is given back to the player.
 void carplayerhandler::release_car(const Task& t) {
   write(t.step_text);
@@ -100,12 +111,7 @@ void carplayerhandler::at_checkpoint(const Task&, fd::Object& spot) {
 
 void carplayerhandler::at_dropschool(const Task& t, fd::Object& spot) {
   show(foot(&playerhandler::Garage));
-  park_at(schoolpos);
-  show(ref(t.cutscene));
-  destroy(spot);
-  hide(foot(&playerhandler::RccCanvas));
-  schedule(t);
-  hide(waytoschool);
+  park_for_cutscene(t, schoolpos, spot);
   show(waytopark);
 }
 
@@ -140,12 +146,7 @@ void carplayerhandler::at_cofeeshopparking(const Task& t, fd::Object&) {
 // Level 4.
 
 void carplayerhandler::at_backschoolparking(const Task& t, fd::Object& spot) {
-  park_at(schoolpos);
-  show(ref(t.cutscene));
-  hide(foot(&playerhandler::RccCanvas));
-  destroy(spot);
-  schedule(t);
-  hide(waytoschoolfromshop);
+  park_for_cutscene(t, schoolpos, spot);
   show(waytohomewithchild);
 }
 
@@ -160,13 +161,8 @@ void carplayerhandler::at_backhomewithchild(const Task& t, fd::Object& spot) {
 // Level 6.
 
 void carplayerhandler::at_pickplumber(const Task& t, fd::Object& spot) {
-  show(ref(t.cutscene));
-  park_at(plumberpos);
-  hide(foot(&playerhandler::waytopickplumber));
+  park_for_cutscene(t, plumberpos, spot);
   show(foot(&playerhandler::waybactohomewithplumber));
-  schedule(t);
-  hide(foot(&playerhandler::RccCanvas));
-  destroy(spot);
 }
 
 void carplayerhandler::at_backhomewithplumber(const Task& t, fd::Object& spot) {
@@ -181,13 +177,8 @@ void carplayerhandler::at_backhomewithplumber(const Task& t, fd::Object& spot) {
 
 void carplayerhandler::at_dropplumber(const Task& t, fd::Object& spot) {
   show(foot(&playerhandler::Garage));
-  show(ref(t.cutscene));
-  park_at(plumberpos);
-  hide(foot(&playerhandler::waytodropplumber));
+  park_for_cutscene(t, plumberpos, spot);
   show(waytostore);
-  hide(foot(&playerhandler::RccCanvas));
-  schedule(t);
-  destroy(spot);
 }
 
 void carplayerhandler::at_store(const Task& t, fd::Object&) {

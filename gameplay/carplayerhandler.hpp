@@ -131,6 +131,9 @@ class carplayerhandler : public gameplay::TaskBehaviour {
   static const std::unordered_map<std::string_view, Branch>& tasks();
 
   void park_at(const fd::ObjRef& spot);
+  // Parks at `place` and opens the row's cutscene (shown, its guide path and the driving
+  // controls hidden, the spot destroyed, the row's step scheduled).
+  void park_for_cutscene(const Task& t, const fd::ObjRef& place, fd::Object& spot);
   void leave_car_at_home();
   // The end of the row's cutscene: its step text, the car released, the controls back.
   void release_car(const Task& t);
