@@ -152,6 +152,45 @@ def read_glb(path):
     return doc, rest
 
 
+def compact_animation_views(doc):
+    """The exporter gives every animation accessor a buffer view of its own; one view for all
+    of them (accessors at offsets in it) keeps the JSON small.  LINEAR is the default."""
+    anims = doc.get('animations', [])
+    acc = doc.get('accessors', [])
+    views = doc.get('bufferViews', [])
+    used = set()
+    for a in anims:
+        for smp in a['samplers']:
+            if smp.get('interpolation') == 'LINEAR':
+                del smp['interpolation']
+            used.add(smp['input'])
+            used.add(smp['output'])
+    if not used:
+        return
+    anim_views = {acc[i]['bufferView'] for i in used}
+    other_views = {a['bufferView'] for i, a in enumerate(acc) if i not in used and 'bufferView' in a}
+    if anim_views & other_views or any(views[v].get('byteStride') for v in anim_views):
+        return
+    start = min(views[v].get('byteOffset', 0) for v in anim_views)
+    end = max(views[v].get('byteOffset', 0) + views[v]['byteLength'] for v in anim_views)
+    for i, v in enumerate(views):
+        if i not in anim_views and v.get('byteOffset', 0) < end and v.get('byteOffset', 0) + v['byteLength'] > start:
+            return                    # another view sits inside the range: leave the views alone
+    keep = [i for i in range(len(views)) if i not in anim_views]
+    remap = {old: new for new, old in enumerate(keep)}
+    merged = len(keep)
+    new_views = [views[i] for i in keep] + [{'buffer': 0, 'byteOffset': start, 'byteLength': end - start}]
+    for i, a in enumerate(acc):
+        if 'bufferView' not in a:
+            continue
+        if i in used:
+            a['byteOffset'] = views[a['bufferView']].get('byteOffset', 0) + a.get('byteOffset', 0) - start
+            a['bufferView'] = merged
+        else:
+            a['bufferView'] = remap[a['bufferView']]
+    doc['bufferViews'] = new_views
+
+
 def tidy_glb(path, extras_by_anim=None, scene_extras=None):
     """Rewrites the JSON chunk: each animation's extras typed as the clip says (Blender stores
     booleans as integers) and only rotations on bones plus translation on the hips."""
@@ -166,6 +205,7 @@ def tidy_glb(path, extras_by_anim=None, scene_extras=None):
         anim['channels'] = keep
         if extras_by_anim and anim['name'] in extras_by_anim:
             anim['extras'] = extras_by_anim[anim['name']]
+    compact_animation_views(doc)
     if scene_extras:
         doc['scenes'][doc.get('scene', 0)]['extras'] = scene_extras
     doc['asset']['generator'] = 'familyday tools/assets (Blender glTF exporter)'

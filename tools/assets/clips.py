@@ -40,7 +40,7 @@ def standing(b, p, crouch=0.012, feet=None):
 
 def relax_arms(p, t=0.0, period=3.0, amp=1.0, bend=8.0):
     for s, side in ((1, 'L'), (-1, 'R')):
-        p.turn('upper_arm.' + side, x=1.5 * amp * wave(t, period, 0.1 * s), z=s * 3.0)
+        p.turn('upper_arm.' + side, x=1.5 * amp * wave(t, period, 0.1 * s), z=s * 5.0)
         p.turn('lower_arm.' + side, x=-bend - 2 * amp * wave(t, period, 0.2))
         p.turn('hand.' + side, x=-4.0)
 
@@ -57,7 +57,7 @@ class Gait:
         if run:
             self.S, self.T, self.duty, self.lift = 2.05 * L, 0.68 * g, 0.4, 0.2 * L
         else:
-            self.S, self.T, self.duty, self.lift = 1.75 * L, 0.9 * g, 0.6, 0.1 * L
+            self.S, self.T, self.duty, self.lift = 1.55 * L, 0.78 * g, 0.6, 0.1 * L
         if carry:
             self.S *= 0.9
         self.v = self.S / self.T
@@ -150,7 +150,7 @@ class Gait:
                 p.reach('upper_arm.' + side, 'lower_arm.' + side, 'hand.' + side, target, (s * 0.6, -1.0, -0.3))
                 p.orient('hand.' + side, cr @ eul(x=-75.0, z=s * 80.0))
         else:
-            amp = 42.0 if run else 26.0
+            amp = 42.0 if run else 20.0
             for s, side, off in ((1, 'L', 0.0), (-1, 'R', 0.5)):
                 a = amp * math.cos(2 * math.pi * (ph + off))
                 p.turn('upper_arm.' + side, x=a, z=s * (8.0 if run else 5.0))
