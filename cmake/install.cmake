@@ -10,7 +10,8 @@ include(GNUInstallDirs)
 
 install(TARGETS familyday RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The lookup beside the executable expects bin/ and share/ side by side.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/scenes/ DESTINATION share/${FD_GAME_NAME}/scenes)
+# scenes/levels/ holds the level sources the generator merges into GamePlay.json: not shipped.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/scenes/ DESTINATION share/${FD_GAME_NAME}/scenes PATTERN "levels" EXCLUDE)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/${FD_GAME_NAME}/assets OPTIONAL
         PATTERN "README.md" EXCLUDE)
 
