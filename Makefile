@@ -38,7 +38,7 @@ format:
 clean:
 	rm -rf build
 
-# libFuzzer targets for the scene loader and the settings file, FUZZ_SECONDS each (clang).
+# libFuzzer targets for the scene loader, the settings file and the model loader, FUZZ_SECONDS each (clang).
 .PHONY: fuzz
 fuzz: deps
 	./fuzz/run.sh $(or $(FUZZ_SECONDS),60)

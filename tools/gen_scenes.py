@@ -252,9 +252,9 @@ PREFABS = {
         C("PathFollower", points="$points", speed=7.0, loop=True, turn_speed=180.0),
     ], children=[
         obj("body", comps=[mesh("Box", [1.8, 0.8, 4.2], "$color", offset=[0, 0.75, 0])]),
-        obj("cabin", comps=[mesh("Box", [1.6, 0.6, 2.2], COL["car_glass"], offset=[0, 1.45, -0.2])]),
+        obj("cabin", comps=[mesh("Box", [1.6, 0.6, 2.2], rgba(COL["car_glass"], 0.3), offset=[0, 1.45, -0.2])]),
         # The driver, seen through the windscreen.
-        obj("driver", pos=[-0.4, 0.45, 0.1], comps=[C("CharacterModel", model="driver", outfit="default", clip="drive",
+        obj("driver", pos=[-0.4, 0.35, 0.1], comps=[C("CharacterModel", model="driver", outfit="default", clip="drive",
                                                        cast_shadows=False)]),
     ]),
 }
@@ -646,11 +646,11 @@ def car():
         C("carplayerhandler", **CARPLAYERHANDLER_FIELDS),
     ], children=[
         obj("car_body", comps=[mesh("Box", [1.8, 0.7, 4.2], COL["car"], offset=[0, 0.75, 0])]),
-        obj("car_cabin", comps=[mesh("Box", [1.6, 0.6, 2.2], COL["car_glass"], offset=[0, 1.4, -0.3])]),
+        obj("car_cabin", comps=[mesh("Box", [1.6, 0.6, 2.2], rgba(COL["car_glass"], 0.3), offset=[0, 1.4, -0.3])]),
         obj("car_roof", comps=[mesh("Box", [1.62, 0.08, 2.0], COL["car"], offset=[0, 1.74, -0.3])]),
         obj("car_lights", comps=[mesh("Box", [1.5, 0.15, 0.05], "#fff3b0", offset=[0, 0.85, 2.11])]),
         # Whoever the player steers, at the wheel while the driving controls are shown.
-        obj("car_driver", pos=[-0.4, 0.45, 0.1], comps=[
+        obj("car_driver", pos=[-0.4, 0.35, 0.1], comps=[
             C("CharacterModel", clip="drive", animator="player1", shown_with="RccCanvas",
               clothes=CLOTHES["mother"] + CLOTHES["son"] + CLOTHES["daughter"], outfit="motherdress1")]),
         wheel("car_wfl", [-0.85, 0.35, 1.35]), wheel("car_wfr", [0.85, 0.35, 1.35]),

@@ -1,0 +1,128 @@
+// The whole cast on screen in the game's world, drawn by the real renderer in a window (Mesa's
+// llvmpipe under Xvfb in `make bench`): frame time median and 99th percentile, the time the
+// models took to load, and the process's peak memory.
+//
+//   fd_cast_bench SCENES_DIR [FRAMES] [WxH] [--no-cast] [--shot FILE.png]
+//
+// The GamePlay scene opens at level 0; nine people (every character model, a clip each) stand
+// in a half circle on the front lawn, in front of a camera that looks at them and the house.
+// --no-cast leaves them out: the same view without them, for the cost of the cast alone.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/anim/character_model.hpp"
+#include "engine/assets/asset_library.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/scene/visual.hpp"
+#include "engine/store/store.hpp"
+#include "render/renderer.hpp"
+#include "render/scene_view.hpp"
+#include "render/window.hpp"
+
+namespace {
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: fd_cast_bench SCENES_DIR [FRAMES] [WxH]\n");
+    return 2;
+  }
+  const int frames = argc > 2 ? std::max(10, std::atoi(argv[2])) : 300;
+  int w = 1280, h = 720;
+  if (argc > 3) std::sscanf(argv[3], "%dx%d", &w, &h);
+  bool with_cast = true;
+  std::string shot;
+  for (int i = 4; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--no-cast") with_cast = false;
+    if (a == "--shot" && i + 1 < argc) shot = argv[++i];
+  }
+
+  fd::EngineConfig cfg;
+  cfg.scenes_dir = argv[1];
+  cfg.echo_log = false;
+  cfg.capture_log = true;
+  fd::Engine e(cfg);
+  e.set_store(fd::make_memory_store());
+  fd::render::Window window;
+  std::string error;
+  if (!window.open(w, h, "cast bench", false, &error)) {
+    std::fprintf(stderr, "no window: %s\n", error.c_str());
+    return 1;
+  }
+  window.set_vsync(false);
+  fd::render::Renderer renderer;
+  if (!renderer.init(&error)) {
+    std::fprintf(stderr, "no renderer: %s\n", error.c_str());
+    return 1;
+  }
+  auto& lib = fd::assets::asset_library(e);
+  lib.meshes = true;
+
+  if (!e.scenes().load("GamePlay")) return 1;
+  e.run_frames(3);
+
+  const char* cast[][3] = {{"mother", "motherdress2", "walk"}, {"husband", "office", "talk"},
+                           {"son", "boycloth2", "run"},        {"daughter", "girlcloth2", "wave"},
+                           {"plumber", "overalls", "carry"},   {"shopkeeper", "default", "serve"},
+                           {"teacher", "default", "idle"},     {"gymgoer", "default", "weights"},
+                           {"driver", "default", "walk"}};
+  fd::Object& group = e.create_object("bench_cast");
+  for (int i = 0; i < (with_cast ? 9 : 0); ++i) {
+    fd::Object& o = e.create_object(std::string("bench_") + cast[i][0], &group);
+    const float a = glm::radians(-60.0f + 15.0f * static_cast<float>(i));
+    o.set_position({4.0f * std::sin(a), 0.0f, -17.0f + 4.0f * std::cos(a)});
+    o.set_euler_angles({0.0f, 180.0f + glm::degrees(a), 0.0f});
+    auto& cm = o.add_component<fd::CharacterModel>();
+    cm.model = cast[i][0];
+    cm.outfit = cast[i][1];
+    cm.clip = cast[i][2];
+  }
+  fd::Object& cam = e.create_object("bench_camera");
+  cam.set_position({0.0f, 2.6f, -25.0f});
+  cam.set_euler_angles({12.0f, 0.0f, 0.0f});
+  cam.add_component<fd::Camera>().depth = 1000;
+  e.run_frames(2);
+
+  fd::render::SceneView view;
+  fd::render::DrawList list;
+  std::vector<double> ms;
+  ms.reserve(static_cast<std::size_t>(frames));
+  auto last = std::chrono::steady_clock::now();
+  for (int f = 0; f < frames + 20; ++f) {
+    window.poll();
+    e.frame();
+    view.build(e, window.framebuffer_width(), window.framebuffer_height(), {}, list);
+    renderer.draw(list, window.framebuffer_width(), window.framebuffer_height());
+    window.swap_buffers();
+    const auto now = std::chrono::steady_clock::now();
+    if (f >= 20) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());  // after warming up
+    last = now;
+  }
+  if (!shot.empty() && !renderer.screenshot(shot, &error)) std::fprintf(stderr, "no screenshot: %s\n", error.c_str());
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  const fd::render::RenderStats& st = renderer.stats();
+  std::printf("frame time: median %.2f ms, 99th percentile %.2f ms over %zu frames at %dx%d\n", percentile(ms, 0.5),
+              percentile(ms, 0.99), ms.size(), window.framebuffer_width(), window.framebuffer_height());
+  std::printf("skinned: %d characters, %d clips\n", st.skinned_characters, st.skinned_clips);
+  std::printf("models: %d loaded in %.1f ms, %d missing\n", lib.loaded(), lib.load_ms(), lib.failed());
+  std::printf("peak memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
+  renderer.shutdown();
+  window.close();
+  return 0;
+}
