@@ -74,8 +74,7 @@ int Component::save_add(std::string_view key, int delta) {
     return *v;
   }
   const std::string why = s.last_error();
-  engine_->log().error(std::string(type_name()) + " on '" + object().name() + "': could not add " +
-                       std::to_string(delta) + " to " + std::string(key) + (why.empty() ? "" : ": " + why));
+  log_error("could not add " + std::to_string(delta) + " to " + std::string(key) + (why.empty() ? "" : ": " + why));
   return s.get_int(key);
 }
 

@@ -79,8 +79,7 @@ void Toggle::reflect(ClassBuilder<Toggle>& c) {
 void UiSystem::run_binding(Component& source, const UiBinding& b, std::optional<int> arg) {
   Object* target = b.target.get();
   if (!target) {
-    engine_.log().error(std::string(source.type_name()) + " on '" + source.object().name() +
-                        "': binding to '" + b.method + "' has no target object");
+    source.log_error("binding to '" + b.method + "' has no target object");
     return;
   }
   for (auto& comp : target->components()) {
