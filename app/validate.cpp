@@ -9,6 +9,8 @@
 #include <set>
 
 #include "engine/anim/animation.hpp"
+#include "engine/anim/character_model.hpp"
+#include "engine/assets/asset_library.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/colliders.hpp"
 #include "engine/scene/loader.hpp"
@@ -297,6 +299,49 @@ class SceneCheck {
     if (!any_named("horn")) problem("", "horn", "no object named \"horn\" (the traffic sounds it)");
   }
 
+  // Every person's model can be read and has the outfit and the clips the scene names, the
+  // avatars the chain swaps in included.
+  void characters() {
+    auto& lib = assets::asset_library(e_);
+    auto model_of = [&](const std::string& id, const std::string& object, const std::string& field) {
+      auto m = lib.get(assets::Kind::Character, id);
+      if (!m) problem(object, field, "no character model '" + id + "' (" + lib.path_of(assets::Kind::Character, id) + ")");
+      return m;
+    };
+    std::map<const Object*, std::shared_ptr<const assets::Model>> models;
+    for (CharacterModel* cm : all<CharacterModel>()) {
+      const std::string id = cm->model_id();
+      const std::string where = id_of(cm->object());
+      if (id.empty()) {
+        problem(where, "CharacterModel.model", "names no model and no avatar drives it");
+        continue;
+      }
+      auto m = model_of(id, where, cm->model.empty() ? "Animator.avatar" : "CharacterModel.model");
+      if (!m) continue;
+      models[&cm->object()] = m;
+      // A model that follows the avatar changes with it: its outfit fits the one it is shown with.
+      if (!cm->model.empty() && !cm->outfit.empty() && !m->has_outfit(cm->outfit))
+        problem(where, "CharacterModel.outfit", "model '" + id + "' has no outfit '" + cm->outfit + "'");
+      if (!cm->clip.empty() && !m->find_clip(cm->clip))
+        problem(where, "CharacterModel.clip", "model '" + id + "' has no clip '" + cm->clip + "'");
+    }
+    for (KeyframeClip* k : all<KeyframeClip>()) {
+      for (const Keyframe& key : k->keys) {
+        if (key.what != "clip" || key.s.empty()) continue;
+        const Object* target = key.target.assigned() ? key.target.get() : &k->object();
+        auto it = models.find(target);
+        if (it == models.end()) {
+          problem(id_of(k->object()), "KeyframeClip.keys", "a \"clip\" key targets no character model");
+        } else if (!it->second->find_clip(key.s)) {
+          problem(id_of(k->object()), "KeyframeClip.keys", "model of '" + id_of(*target) + "' has no clip '" + key.s + "'");
+        }
+      }
+    }
+    for (PH* p : all<PH>())
+      for (const std::string* avt : {&p->boyavt, &p->girlavt, &p->motheravt, &p->fatheravt})
+        if (!avt->empty()) model_of(*avt, id_of(p->object()), "playerhandler avatar");
+  }
+
   bool any_tagged(const std::string& t) {
     for (Object* o : e_.all_objects())
       if (o->tag() == t) return true;
@@ -316,10 +361,11 @@ class SceneCheck {
 
 }  // namespace
 
-std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir) {
+std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir, const std::string& assets_dir) {
   std::vector<SceneProblem> out;
   EngineConfig cfg;
   cfg.scenes_dir = scenes_dir;
+  cfg.assets_dir = assets_dir;
   cfg.echo_log = false;
   cfg.capture_log = true;
   Engine probe(cfg);  // reads the tags and the build list
@@ -357,6 +403,7 @@ std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir) {
     ck.bindings();
     ck.splash(build);
     ck.levels_menu();
+    ck.characters();
     if (!ck.all<GamePlayHandler>().empty() || name == "GamePlay") ck.gameplay();
   }
   return out;
@@ -364,7 +411,7 @@ std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir) {
 
 int run_validate(const Options& opt) {
   const std::string& dir = opt.scenes_dir;
-  auto problems = validate_scenes(dir);
+  auto problems = validate_scenes(dir, opt.assets_dir);
   for (auto& p : problems) std::fprintf(stderr, "familyday --validate: %s\n", p.str().c_str());
   if (problems.empty()) {
     std::printf("familyday --validate: every scene of the build is sound (%s)\n", dir.c_str());

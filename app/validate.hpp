@@ -20,8 +20,9 @@ struct SceneProblem {
   std::string str() const;
 };
 
-// Checks every scene of scenes_dir/build.json. Empty when all is well.
-std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir);
+// Checks every scene of scenes_dir/build.json, and the character models its people name (in
+// assets_dir; empty: beside the scenes). Empty when all is well.
+std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir, const std::string& assets_dir = "");
 
 // Prints each problem on stderr and a summary on stdout; 0 when there is none.
 int run_validate(const Options& opt);

@@ -191,7 +191,7 @@ class BrokenScene : public ::testing::Test {
   }
   std::string validate() {
     std::ofstream(dir / "GamePlay.json") << scene.dump();
-    return all_problems(fd::app::validate_scenes(dir.string()));
+    return all_problems(fd::app::validate_scenes(dir.string(), scenes_dir() + "/../assets"));
   }
 
   fs::path dir;
@@ -234,6 +234,24 @@ TEST_F(BrokenScene, EachFaultIsReportedWithItsObjectAndField) {
          (*cut)["params"]["duration"] = 20.0;
        },
        "cutscene2: playerhandler.cutscene2: level 0: the cutscene lasts longer"},
+      {"a person's model does not exist",
+       [](BrokenScene& s) { (*s.find("cutscene1/mother"))["params"]["model"] = "nobody"; },
+       "cutscene1/mother: CharacterModel.model: no character model 'nobody'"},
+      {"an outfit the model lacks",
+       [](BrokenScene& s) { (*s.find("husband_sleeping0"))["params"]["outfit"] = "tuxedo"; },
+       "husband_sleeping0: CharacterModel.outfit: model 'husband' has no outfit 'tuxedo'"},
+      {"a cutscene key names a clip the model lacks",
+       [](BrokenScene& s) {
+         for (auto& k : (*s.find("cutscene1"))["components"][0]["keys"])
+           if (k["what"] == "clip" && k["s"] == "brush") k["s"] = "juggle";
+       },
+       "cutscene1: KeyframeClip.keys: model of 'cutscene1/mother' has no clip 'juggle'"},
+      {"an avatar names no model",
+       [](BrokenScene& s) {
+         for (auto& c : (*s.find("player1"))["components"])
+           if (c["type"] == "playerhandler") c["boyavt"] = "boy";
+       },
+       "player1: playerhandler avatar: no character model 'boy'"},
       {"garbage is missing", [](BrokenScene& s) { ASSERT_TRUE(s.remove("garbage3")); },
        "level 5 holds 9 pieces of garbage; the counter needs 10"},
       {"a tag of the day table is missing",
