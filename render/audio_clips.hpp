@@ -14,7 +14,8 @@ struct ClipInfo {
   bool loops;  // made to repeat without a seam
 };
 
-// "click", "coin", "horn", "engine", "door", "whoosh", "chime".
+// "click", "coin", "horn", "engine", "door", "whoosh", "chime", "step_wood", "step_outdoor",
+// "checkpoint", "jingle", and the music loops "music_menu", "music_day", "music_night".
 const std::vector<ClipInfo>& clip_names();
 
 // The samples of a clip by name; empty for an unknown name.

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/frame_yield.hpp"
 #include "engine/assets/asset_library.hpp"
 #include "engine/audio/audio.hpp"
@@ -24,6 +26,7 @@
 #include "render/pointer_input.hpp"
 #include "render/renderer.hpp"
 #include "render/scene_view.hpp"
+#include "render/sound_scape.hpp"
 #include "render/web_touch.hpp"
 #include "render/window.hpp"
 
@@ -84,6 +87,11 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
   AudioDevice device;
   device.open();  // silent without a device
   EngineAudio sound;
+  // Music, the engine, footsteps and the level's jingle: the sounds no scene places.
+  SoundScape scape;
+  SoundStateReader scape_reader;
+  SoundScapePlayer scape_player;
+  const int scape_listener = e.trace().add_listener([&scape](const nlohmann::json& line) { scape.on_event(line); });
   sound.attach(e.audio());
 
   window.on_focus = [&e](bool focused) { raise_app_state(e, focused); };
@@ -186,6 +194,8 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
 
     e.frame();  // draws through on_draw
     sound.pump(e.audio(), device, &e.log());
+    const float dt = e.time().delta_time();
+    scape_player.apply(scape.update(scape_reader.read(e, ads.modal(), dt), dt), device, e.audio());
 
     const double since_start = Seconds(SteadyClock::now() - start).count();
     ++frames;
@@ -228,6 +238,8 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     std::fflush(stdout);
   }
 
+  e.trace().remove_listener(scape_listener);
+  scape_player.stop(device);
   e.on_draw = nullptr;
   e.audio().set_backend_attached(false);
   renderer.shutdown();  // needs the context: before the window goes

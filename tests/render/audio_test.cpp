@@ -64,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClipCase{"click", 0.02, 0.1, 1500.0, 700.0}, ClipCase{"coin", 0.2, 0.8, 1318.5, 600.0},
                       ClipCase{"horn", 0.45, 0.55, 400.0, 700.0}, ClipCase{"engine", 0.5, 2.0, 55.0, 300.0},
                       ClipCase{"door", 0.2, 1.0, 90.0, 1500.0}, ClipCase{"whoosh", 0.3, 1.0, 0.0, 0.0},
-                      ClipCase{"chime", 0.8, 2.5, 523.25, 300.0}),
+                      ClipCase{"chime", 0.8, 2.5, 523.25, 300.0}, ClipCase{"step_wood", 0.08, 0.2, 0.0, 0.0},
+                      ClipCase{"step_outdoor", 0.1, 0.25, 0.0, 0.0},
+                      ClipCase{"checkpoint", 0.4, 0.7, 1174.66, 600.0}, ClipCase{"jingle", 2.0, 3.0, 523.25, 300.0},
+                      ClipCase{"music_menu", 7.5, 8.5, 0.0, 0.0}, ClipCase{"music_day", 9.0, 10.0, 0.0, 0.0},
+                      ClipCase{"music_night", 13.0, 14.0, 0.0, 0.0}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(Clips, HornHasBothTones) {
