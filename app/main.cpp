@@ -1,6 +1,8 @@
 #include "app/main.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -16,7 +18,25 @@
 
 namespace fd::app {
 
+namespace {
+int run_main_inner(int argc, char** argv);
+}
+
+// What the run printed must have reached standard output (the autoplay's summary, the
+// validator's verdict): a full disk or a closed file there fails the run.
 int run_main(int argc, char** argv) {
+  int rc = run_main_inner(argc, argv);
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "%s: standard output could not be written: %s\n", identity::name,
+                 errno ? std::strerror(errno) : "a write failed");
+    if (rc == 0) rc = 1;
+  }
+  return rc;
+}
+
+namespace {
+int run_main_inner(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto opt = parse_options(args, error);
@@ -46,5 +66,6 @@ int run_main(int argc, char** argv) {
   if (!opt->dump_day.empty()) return run_dump_day(*opt);
   return run_session(*opt);
 }
+}  // namespace
 
 }  // namespace fd::app

@@ -1,22 +1,22 @@
 #include "app/options.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 namespace fd::app {
 
 namespace {
-bool to_int(const std::string& s, int& out) {
+template <class I>
+bool to_int(const std::string& s, I& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
+// A plain finite decimal number: no "nan", "inf", hex or spaces.
 bool to_double(const std::string& s, double& out) {
-  try {
-    std::size_t n = 0;
-    out = std::stod(s, &n);
-    return n == s.size();
-  } catch (...) {
-    return false;
-  }
+  if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 }  // namespace
 
@@ -45,7 +45,7 @@ usage: familyday [options]
   --at SECONDS           when to take the screenshot (game start = 0, real time)
   --stats                print frame-time median and 99th percentile at exit
   --size WxH             window size (default 1280x720)
-  --quiet                fewer log lines on stderr
+  --quiet                no info lines on stderr (errors still show)
   --trace-poses SECONDS  also trace where the shown "Player" objects are, every SECONDS of
                          real time, flushing each line (for tools that play by keyboard)
 )";
@@ -55,19 +55,32 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // A flag's value never starts with "--": that is the next flag, and the value is missing.
     auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
         error = a + " needs a value";
         return false;
       }
       out = args[++i];
       return true;
     };
-    auto int_value = [&](int& out, int min) {
+    auto int_value = [&](auto& out, long long min) {
       std::string v;
       if (!value(v)) return false;
-      if (!to_int(v, out) || out < min) {
+      if (!to_int(v, out) || static_cast<long long>(out) < min) {
         error = a + " needs a whole number" + (min > 0 ? " from " + std::to_string(min) : "") + ", not '" + v + "'";
+        return false;
+      }
+      return true;
+    };
+    // Seconds: a finite number from `min` (above it when `above`) to `max`.
+    auto seconds_value = [&](double& out, double min, bool above, double max) {
+      std::string v;
+      if (!value(v)) return false;
+      if (!to_double(v, out) || (above ? out <= min : out < min) || out > max) {
+        char range[96];
+        std::snprintf(range, sizeof range, "%s %g to %g", above ? "above" : "from", min, max);
+        error = a + " needs seconds " + range + ", not '" + v + "'";
         return false;
       }
       return true;
@@ -97,27 +110,19 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
     }
-    else if (a == "--seed") { int s; if (!int_value(s, 0)) return std::nullopt; o.seed = static_cast<unsigned>(s); }
+    else if (a == "--seed") { if (!int_value(o.seed, 0)) return std::nullopt; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
-    else if (a == "--at") {
-      std::string v;
-      if (!value(v)) return std::nullopt;
-      if (!to_double(v, o.screenshot_at) || o.screenshot_at < 0) { error = "--at needs seconds, not '" + v + "'"; return std::nullopt; }
-    }
+    else if (a == "--at") { if (!seconds_value(o.screenshot_at, 0.0, false, 1.0e6)) return std::nullopt; }
     else if (a == "--stats") o.stats = true;
     else if (a == "--quiet") o.quiet = true;
-    else if (a == "--trace-poses") {
-      std::string v;
-      if (!value(v)) return std::nullopt;
-      if (!to_double(v, o.trace_poses) || o.trace_poses <= 0) { error = "--trace-poses needs seconds, not '" + v + "'"; return std::nullopt; }
-    }
+    else if (a == "--trace-poses") { if (!seconds_value(o.trace_poses, 0.0, true, 3600.0)) return std::nullopt; }
     else if (a == "--size") {
       std::string v;
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
       if (x == std::string::npos || !to_int(v.substr(0, x), o.width) || !to_int(v.substr(x + 1), o.height) ||
-          o.width < 64 || o.height < 64) {
-        error = "--size takes WIDTHxHEIGHT, not '" + v + "'";
+          o.width < 64 || o.height < 64 || o.width > kMaxWindowSide || o.height > kMaxWindowSide) {
+        error = "--size takes WIDTHxHEIGHT, each from 64 to " + std::to_string(kMaxWindowSide) + ", not '" + v + "'";
         return std::nullopt;
       }
     }
@@ -126,6 +131,25 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       return std::nullopt;
     }
   }
+  // Flags that contradict each other are refused, not resolved behind the user's back.
+  struct Conflict {
+    bool both;
+    const char* message;
+  };
+  const Conflict conflicts[] = {
+      {o.validate && o.autoplay, "--validate checks the scenes and exits; it does not play (drop --autoplay)"},
+      {o.validate && !o.dump_day.empty(), "--validate and --dump-day each do one thing and exit; give one"},
+      {!o.dump_day.empty() && o.autoplay, "--dump-day writes the day table and exits; it does not play"},
+      {o.memory_store && !o.data_dir.empty(), "--memory-store keeps no data folder; --data-dir names one: give one"},
+      {o.headless && !o.screenshot.empty(), "--screenshot needs the window; --headless has none"},
+      {o.screenshot_at >= 0.0 && o.screenshot.empty(), "--at says when to take the --screenshot; give --screenshot"},
+      {o.trace_poses > 0.0 && o.trace_file.empty(), "--trace-poses writes into the trace; give --trace FILE"},
+  };
+  for (const auto& c : conflicts)
+    if (c.both) {
+      error = c.message;
+      return std::nullopt;
+    }
   return o;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the familyday executable.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool headless = false;
-  int frames = -1;  // stop after N frames (-1: until quit or the autoplay ends)
+  int64_t frames = -1;  // stop after N frames (-1: until quit or the autoplay ends)
   std::string data_dir;
   bool memory_store = false;
   std::string trace_file;
@@ -32,7 +33,12 @@ struct Options {
   double trace_poses = 0.0;  // seconds between pose lines in the trace (0: none)
 };
 
-// Parses argv; on a bad flag returns nullopt with a message in `error`.
+// The largest window --size takes on each side (GL implementations stop at 16384).
+inline constexpr int kMaxWindowSide = 16384;
+
+// Parses argv; on a bad flag, a flag without its value (the next flag is never taken as
+// one), a value out of bounds or flags that contradict each other, returns nullopt with a
+// message in `error`.
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
 std::string usage();
 

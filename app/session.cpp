@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/autopilot.hpp"
+#include "app/stop_signals.hpp"
 #include "app/identity.hpp"
 #ifdef FD_WINDOWED
 #include "render/windowed_runner.hpp"
@@ -23,11 +24,45 @@ SessionHooks& session_hooks() {
   return h;
 }
 
+namespace {
+// Whether `a` and `b` name the same file (also through links, or before either exists).
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec) && !ec) return true;
+  auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+  auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+  return !ca.empty() && ca == cb;
+}
+
+// The trace truncates its file: it must never be one of the settings store's files.
+bool trace_would_hit_the_store(const Options& opt, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  (void)opt;
+  (void)error;
+  return false;
+#else
+  if (opt.trace_file.empty()) return false;
+  const std::string dir = opt.data_dir.empty() ? default_data_dir(identity::name) : opt.data_dir;
+  for (const char* f : {"settings.db", "settings.db-journal", "settings.db-wal", "settings.db-shm", "settings.lock"}) {
+    const std::filesystem::path store_file = std::filesystem::path(dir) / f;
+    if (same_file(opt.trace_file, store_file)) {
+      error = "--trace " + opt.trace_file + " is the settings store's file " + store_file.string() +
+              "; writing the trace there would destroy the saved progress: give another file";
+      return true;
+    }
+  }
+  return false;
+#endif
+}
+}  // namespace
+
 std::unique_ptr<Engine> make_engine(const Options& opt, std::string& error) {
+  if (trace_would_hit_the_store(opt, error)) return nullptr;
   EngineConfig cfg;
   cfg.scenes_dir = opt.scenes_dir;
   cfg.assets_dir = opt.assets_dir;
-  cfg.echo_log = !opt.quiet;
+  // --quiet hides the info lines; errors always show.
+  cfg.echo_info = !opt.quiet;
   auto e = std::make_unique<Engine>(cfg);
   e->app().application_identifier = identity::app_id;
   if (!opt.trace_file.empty() && !e->trace().open(opt.trace_file, &error)) return nullptr;
@@ -105,7 +140,7 @@ static int run_loop(Engine& e, const Options& opt) {
 }
 
 int run_headless(Engine& e, const Options& opt) {
-  int frames = 0;
+  int64_t frames = 0;  // 64 bits: an endless headless run passes 2^31 frames in hours
   while (!e.app().quit_requested()) {
     if (opt.frames >= 0 && frames >= opt.frames) break;
     e.frame();
@@ -116,41 +151,101 @@ int run_headless(Engine& e, const Options& opt) {
 }
 
 namespace {
-// The autopilot starts from an empty data folder unless one is given.
-std::string make_temp_data_dir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(identity::name) + "-autoplay-XXXXXX")).string();
-  if (!mkdtemp(tmpl.data())) return {};
-  return tmpl;
+// The autopilot starts from an empty data folder unless one is given; the folder goes with
+// the run, however the run ends.
+class TempDataDir {
+ public:
+  TempDataDir() {
+    std::error_code ec;
+    auto base = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::string tmpl = (base / (std::string(identity::name) + "-autoplay-XXXXXX")).string();
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+  }
+  ~TempDataDir() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDataDir(const TempDataDir&) = delete;
+  TempDataDir& operator=(const TempDataDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A scene of the build with no file: told at the start, not when the player gets there.
+bool build_scenes_present(Engine& e, const Options& opt) {
+  bool ok = true;
+  for (const auto& name : e.scenes().build()) {
+    const std::string file = opt.scenes_dir + "/" + name + ".json";
+    std::error_code ec;
+    auto st = std::filesystem::status(file, ec);
+    const char* why = nullptr;
+    if (!std::filesystem::exists(st)) why = "there is no such file";
+    else if (!std::filesystem::is_regular_file(st)) why = "it is not a regular file";
+    if (why) {
+      std::fprintf(stderr, "%s: the build list names scene '%s' but %s: %s\n", identity::name, name.c_str(),
+                   file.c_str(), why);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// The trace's last lines reached its file: else the run failed, whatever else it did.
+int finish_trace(Engine& e, int rc) {
+  if (!e.trace().close()) {
+    std::fprintf(stderr, "%s: the trace %s was not written whole: %s\n", identity::name, e.trace().path().c_str(),
+                 e.trace().write_error().c_str());
+    if (rc == 0) rc = 1;
+  }
+  return rc;
 }
 }  // namespace
 
 int run_session(const Options& given) {
   Options opt = given;
-  std::string temp_dir;
+  std::unique_ptr<TempDataDir> temp;
   if (opt.autoplay && opt.data_dir.empty() && !opt.memory_store) {
-    temp_dir = make_temp_data_dir();
-    opt.data_dir = temp_dir;
-    if (temp_dir.empty()) opt.memory_store = true;
+    temp = std::make_unique<TempDataDir>();
+    opt.data_dir = temp->path();
+    if (temp->path().empty()) opt.memory_store = true;
   }
   std::string error;
   auto e = make_engine(opt, error);
   if (!e) {
-    std::fprintf(stderr, "familyday: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", identity::name, error.c_str());
     return 2;
   }
   std::string first = opt.scene;
   if (first.empty()) {
     if (e->scenes().build().empty()) {
       std::fprintf(stderr, "%s: the build list has no scenes (%s/build.json)\n", identity::name, opt.scenes_dir.c_str());
-      return 1;
+      return finish_trace(*e, 1);
     }
     first = e->scenes().build().front();
   }
-  if (!e->scenes().load(first)) return 1;
-  if (!opt.autoplay) return run_loop(*e, opt);
+  if (!build_scenes_present(*e, opt)) return finish_trace(*e, 1);
+  // The first scene is checked now: a broken one ends the run with its errors (logged on
+  // stderr, --quiet or not) instead of a game that waits forever on nothing.
+  if (!e->scenes().load(first)) return finish_trace(*e, 1);
+  if (!e->scenes().prepare(first)) {
+    std::fprintf(stderr, "%s: the first scene '%s' cannot be loaded (errors above)\n", identity::name, first.c_str());
+    return finish_trace(*e, 1);
+  }
 
-  bool ok = false;
-  {
+  install_stop_signals();
+  Engine* eng = e.get();
+  e->add_frame_hook([eng] {
+    if (int sig = stop_signal()) eng->app().quit_on_signal(signal_name(sig));
+  });
+
+  int rc = 0;
+  if (!opt.autoplay) {
+    rc = run_loop(*e, opt);
+  } else {
     Autopilot::Config cfg;
     cfg.only_level = opt.autoplay_level;
     Autopilot pilot(*e, cfg);
@@ -158,17 +253,20 @@ int run_session(const Options& given) {
     run_loop(*e, opt);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     pilot.print_summary(wall);
-    // Stopped by --frames or a quit from inside the game before the day was done.
-    if (!pilot.finished()) std::fprintf(stderr, "familyday: the autoplay did not finish\n");
-    ok = pilot.succeeded();
+    // Stopped by --frames, a signal or a quit from inside the game before the day was done.
+    if (!pilot.finished() && !stop_signal()) std::fprintf(stderr, "%s: the autoplay did not finish\n", identity::name);
+    rc = pilot.succeeded() ? 0 : 1;
+  }
+  if (int sig = stop_signal()) {
+    // The quit record is the trace's last line; then the store closes with the engine.
+    rc = finish_trace(*e, 128 + sig);
+    std::fprintf(stderr, "%s: stopped by %s\n", identity::name, signal_name(sig));
+  } else {
+    rc = finish_trace(*e, rc);
   }
   std::fflush(stdout);
   e.reset();
-  if (!temp_dir.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(temp_dir, ec);
-  }
-  return ok ? 0 : 1;
+  return rc;
 }
 
 }  // namespace fd::app

@@ -120,13 +120,13 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
 
   const auto start = SteadyClock::now();
   std::vector<double> frame_ms;
-  if (cfg.frames > 0) frame_ms.reserve(static_cast<std::size_t>(cfg.frames));
+  if (cfg.frames > 0) frame_ms.reserve(static_cast<std::size_t>(std::min<int64_t>(cfg.frames, 1 << 20)));
   DeviceAxes axes_before;
   PointerInput touch;
   Touches fingers;
   bool screenshot_done = cfg.screenshot.empty();
   int rc = 0;
-  int frames = 0;
+  int64_t frames = 0;  // 64 bits: an endless run passes 2^32 frames in two years at 60 fps
   auto last = SteadyClock::now();
   window.poll();
   const glm::vec2 first_mouse{window.mouse_x(), window.mouse_y()};

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the engine in a window: real clock, drawing, a person's input, sound.
+#include <cstdint>
 #include <string>
 
 namespace fd {
@@ -13,7 +14,7 @@ struct WindowedConfig {
   int height = 720;
   std::string screenshot;       // write the frame here (PNG) ...
   double screenshot_at = -1.0;  // ... at this real time (s), or at the end of `frames`
-  int frames = -1;              // stop after N frames
+  int64_t frames = -1;          // stop after N frames
   bool stats = false;           // print frame-time median and 99th percentile at exit
   bool visible = true;
 };

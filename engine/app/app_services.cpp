@@ -51,4 +51,9 @@ void AppServices::quit() {
   quit_ = true;
 }
 
+void AppServices::quit_on_signal(const char* signal_name) {
+  if (!quit_) trace_.emit("quit", {{"signal", signal_name}});
+  quit_ = true;
+}
+
 }  // namespace fd

@@ -23,6 +23,8 @@ class AppServices {
   void set_launch_urls(bool on) { launch_ = on; }
 
   void quit();
+  // The quit a signal asks for (SIGINT, SIGTERM): traced with the signal's name.
+  void quit_on_signal(const char* signal_name);
   bool quit_requested() const { return quit_; }
 
   std::string application_identifier;  // the app sets its own

@@ -86,6 +86,7 @@ Engine::Engine(EngineConfig cfg)
       app_(trace_, log_) {
   set_store(nullptr);
   log_.set_echo(cfg_.echo_log);
+  log_.set_echo_info(cfg_.echo_info);
   log_.set_capture(cfg_.capture_log);
   trace_.set_capture(cfg_.capture_trace);
   trace_.stamp = [this](Json& j) {

@@ -42,6 +42,7 @@ struct EngineConfig {
   std::string assets_dir;  // models and clips, beside the scenes: characters/<id>.glb, props/<id>.glb
   double fixed_step = 1.0 / 60.0;  // headless real seconds per frame
   bool echo_log = true;            // log lines to stderr
+  bool echo_info = true;           // ... info lines too, not only errors
   bool capture_log = false;        // keep log lines in memory
   bool capture_trace = false;      // keep trace events in memory
   bool load_tags = true;           // read scenes/tags.json

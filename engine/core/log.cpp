@@ -5,7 +5,7 @@
 namespace fd {
 
 void Log::write(LogLevel level, std::string_view text) {
-  if (echo_) {
+  if (echo_ && (echo_info_ || level == LogLevel::Error)) {
     std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info] ", static_cast<int>(text.size()),
                  text.data());
   }

@@ -25,6 +25,8 @@ class Log {
 
   void set_echo(bool to_stderr) { echo_ = to_stderr; }
   bool echo() const { return echo_; }
+  // Info lines on stderr too (a quiet run shows its errors only).
+  void set_echo_info(bool on) { echo_info_ = on; }
   // Keeps every line in memory (tests read them back).
   void set_capture(bool keep) { capture_ = keep; }
   const std::vector<LogLine>& lines() const { return lines_; }
@@ -37,6 +39,7 @@ class Log {
 
  private:
   bool echo_ = true;
+  bool echo_info_ = true;
   bool capture_ = false;
   std::vector<LogLine> lines_;
   std::vector<std::pair<int, Listener>> listeners_;

@@ -15,7 +15,11 @@ class Trace {
   ~Trace();
   // Writes to `path` (truncated). Returns false with a reason when it cannot be opened.
   bool open(const std::string& path, std::string* error);
-  void close();
+  // Closes the file; false when a line written since open() never reached it (a full disk).
+  bool close();
+  // The first write to the file that failed, with its cause ("" while all went well).
+  const std::string& write_error() const { return write_error_; }
+  const std::string& path() const { return path_; }
   // Keeps events in memory too (tests).
   void set_capture(bool keep) { capture_ = keep; }
   // Flush the file after every line (a reader follows it while the game runs).
@@ -38,7 +42,10 @@ class Trace {
   std::function<void(nlohmann::json&)> stamp;
 
  private:
+  void write_failed(int err);
   std::FILE* file_ = nullptr;
+  std::string path_;
+  std::string write_error_;
   bool capture_ = false;
   bool flush_ = false;
   std::vector<nlohmann::json> events_;

@@ -28,7 +28,35 @@ INSTANTIATE_TEST_SUITE_P(Options, BadFlags,
                                            BadFlag{{"--ads", "sometimes"}, "fill, nofill"},
                                            BadFlag{{"--at", "soon"}, "seconds"},
                                            BadFlag{{"--size", "big"}, "WIDTHxHEIGHT"},
-                                           BadFlag{{"--trace-poses", "0"}, "needs seconds"}),
+                                           BadFlag{{"--trace-poses", "0"}, "needs seconds"},
+                                           // Bounds.
+                                           BadFlag{{"--size", "2147483647x2147483647"}, "from 64 to 16384"},
+                                           BadFlag{{"--size", "100000x720"}, "from 64 to 16384"},
+                                           BadFlag{{"--size", "1280x16385"}, "from 64 to 16384"},
+                                           BadFlag{{"--frames", "99999999999999999999"}, "whole number"},
+                                           BadFlag{{"--screenshot", "a.png", "--at", "nan"}, "--at needs seconds"},
+                                           BadFlag{{"--screenshot", "a.png", "--at", "inf"}, "--at needs seconds"},
+                                           BadFlag{{"--screenshot", "a.png", "--at", "1e300"}, "to 1e+06"},
+                                           BadFlag{{"--screenshot", "a.png", "--at", " 2"}, "--at needs seconds"},
+                                           BadFlag{{"--trace", "t", "--trace-poses", "nan"}, "--trace-poses needs"},
+                                           BadFlag{{"--trace", "t", "--trace-poses", "-inf"}, "--trace-poses needs"},
+                                           BadFlag{{"--trace", "t", "--trace-poses", "0x10"}, "--trace-poses needs"},
+                                           BadFlag{{"--seed", "4294967296"}, "whole number"},
+                                           // A flag missing its value does not take the next flag as one.
+                                           BadFlag{{"--trace", "--headless"}, "--trace needs a value"},
+                                           BadFlag{{"--data-dir", "--memory-store"}, "--data-dir needs a value"},
+                                           BadFlag{{"--frames", "--autoplay"}, "--frames needs a value"},
+                                           BadFlag{{"--scene", "--validate"}, "--scene needs a value"},
+                                           // Flags that contradict each other.
+                                           BadFlag{{"--validate", "--autoplay"}, "--validate"},
+                                           BadFlag{{"--validate", "--autoplay-level", "3"}, "--validate"},
+                                           BadFlag{{"--validate", "--dump-day", "-"}, "give one"},
+                                           BadFlag{{"--dump-day", "-", "--autoplay"}, "--dump-day"},
+                                           BadFlag{{"--memory-store", "--data-dir", "/tmp/x"}, "--memory-store"},
+                                           BadFlag{{"--data-dir", "/tmp/x", "--memory-store"}, "--memory-store"},
+                                           BadFlag{{"--headless", "--screenshot", "a.png"}, "--headless has none"},
+                                           BadFlag{{"--at", "3"}, "give --screenshot"},
+                                           BadFlag{{"--trace-poses", "0.2"}, "give --trace FILE"}),
                          [](const auto& tc) { return "case" + std::to_string(tc.index); });
 
 TEST(Options, GoodFlagsParse) {
@@ -46,6 +74,21 @@ TEST(Options, GoodFlagsParse) {
   EXPECT_TRUE(o->autoplay);
   EXPECT_EQ(o->autoplay_level, 4);
   EXPECT_EQ(o->width, 800);
+}
+
+TEST(Options, EdgesWithinTheBoundsParse) {
+  std::string error;
+  auto o = parse_options({"--frames", "5000000000", "--size", "16384x64", "--screenshot", "s.png", "--at", "0",
+                          "--trace", "t", "--trace-poses", "3600", "--seed", "4294967295", "--dump-day", "-"},
+                         error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->frames, 5000000000LL);  // past 2^32: the frame counters are 64-bit
+  EXPECT_EQ(o->width, 16384);
+  EXPECT_EQ(o->height, 64);
+  EXPECT_EQ(o->screenshot_at, 0.0);
+  EXPECT_EQ(o->trace_poses, 3600.0);
+  EXPECT_EQ(o->seed, 4294967295u);
+  EXPECT_EQ(o->dump_day, "-");  // a lone dash is a value, not a flag
 }
 
 }  // namespace
