@@ -98,4 +98,23 @@ void BM_Load5000ObjectScene(benchmark::State& st) {
 }
 BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
 
+// The game's own level scene as the game loads it: the file read and checked (prefabs,
+// tags, ranges) by the scene manager, then built, with every behaviour's awake.
+void BM_LoadGamePlayScene(benchmark::State& st) {
+  fd::EngineConfig c;
+  c.echo_log = false;
+  c.scenes_dir = FD_BENCH_SCENES;
+  for (auto _ : st) {
+    fd::Engine e(c);
+    auto data = e.scenes().prepare("GamePlay");
+    if (!data) {
+      st.SkipWithError("GamePlay does not load");
+      break;
+    }
+    fd::build_scene(e, *data);
+    benchmark::DoNotOptimize(e.object_count());
+  }
+}
+BENCHMARK(BM_LoadGamePlayScene)->Unit(benchmark::kMillisecond);
+
 }  // namespace
