@@ -27,14 +27,24 @@ void PlayerBadge::start() {
 
 void PlayerBadge::update() {
   fd::Animator* a = animator.get();
-  if (!a || a->avatar == seen_) return;
-  seen_ = a->avatar;
-  const Character* c = character(seen_);
-  if (!c) return;
-  nameText->set_text(c->name);
-  if (auto* f = face.get()) f->color = c->skin;
-  if (auto* h = hair.get()) h->color = c->hair;
-  if (auto* cl = clothes.get()) cl->color = c->clothes;
+  if (!a) return;
+  if (a->avatar != seen_) {
+    seen_ = a->avatar;
+    pending_ = character(seen_);
+  }
+  if (!pending_) return;
+  const fd::Object* c = controls.get();
+  const bool steered = a->object().active_in_hierarchy() && (!controls.assigned() || (c && c->active_in_hierarchy()));
+  if (!steered) return;
+  show(*pending_);
+  pending_ = nullptr;
+}
+
+void PlayerBadge::show(const Character& c) {
+  nameText->set_text(c.name);
+  if (auto* f = face.get()) f->color = c.skin;
+  if (auto* h = hair.get()) h->color = c.hair;
+  if (auto* cl = clothes.get()) cl->color = c.clothes;
   badge->set_active(true);
   cancel_invoke("HideBadge");
   invoke("HideBadge", show_seconds);

@@ -1,7 +1,8 @@
 #pragma once
 // Who is played now: when the steered character changes (the son, the daughter, the husband,
 // back to the mother: the walking player's avatar), a badge with the character's portrait
-// and name shows for a few seconds.
+// and name shows for a few seconds, from the moment the player is given the controls (the
+// swap often happens at the start of a cutscene).
 #include <string>
 
 #include "engine/anim/animation.hpp"
@@ -12,6 +13,7 @@ class PlayerBadge : public fd::Behaviour {
  public:
   fd::CompRef<fd::Animator> animator;  // the walking player's
   fd::ObjRef badge;                    // the badge, hidden at rest
+  fd::ObjRef controls;                 // the on-foot controls; unset: show at once
   fd::CompRef<fd::Text> nameText;
   fd::CompRef<fd::Image> face;  // the portrait: face, hair and clothes
   fd::CompRef<fd::Image> hair;
@@ -33,6 +35,7 @@ class PlayerBadge : public fd::Behaviour {
   static void reflect(fd::ClassBuilder<PlayerBadge>& c) {
     c.field("animator", &PlayerBadge::animator)
         .field("badge", &PlayerBadge::badge)
+        .field("controls", &PlayerBadge::controls, fd::Optional)
         .field("nameText", &PlayerBadge::nameText)
         .field("face", &PlayerBadge::face)
         .field("hair", &PlayerBadge::hair)
@@ -42,5 +45,7 @@ class PlayerBadge : public fd::Behaviour {
   }
 
  private:
+  void show(const Character& c);
   std::string seen_;
+  const Character* pending_ = nullptr;  // changed, waiting for the player to get the controls
 };

@@ -844,9 +844,12 @@ def logo(id, x, y, scale=1.0, name_id=None):
     ])
 
 
-def slider(id, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 36), value=0.0, bindings=None):
+def slider(id, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 36), value=0.0, bindings=None, interactable=True):
+    """A slider; a progress bar is not interactable (no knob, no drag, no focus)."""
     s = C("Slider", minValue=0.0, maxValue=1.0, value=value, anchor_min=list(anchor), anchor_max=list(anchor),
           pos=list(pos), size=list(size))
+    if not interactable:
+        s["interactable"] = False
     if bindings:
         s["onValueChanged"] = bindings
     return obj(id, comps=[s])
@@ -1055,7 +1058,8 @@ def gameplay_scene():
             C("WayGuide", walker="player1", car="car", footControls="PlayerCanvas", carControls="RccCanvas",
               marker="WayMarker", markerLabel="WayDistance", offPathHint="OffPathHint", compass="Compass",
               compassNeedle="CompassNeedle", compassLabel="CompassDistance"),
-            C("PlayerBadge", animator="player1", badge="PlayerBadge", nameText="BadgeName", face="BadgeFace",
+            C("PlayerBadge", animator="player1", badge="PlayerBadge", controls="PlayerCanvas", nameText="BadgeName",
+              face="BadgeFace",
               hair="BadgeHair", clothes="BadgeClothes")]),
         obj("GameManager", comps=[
             C("GamePlayHandler", GameLevels=entries, player="player1", CompletePanel="CompletePanel", pausepnl="pausepnl",
@@ -1090,7 +1094,7 @@ def loading_panel(id, slider_id, text_id, active=False, name=None):
     # Right of the medium rectangle (which loading screens show at the bottom left).
     return obj(id, name=name, active=active, watch=True, comps=[image(rgba("#14213d", 0.96), full=True)], children=[
         ui(id + "_title", text("Loading...", 44, "#ffffff", **at(860, 330), box=(600, 70), bold=True)),
-        slider(slider_id, **at(860, 400), size=(640, 34)),
+        slider(slider_id, **at(860, 400), size=(640, 34), interactable=False),
         ui(text_id, text("", 30, "#ffffff", **at(860, 460), box=(300, 50)))])
 
 
@@ -1112,7 +1116,7 @@ def splash_scene():
             obj("SplashPlate", comps=[image(rgba("#ffffff", 0.85), **at(640, 210), size=(760, 250), sprite="rounded")],
                 children=[logo("SplashLogo", 380, 125, 1.0, name_id="SplashTitle")]),
             obj("SplashBarPlate", comps=[image(rgba("#14213d", 0.8), **at(840, 545), size=(700, 120), sprite="rounded")]),
-            slider("loadingSlider", **at(840, 525), size=(640, 30)),
+            slider("loadingSlider", **at(840, 525), size=(640, 30), interactable=False),
             ui("loadingText", text("", 30, "#ffffff", **at(840, 572), box=(300, 44)))])])
     return {"objects": [
         obj("MenuCamera", pos=[0, 2, -8], comps=[C("Camera", depth=0)]),

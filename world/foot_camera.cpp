@@ -57,7 +57,7 @@ void FootCamera::late_update() {
     return focus + glm::vec3(0.0f, dist * std::sin(pitch), -dist * std::cos(pitch));
   };
   const float want = blocked(p, eye_at(0.0f)) ? 1.0f : 0.0f;
-  steep_ = jumped ? want : steep_ + (want - steep_) * std::clamp(dt * damping * 0.5f, 0.0f, 1.0f);
+  steep_ = jumped ? want : steep_ + (want - steep_) * std::clamp(dt * damping, 0.0f, 1.0f);
 
   const glm::vec3 eye = eye_at(steep_);
   object().set_position(eye);

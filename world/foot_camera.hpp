@@ -17,7 +17,7 @@ class FootCamera : public fd::Behaviour {
   float lead = 0.45f;         // seconds of her movement the view leads by
   float max_lead = 1.6f;      // metres
   float cut_height = 2.8f;    // over her floor: what is higher is cut away
-  float steep_pitch = 78.0f;  // degrees down when a wall is in the way
+  float steep_pitch = 84.0f;  // degrees down when a wall is in the way
   float damping = 6.0f;
 
   void start() override;

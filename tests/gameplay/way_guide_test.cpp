@@ -179,6 +179,16 @@ TEST(PlayerBadgeTest, ShowsWhoIsPlayedForAFewSecondsWhenTheAvatarChanges) {
     e.run_seconds(b.show_seconds + 0.1);
     EXPECT_FALSE(badge.active_self()) << s.avatar << " after a few seconds";
   }
+  // Swapped while a cutscene has the controls away: the badge waits for the player.
+  fd::Object& controls = e.create_object("PlayerCanvas");
+  b.controls = &controls;
+  controls.set_active(false);
+  anim.avatar = "boy";
+  e.run_frames(30);
+  EXPECT_FALSE(badge.active_self()) << "not during the cutscene";
+  controls.set_active(true);
+  e.frame();
+  EXPECT_TRUE(badge.active_self());
   EXPECT_EQ(e.log().count(fd::LogLevel::Error), 0);
 }
 

@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Screenshots of every screen of the game, for docs/screens/: the splash and the consent form,
+the privacy notice, the main menu with its banner, settings, store, exit and mode panels, the
+loading panel with its medium rectangle, the level selection (and a locked level pressed, and
+its loading panel), a level on foot, paused, driving, and a new character steered. The game runs in its window at the screen's size, is driven by xdotool as a person
+would (keyboard focus, mouse clicks, held keys), and the whole screen is captured (xwd).
+
+Run under an X server whose screen is the size wanted:
+    xvfb-run -a -s "-screen 0 854x480x24" python3 tools/screens.py --size 854x480 --out docs/screens
+"""
+import argparse
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from playthrough_common import Screenshots  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+class Shots(Screenshots):
+    """Screenshots named by screen and size: NAME_WxH.png."""
+
+    def __init__(self, work, out, size):
+        super().__init__(work, work, 0)  # written in the work folder, then moved
+        self.size, self.final_dir = size, out
+
+    def take(self, name):
+        path = super().take(name)
+        final = os.path.join(self.final_dir, "%s_%s.png" % (name, self.size))
+        os.replace(path, final)
+        print("screens: " + final)
+        return final
+
+
+def data_dir(tmp, name, **keys):
+    d = os.path.join(tmp, name)
+    os.makedirs(d)
+    db = sqlite3.connect(os.path.join(d, "settings.db"))
+    db.execute("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
+    db.executemany("INSERT OR REPLACE INTO settings VALUES (?, ?)", list(keys.items()))
+    db.commit()
+    db.close()
+    return d
+
+
+class Game:
+    def __init__(self, game, size, data, scene, ads="fill", extra=()):
+        self.trace = os.path.join(data, "trace.jsonl")
+        self.proc = subprocess.Popen([game, "--scene", scene, "--data-dir", data, "--size", size, "--ads", ads,
+                                      "--quiet", "--trace", self.trace, "--trace-poses", "1", *extra],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        win = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.proc.pid)],
+                             capture_output=True, text=True, timeout=30).stdout.split()
+        if not win:
+            self.stop()
+            raise SystemExit("screens: the game's window did not show")
+        self.win = win[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.win], check=True)
+        w, h = (int(v) for v in size.split("x"))
+        self.k = min(w / 1280.0, h / 720.0)  # window pixels per reference pixel
+
+    def keys(self, *names, pause=0.35):
+        for n in names:
+            subprocess.run(["xdotool", "key", "--window", self.win, n], check=True)
+            time.sleep(pause)
+
+    def hold(self, key, seconds):
+        subprocess.run(["xdotool", "keydown", "--window", self.win, key], check=True)
+        time.sleep(seconds)
+        subprocess.run(["xdotool", "keyup", "--window", self.win, key], check=True)
+
+    def click(self, x, y):
+        """A click at reference pixels (x, y)."""
+        subprocess.run(["xdotool", "mousemove", "--window", self.win, str(int(x * self.k)), str(int(y * self.k))],
+                       check=True)
+        time.sleep(0.2)
+        subprocess.run(["xdotool", "click", "1"], check=True)
+        time.sleep(0.4)
+
+    def wait_trace(self, text, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(self.trace) and text in open(self.trace).read():
+                return True
+            time.sleep(0.05)
+        return False
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def close_ad(g):
+    """The interstitial that loading screens ask for: closed by its X, as a person does."""
+    time.sleep(3.5)
+    g.click(1225, 55)
+    time.sleep(1.0)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--game", default=os.path.join(ROOT, "build/release/familyday"))
+    ap.add_argument("--size", default="854x480")
+    ap.add_argument("--out", default=os.path.join(ROOT, "docs/screens"))
+    ap.add_argument("--skip-badge", action="store_true", help="leave out the new character's badge (slow)")
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="familyday-screens-") as tmp:
+        shots = Shots(tmp, args.out, args.size)
+        g = Game(args.game, args.size, data_dir(tmp, "splash_offline"), "Splash", ads="offline")
+        time.sleep(3.0)
+        shots.take("splash")
+        g.stop()
+        g = Game(args.game, args.size, data_dir(tmp, "splash"), "Splash")
+        time.sleep(3.0)
+        shots.take("consent_form")
+        g.stop()
+        g = Game(args.game, args.size, data_dir(tmp, "privacy"), "Main Menu", ads="offline")
+        time.sleep(2.5)
+        shots.take("privacy")
+        g.stop()
+
+        # The main menu after the splash (the ads facade comes from there): its banner shows.
+        g = Game(args.game, args.size, data_dir(tmp, "menu", Check=1, **{"ads.consent_status": 3, "ads.consent_choice": 1}), "Splash")
+        g.wait_trace('"name":"Main Menu"', 30)
+        time.sleep(2.5)
+        shots.take("main_menu")
+        g.keys("Down", "Down")  # the focus shows on Play, then moves to Settings
+        shots.take("main_menu_focus")
+        g.keys("Return")
+        time.sleep(0.5)
+        shots.take("settings")
+        g.click(1065, 640)  # Back
+        g.click(1065, 262)  # Store
+        shots.take("store")
+        g.click(1065, 350)  # Back
+        g.click(1065, 606)  # Exit, which asks for an interstitial
+        close_ad(g)
+        shots.take("exit")
+        g.click(1065, 350)  # No
+        g.click(1065, 75)  # Play
+        shots.take("mode_selection")
+        g.click(1065, 200)  # Mother Mode
+        close_ad(g)
+        shots.take("loading")
+        g.stop()
+
+        g = Game(args.game, args.size, data_dir(tmp, "levels", Check=1, Unlock=3, **{"ads.consent_status": 3, "ads.consent_choice": 1}),
+                 "Splash")
+        g.wait_trace('"name":"Main Menu"', 30)
+        time.sleep(1.0)
+        g.click(1065, 75)  # Play
+        g.click(1065, 200)  # Mother Mode
+        g.wait_trace('"name":"Level Selection"', 40)
+        close_ad(g)  # the one the main menu's loading asked for may come late
+        shots.take("level_selection")
+        g.click(544 + 4 * 158, 215)  # level 5, locked
+        time.sleep(0.3)
+        shots.take("level_locked")
+        g.click(544 + 2 * 158, 215)  # level 3
+        close_ad(g)
+        shots.take("level_loading")
+        g.stop()
+
+        g = Game(args.game, args.size, data_dir(tmp, "foot", Check=1, Levels=0), "GamePlay", ads="offline")
+        time.sleep(7.0)
+        shots.take("on_foot")
+        g.hold("s", 1.2)
+        shots.take("on_foot_walking_down")
+        g.keys("Escape")
+        time.sleep(0.6)
+        shots.take("paused")
+        g.stop()
+
+        g = Game(args.game, args.size, data_dir(tmp, "drive", Check=1, Levels=2), "GamePlay", ads="offline")
+        time.sleep(4.0)
+        g.hold("w", 3.0)
+        shots.take("driving")
+        g.hold("s", 3.5)
+        g.hold("w", 2.5)
+        shots.take("driving_off_the_way")
+        g.stop()
+
+        if not args.skip_badge:
+            # The autopilot plays level 1 in the window until the son is steered.
+            g = Game(args.game, args.size, data_dir(tmp, "complete", Check=1, Unlock=1), "Splash", ads="offline",
+                     extra=("--autoplay-level", "1"))
+            if g.wait_trace("Now its time to Harry Change Dress", 240):
+                time.sleep(3.1)  # after the fade, while the badge shows
+                shots.take("new_character")
+            g.stop()
+
+
+if __name__ == "__main__":
+    main()
