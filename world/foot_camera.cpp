@@ -20,11 +20,13 @@ bool FootCamera::blocked(const glm::vec3& feet, const glm::vec3& eye) const {
   const glm::vec3 d = eye - chest;
   if (d.y <= 0.0f) return false;
   const float t = std::clamp((cut_y - chest.y) / d.y, 0.0f, 1.0f);
-  const glm::vec3 dir = glm::normalize(d);
-  const glm::vec3 from = chest + dir * 0.45f;  // out of her own capsule
   const glm::vec3 to = chest + d * t;
-  if (glm::dot(to - from, dir) <= 0.0f) return false;
-  return engine().physics().world().raycast(from, to).has_value();
+  // From inside her own collider, which the ray skips (a ray that starts inside a wall she
+  // leans on would miss that wall).
+  fd::phys::BodyId self{};
+  if (const fd::Object* her = target.get())
+    if (const auto* col = her->get_component<fd::Collider>()) self = col->body();
+  return engine().physics().world().raycast(chest, to, self).has_value();
 }
 
 void FootCamera::late_update() {

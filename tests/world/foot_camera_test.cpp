@@ -56,16 +56,23 @@ TEST_F(FootCameraTest, StandsBehindAndAboveAndLeadsHerWay) {
 }
 
 TEST_F(FootCameraTest, AWallBetweenHerAndTheCameraMakesItClimbAndGoBack) {
-  // A wall 1.5 m behind her (toward the camera), 3 m high: it hides her from the usual view.
-  Object& wall = e().create_object("wall");
-  wall.set_position({0, 1.5f, -1.5f});
-  wall.add_component<BoxCollider>().size = {10.0f, 3.0f, 0.3f};
-  walk({0, 0, 0}, 2.0);
-  EXPECT_GT(camera->steepness(), 0.95f);
-  EXPECT_GT(camera->object().euler_angles().x, 70.0f);
-  wall.set_active(false);
-  walk({0, 0, 0}, 3.0);
-  EXPECT_LT(camera->steepness(), 0.05f);
+  // She has a body of her own, which does not count as a wall.
+  her->add_component<CapsuleCollider>();
+  her->add_component<Rigidbody>().isKinematic = true;
+  // A wall 3 m high behind her (toward the camera) hides her from the usual view: 1.5 m
+  // away, and right at her back as when she walks into it.
+  for (float gap : {1.5f, 0.45f}) {
+    SCOPED_TRACE(gap);
+    Object& wall = e().create_object("wall");
+    wall.set_position({0, 1.5f, -gap});
+    wall.add_component<BoxCollider>().size = {10.0f, 3.0f, 0.3f};
+    walk({0, 0, 0}, 2.0);
+    EXPECT_GT(camera->steepness(), 0.95f);
+    EXPECT_GT(camera->object().euler_angles().x, 70.0f);
+    wall.set_active(false);
+    walk({0, 0, 0}, 3.0);
+    EXPECT_LT(camera->steepness(), 0.05f);
+  }
 }
 
 TEST_F(FootCameraTest, NoTargetLeavesTheCameraWhereItIs) {
