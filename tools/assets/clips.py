@@ -315,7 +315,7 @@ def lying(b, t, period=4.0, sleep=False):
         w = p.world()
         cr, cp = w['chest']
         k = b.H / 1.7 if b.kind == 'adult' else b.H / 1.18 * 0.75
-        hand_to(p, 'R', cp + cr @ Vector((0.02 * k, 0.02 * k, 0.16 * k)), (-1.0, 0.0, -0.3), cr @ eul(z=80.0, x=-20.0))
+        hand_to(p, 'R', cp + cr @ Vector((0.0, -0.1 * k, 0.13 * k)), (-1.0, -0.6, 0.0), cr @ eul(z=80.0, x=-20.0))
     return p
 
 

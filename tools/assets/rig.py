@@ -144,9 +144,8 @@ def skirt_weights(body, p):
     """A skirt follows the pelvis and, the lower it hangs, a little of each thigh."""
     top = body.y['hipj'] + 0.03
     knee = body.y['knee']
-    a = min(1.0, max(0.0, (top - p[1]) / max(top - knee, 0.05))) * 0.85
-    # the front follows the thighs fully, the back hangs from the seat a little more
-    a *= 0.75 + 0.25 * min(1.0, max(-1.0, p[2] / 0.08))
+    # front and back alike: sitting, the back of the skirt ends up on the seat under the thighs
+    a = min(1.0, max(0.0, (top - p[1]) / max(top - knee, 0.05))) ** 0.8 * 0.95
     s = min(1.0, max(0.0, 0.5 + p[0] / (body.hip_x * 2.2)))
     out = [('hips', 1.0 - a)]
     if a * s > 0.02:
