@@ -293,7 +293,8 @@ constexpr float kMinPixels = 1.5f;
 // version.
 constexpr float kLowDetailPixels = 40.0f;
 constexpr float kLowDetailTexels = 16.0f;
-constexpr int kMeshCount = 2 * kPrimitiveCount;  // every primitive at high, then at low detail
+constexpr int kMeshCount = 2 * kPrimitiveCount;
+constexpr int kDecalLayers = 3;  // every primitive at high, then at low detail
 
 GLuint compile(GLenum type, const std::string& src, std::string* error) {
   GLuint s = glCreateShader(type);
@@ -751,7 +752,8 @@ struct Renderer::Impl {
   // far to near, then the shadow casters inside the light's box. Meshes too small to cover a
   // pixel are left out; small round ones use their low detail.
   void gather(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& light_vp, float pixels_per_unit,
-              float shadow_extent, Range& casters, Range& opaque, Range& blended) {
+              float shadow_extent, Range& casters, Range& opaque, Range& blended,
+              std::array<Range, kDecalLayers>& decals) {
     world_vertices.clear();
     world_indices.clear();
     const auto seen = frustum_planes(view_proj);
@@ -764,6 +766,7 @@ struct Renderer::Impl {
       int mesh;
     };
     std::vector<Pick> near_first, far_first, casting;
+    std::array<std::vector<Pick>, kDecalLayers> layered;
     for (const MeshItem& m : list.meshes) {
       const int k = static_cast<int>(m.kind);
       if (k < 0 || k >= kPrimitiveCount || m.colour.a <= 0.0f) continue;
@@ -782,7 +785,9 @@ struct Renderer::Impl {
       const float radius_px = r * pixels_per_unit / std::max(dist, 1e-3f);
       if (radius_px < 0.5f * kMinPixels) continue;
       const int mesh = radius_px < kLowDetailPixels ? k + kPrimitiveCount : k;
-      if (opaque_mesh) {
+      if (opaque_mesh && m.decal > 0) {
+        layered[std::min(m.decal, kDecalLayers) - 1].push_back({dist, &m, mesh});
+      } else if (opaque_mesh) {
         // The ground and other big planes go last: they then fill only what is left open.
         near_first.push_back({ground ? 1e30f : dist, &m, mesh});
       } else {
@@ -800,6 +805,10 @@ struct Renderer::Impl {
     emit(near_first, opaque);
     emit(far_first, blended);
     stats.meshes = static_cast<int>(near_first.size() + far_first.size());
+    for (int l = 0; l < kDecalLayers; ++l) {
+      emit(layered[l], decals[l]);
+      stats.meshes += static_cast<int>(layered[l].size());
+    }
     emit(casting, casters);
     if (world_indices.empty()) return;
     // Fresh storage each frame: writing into buffers the last frame still draws from would wait
@@ -1002,10 +1011,11 @@ struct Renderer::Impl {
     const glm::mat4 view_proj = proj * view;
     const glm::mat4 light_vp = light_view_proj(list);
     Range casters, opaque, blended;
+    std::array<Range, kDecalLayers> decals;
     // Pixels a unit-sized object covers one unit away (vertical).
     const float pixels_per_unit = static_cast<float>(h) * 0.5f / std::tan(glm::radians(std::clamp(cam.fov_deg, 1.0f, 179.0f)) * 0.5f);
     gather(list, view_proj, light_vp, pixels_per_unit, std::max(list.light.shadow_extent, 1.0f), casters, opaque,
-                blended);
+                blended, decals);
     gather_skinned(list, view_proj, light_vp, pixels_per_unit);
 
     // Shadow map.
@@ -1065,6 +1075,14 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
     lit_uniforms(lit_prog);
     draw_range(opaque);
+    // Decals over what they lie on, each layer pulled a little further towards the camera.
+    for (int l = 0; l < kDecalLayers; ++l) {
+      if (decals[l].count == 0) continue;
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1.0f * static_cast<float>(l + 1), -4.0f * static_cast<float>(l + 1));
+      draw_range(decals[l]);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
     if (!skin_view.empty()) {
       lit_uniforms(skin_lit_prog);
       draw_skinned(skin_view, skin_lit_prog, true);

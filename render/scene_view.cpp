@@ -127,6 +127,7 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
       m.casts_shadow = mr->cast_shadows;
       // The guide paths glow: their arrows keep their colour in the shade of a house too.
       m.lit = mr->mesh != fd::Primitive::Arrow;
+      m.decal = mr->decal;
       out.meshes.push_back(m);
     }
   }

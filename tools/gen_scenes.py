@@ -151,7 +151,7 @@ def rgba(hexstr, a=1.0):
     return [round(int(h[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)] + [a]
 
 
-def mesh(kind, size, color, offset=None, shadows=True):
+def mesh(kind, size, color, offset=None, shadows=True, decal=0):
     if isinstance(color, str) and not color.startswith("$"):
         color = rgba(color)
     c = C("MeshRenderer", mesh=kind, size=r3(size), color=color)
@@ -159,6 +159,8 @@ def mesh(kind, size, color, offset=None, shadows=True):
         c["offset"] = r3(offset)
     if not shadows:
         c["cast_shadows"] = False
+    if decal:
+        c["decal"] = decal
     return c
 
 
@@ -304,9 +306,10 @@ def wall_z(prefix, z, x0, x1, y0, h, color, gaps=()):
     return out
 
 
-def floor_tile(id, x0, x1, z0, z1, y, color):
+def floor_tile(id, x0, x1, z0, z1, y, color, layer=1):
+    """A floor on the ground; `layer` 2 for one that lies on another floor (a path on a lawn)."""
     return obj(id, pos=[(x0 + x1) / 2, y + 0.012, (z0 + z1) / 2],
-               comps=[mesh("Box", [x1 - x0, 0.02, z1 - z0], color, shadows=False)])
+               comps=[mesh("Box", [x1 - x0, 0.02, z1 - z0], color, shadows=False, decal=layer)])
 
 
 def deco(id, center, size, color, kind="Box", offset=None):
@@ -460,7 +463,7 @@ def road(id, a, b):
         line = [0.25, 0.01, abs(z1 - z0)]
     c = [(x0 + x1) / 2, 0.015, (z0 + z1) / 2]
     return obj(id, pos=c, comps=[mesh("Box", size, COL["road"], shadows=False)],
-               children=[obj(id + "_line", pos=[0, 0.02, 0], comps=[mesh("Box", line, COL["line"], shadows=False)])])
+               children=[obj(id + "_line", pos=[0, 0.02, 0], comps=[mesh("Box", line, COL["line"], shadows=False, decal=2)])])
 
 
 def building(id, center, size, color, roof=None, collide=True, name=None):
@@ -516,7 +519,7 @@ def town():
            enumerate([(72, 44), (90, 46), (104, 52), (100, 72), (84, 76), (72, 74), (96, 62)])]
     ch.append(deco("park_bench", [76, 0.25, 66], [2.0, 0.5, 0.6], COL["wood"]))
     ch.append(deco("dog_house", [86, 0.8, 60], [1.6, 1.6, 1.6], "#bc6c25"))
-    ch.append(floor_tile("park_path", 64.5, 80, 55, 59, 0, COL["sidewalk"]))
+    ch.append(floor_tile("park_path", 64.5, 80, 55, 59, 0, COL["sidewalk"], layer=2))
     # The coffee shop and the plumber's, north of R4.
     ch.append(building("coffee_shop", [-25, 0, 146], [16, 5, 12], COL["cafe"], roof="#f1faee"))
     ch.append(deco("coffee_awning", [-25, 2.6, 139.3], [12, 0.2, 2.0], "#f1faee"))

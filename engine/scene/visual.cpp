@@ -11,7 +11,8 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& c) {
       .field("size", &MeshRenderer::size)
       .field("offset", &MeshRenderer::offset)
       .field("color", &MeshRenderer::color)
-      .field("cast_shadows", &MeshRenderer::cast_shadows);
+      .field("cast_shadows", &MeshRenderer::cast_shadows)
+      .field("decal", &MeshRenderer::decal);
 }
 
 void Camera::reflect(ClassBuilder<Camera>& c) {

@@ -24,6 +24,9 @@ class MeshRenderer : public Component {
   glm::vec3 offset{0.0f};
   glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
   bool cast_shadows = true;
+  // > 0: flat on another surface (a lawn, a path, a road marking): drawn pulled towards the
+  // camera so that it never fights the surface under it; a higher layer wins over a lower.
+  int decal = 0;
   static void reflect(ClassBuilder<MeshRenderer>& c);
 };
 

@@ -304,6 +304,30 @@ TEST_F(RenderSmokeTest, SkinnedModelIsDrawnWhereTheCpuSkinningPutsIt) {
   EXPECT_TRUE(is_green(rest.at(bent_spot.x, bent_spot.y)));
 }
 
+// A decal lies exactly on the surface under it and still shows whole: a path on a lawn.
+TEST_F(RenderSmokeTest, DecalOnACoplanarSurfaceShowsWhole) {
+  DrawList list = scene();
+  list.ui.clear();
+  list.meshes.clear();
+  // The lawn nearer the camera's centre than the path, so it is drawn first; the path lies on
+  // the same plane and, being a decal, must win every pixel it covers.
+  list.meshes.push_back({Primitive::Plane, at({0, 0, 0.5f}, {8, 1, 8}), {0.1f, 0.9f, 0.1f, 1.0f}});
+  MeshItem path{Primitive::Plane, at({0, 0, -1.5f}, {1.0f, 1, 3.0f}), {0.9f, 0.1f, 0.1f, 1.0f}};
+  path.decal = 1;
+  list.meshes.push_back(path);
+  renderer_->draw(list, kW, kH);
+  const std::string path_png = ::testing::TempDir() + "fd_render_decal.png";
+  std::string error;
+  ASSERT_TRUE(renderer_->screenshot(path_png, &error)) << error;
+  const Image img = load_png(path_png);
+  ASSERT_TRUE(img.data);
+  const glm::ivec2 a = project(list, {-0.3f, 0, -2.6f}), b = project(list, {0.3f, 0, -0.4f});
+  const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  const int area = (x1 - x0) * (y1 - y0);
+  ASSERT_GT(area, 400);
+  EXPECT_EQ(count_in(img, x0, y0, x1, y1, is_red), area);
+}
+
 }  // namespace
 }  // namespace fd::render
 
