@@ -103,7 +103,8 @@ void CharacterModel::late_update() {
 
   const auto m = resolved();
   if (!m) return;
-  if (!warned_outfit_ && !outfit.empty() && !m->has_outfit(outfit)) {
+  // A model that follows the avatar changes with it; its outfit fits the one it is shown with.
+  if (!warned_outfit_ && !model.empty() && !outfit.empty() && !m->has_outfit(outfit)) {
     warned_outfit_ = true;
     log().error("CharacterModel on '" + object().name() + "': model '" + model_for_ + "' has no outfit '" + outfit + "'");
   }
