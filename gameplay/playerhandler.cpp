@@ -104,6 +104,7 @@ void playerhandler::dress() {
 // ---- walking and driving ----------------------------------------------------------
 
 void playerhandler::changetocar() {
+  input().release_all();  // the car is steered now: keys held for walking move nothing
   show(RccCamera);
   show(RccCanvas);
   hide(PlayerCamera);
@@ -113,6 +114,7 @@ void playerhandler::changetocar() {
 }
 
 void playerhandler::changetoplayer() {
+  input().release_all();
   car_kinematic(true);
   show(PlayerCamera);
   show(PlayerCanvas);
@@ -162,6 +164,8 @@ void playerhandler::anim_bool(const char* name, bool value) {
 }
 
 void playerhandler::swap_avatar(const std::string& avatar) {
+  // Another character is steered: keys held for the last one move nothing until let go.
+  input().release_all();
   if (fd::Animator* a = need(playeranim)) a->avatar = avatar;
 }
 

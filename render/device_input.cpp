@@ -78,4 +78,37 @@ void apply_device_axes(const DeviceAxes& now, const DeviceAxes& before, Input& i
   button("pause", now.pause, before.pause);
 }
 
+namespace {
+float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+}  // namespace
+
+void DeviceBridge::apply(const DeviceAxes& raw, Input& input) {
+  float DeviceAxes::*const axes[] = {&DeviceAxes::move_x,   &DeviceAxes::move_y, &DeviceAxes::throttle,
+                                     &DeviceAxes::steer,    &DeviceAxes::look_x, &DeviceAxes::look_y};
+  bool DeviceAxes::*const buttons[] = {&DeviceAxes::brake, &DeviceAxes::handbrake, &DeviceAxes::pause};
+  if (input.releases() != releases_seen_) {
+    releases_seen_ = input.releases();
+    for (auto a : axes) latched_.*a = sign(raw.*a);
+    for (auto b : buttons) latched_.*b = raw.*b;
+    before_ = {};  // the input layer reads all at rest now
+  }
+  DeviceAxes now = raw;
+  for (auto a : axes) {
+    if (latched_.*a == 0.0f) continue;
+    if (sign(raw.*a) == latched_.*a)
+      now.*a = 0.0f;  // still the key held at the release
+    else
+      latched_.*a = 0.0f;  // let go (or turned the other way): it counts again
+  }
+  for (auto b : buttons) {
+    if (!(latched_.*b)) continue;
+    if (raw.*b)
+      now.*b = false;
+    else
+      latched_.*b = false;
+  }
+  apply_device_axes(now, before_, input);
+  before_ = now;
+}
+
 }  // namespace fd::render

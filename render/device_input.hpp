@@ -25,4 +25,17 @@ DeviceAxes read_devices(const std::function<bool(int)>& key_down, const GamepadS
 // on-screen controls (which write the same names) are not overridden by a keyboard at rest.
 void apply_device_axes(const DeviceAxes& now, const DeviceAxes& before, Input& input);
 
+// The devices' state from frame to frame: writes what they hold (as apply_device_axes), and
+// after the input layer let go of everything (Input::release_all) ignores each key, stick or
+// trigger still held then until it is let go.
+class DeviceBridge {
+ public:
+  void apply(const DeviceAxes& now, Input& input);
+
+ private:
+  DeviceAxes before_;
+  DeviceAxes latched_;  // held at the last release: the direction (axes) or true (buttons)
+  unsigned releases_seen_ = 0;
+};
+
 }  // namespace fd::render

@@ -121,7 +121,7 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
   const auto start = SteadyClock::now();
   std::vector<double> frame_ms;
   if (cfg.frames > 0) frame_ms.reserve(static_cast<std::size_t>(std::min<int64_t>(cfg.frames, 1 << 20)));
-  DeviceAxes axes_before;
+  DeviceBridge devices;
   PointerInput touch;
   Touches fingers;
   bool screenshot_done = cfg.screenshot.empty();
@@ -189,8 +189,7 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
       }
     }
     const DeviceAxes axes = read_devices([&](int key) { return window.key_down(key); }, window.gamepad());
-    apply_device_axes(axes, axes_before, e.input());
-    axes_before = axes;
+    devices.apply(axes, e.input());
 
     e.frame();  // draws through on_draw
     sound.pump(e.audio(), device, &e.log());

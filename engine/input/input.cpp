@@ -38,6 +38,13 @@ void Input::clear() {
   down_this_frame_.clear();
 }
 
+void Input::release_all() {
+  for (auto& [name, v] : axes_) v = 0.0f;
+  for (auto& [name, down] : buttons_) down = false;
+  down_this_frame_.clear();
+  ++releases_;
+}
+
 void Input::hold(std::string_view who, bool on) {
   if (on)
     holds_.insert(std::string(who));

@@ -24,6 +24,13 @@ class Input {
   // Called by the engine at the end of each frame.
   void end_frame();
   void clear();
+  // Lets go of everything: every axis reads 0 and every button up, and what a person's
+  // devices or on-screen controls hold down right now counts again only once it is let go
+  // (a key held while the steered character changes does not walk the next one). Programs
+  // that write every frame just write again.
+  void release_all();
+  // How many times release_all has run: devices compare it with the count they last saw.
+  unsigned releases() const { return releases_; }
 
   // While anything holds the input (an ad or a modal form covering the game), every axis
   // reads 0 and every button up, so nothing moves the player. What devices and programs
@@ -36,6 +43,7 @@ class Input {
   std::unordered_map<std::string, bool> buttons_;
   std::unordered_map<std::string, bool> down_this_frame_;
   std::unordered_set<std::string> holds_;
+  unsigned releases_ = 0;
 };
 
 }  // namespace fd

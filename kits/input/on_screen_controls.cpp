@@ -127,6 +127,14 @@ bool OnScreenInput::held(const Object& control) const {
 void OnScreenInput::apply() {
   // A control that was hidden or destroyed lets go of its pointer for good.
   std::erase_if(holds_, [&](const Hold& h) { return !live(h.control); });
+  // Everything was let go (the steered character changed): a finger still down holds
+  // nothing until it touches again, and what was written reads 0 already.
+  if (engine_.input().releases() != releases_seen_) {
+    releases_seen_ = engine_.input().releases();
+    holds_.clear();
+    for (auto& [name, v] : written_axes_) v = 0.0f;
+    for (auto& [name, down] : written_buttons_) down = false;
+  }
   ControlValues now;
   for (auto& [name, v] : written_axes_) now.axes.try_emplace(name, 0.0f);
   for (auto& [name, v] : written_buttons_) now.buttons.try_emplace(name, false);

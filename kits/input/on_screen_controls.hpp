@@ -94,6 +94,7 @@ class OnScreenInput {
   std::map<std::string, float> written_axes_;
   std::map<std::string, bool> written_buttons_;
   int next_program_pointer_ = -1;
+  unsigned releases_seen_ = 0;
 };
 
 }  // namespace fd::kits

@@ -550,3 +550,81 @@ TEST_F(Missing, AnInstructionBoxWithoutItsTextIsLoggedAndTheChainGoesOn) {
 
 }  // namespace
 }  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+// ---- the steered character changes ------------------------------------------------------
+
+// Keys held as the steered character changes must not move the next one: the moves up to
+// the change, then the change itself with the stick, the pedal and the brake held (written
+// once, as a held key is).
+struct Takeover {
+  const char* name;
+  int level;
+  std::vector<std::pair<char, const char*>> before;  // 'W' walk, 'D' drive, 'S' wait for the step
+  std::pair<char, const char*> change;
+  friend void PrintTo(const Takeover& t, std::ostream* os) { *os << t.name; }
+};
+
+class TakeoverTest : public GameplayTest, public ::testing::WithParamInterface<Takeover> {};
+
+TEST_P(TakeoverTest, HeldInputIsLetGoWhenTheSteeredCharacterChanges) {
+  const Takeover& t = GetParam();
+  Open(t.level);
+  auto play = [&](std::pair<char, const char*> m) {
+    if (m.first == 'W') Walk(m.second);
+    if (m.first == 'D') Drive(m.second);
+    if (m.first == 'S') {
+      ASSERT_TRUE(e().run_until([&] { return !Ph().is_invoking(m.second); }, 60 * 20)) << m.second;
+    }
+    if (m.first == 'C') {
+      ASSERT_TRUE(e().run_until([&] { return !Car().is_invoking(m.second); }, 60 * 20)) << m.second;
+    }
+  };
+  for (auto& m : t.before) play(m);
+  fd::Input& in = e().input();
+  in.set_axis("move_x", 1.0f);
+  in.set_axis("move_y", -1.0f);
+  in.set_axis("throttle", 1.0f);
+  in.set_button("brake", true);
+  play(t.change);
+  EXPECT_EQ(in.axis("move_x"), 0.0f);
+  EXPECT_EQ(in.axis("move_y"), 0.0f);
+  EXPECT_EQ(in.axis("throttle"), 0.0f);
+  EXPECT_FALSE(in.button("brake"));
+  e().run_frames(5);
+  EXPECT_EQ(in.axis("move_x"), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TakeoverTest,
+    ::testing::Values(
+        Takeover{"the_son", 1, {{'W', "picklunch"}}, {'W', "servelunch"}},
+        Takeover{"the_daughter",
+                 1,
+                 {{'W', "picklunch"}, {'W', "servelunch"}, {'S', "lunchend"}, {'W', "boyready"}, {'S', "boyreadyend"}},
+                 {'W', "boycar"}},
+        Takeover{"the_mother_again",
+                 1,
+                 {{'W', "picklunch"},
+                  {'W', "servelunch"},
+                  {'S', "lunchend"},
+                  {'W', "boyready"},
+                  {'S', "boyreadyend"},
+                  {'W', "boycar"},
+                  {'W', "girlready"},
+                  {'S', "girlreadyend"}},
+                 {'W', "girlcar"}},
+        Takeover{"the_husband",
+                 3,
+                 {{'W', "motherdress"}, {'S', "motherdressend"}, {'W', "husbandtalk"}, {'S', "husbandtalkend"}},
+                 {'W', "cofeemothercar"}},
+        Takeover{"out_of_the_car", 2, {{'D', "dropschool"}, {'C', "cutscene8end"}}, {'D', "droppark"}},
+        Takeover{"into_the_car", 2, {{'D', "dropschool"}, {'C', "cutscene8end"}, {'D', "droppark"}, {'W', "feeddog"},
+                                     {'S', "feeddogend"}},
+                 {'W', "backfeeddog"}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace gameplay_test

@@ -6,8 +6,11 @@
 #include <GLFW/glfw3.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio.hpp"
+#include "engine/input/input.hpp"
 #include "render/device_input.hpp"
 #include "render/engine_audio.hpp"
 #include "support/engine_fixture.hpp"
@@ -76,6 +79,47 @@ TEST(DeviceInput, ADeviceAtRestLeavesOnScreenControlsAlone) {
   EXPECT_EQ(input.axis("move_x"), 0.0f);
   EXPECT_FALSE(input.button("brake"));
 }
+
+// Keys held per frame, and the frame before which the input layer lets go of everything
+// (the steered character changes): what the game reads each frame.
+struct Latch {
+  const char* name;
+  std::vector<std::set<int>> frames;
+  int release_before;
+  std::vector<float> move_x;
+  std::vector<bool> brake;
+};
+
+class DeviceLatch : public ::testing::TestWithParam<Latch> {};
+
+TEST_P(DeviceLatch, KeysHeldWhenEverythingIsLetGoCountOnlyOnceLetGo) {
+  const Latch& c = GetParam();
+  Input input;
+  DeviceBridge bridge;
+  for (std::size_t f = 0; f < c.frames.size(); ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    if (static_cast<int>(f) == c.release_before) input.release_all();
+    bridge.apply(read_devices([&](int k) { return c.frames[f].count(k) > 0; }, GamepadState{}), input);
+    EXPECT_EQ(input.axis("move_x"), c.move_x[f]);
+    EXPECT_EQ(input.axis("steer"), c.move_x[f]);
+    EXPECT_EQ(input.button("brake"), c.brake[f]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceLatch,
+    ::testing::Values(
+        Latch{"HeldAcrossTheReleaseMovesNothingUntilLetGo",
+              {{GLFW_KEY_D}, {GLFW_KEY_D}, {GLFW_KEY_D}, {}, {GLFW_KEY_D}}, 1, {1, 0, 0, 0, 1},
+              {false, false, false, false, false}},
+        Latch{"TheOtherWayCountsAtOnce", {{GLFW_KEY_D}, {GLFW_KEY_D}, {GLFW_KEY_A}, {GLFW_KEY_A}}, 1,
+              {1, 0, -1, -1}, {false, false, false, false}},
+        Latch{"AKeyPressedAfterTheReleaseCounts", {{}, {}, {GLFW_KEY_D}}, 1, {0, 0, 1}, {false, false, false}},
+        Latch{"TheBrakeHeldToo", {{GLFW_KEY_SPACE, GLFW_KEY_D}, {GLFW_KEY_SPACE}, {}, {GLFW_KEY_SPACE}}, 1,
+              {1, 0, 0, 0}, {true, false, false, true}},
+        Latch{"WithoutAReleaseHeldKeysKeepCounting", {{GLFW_KEY_D}, {GLFW_KEY_D}, {GLFW_KEY_D}}, -1, {1, 1, 1},
+              {false, false, false}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 class EngineAudioTest : public test::EngineTest {};
 

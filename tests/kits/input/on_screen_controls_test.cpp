@@ -74,6 +74,24 @@ TEST_F(OnScreenControlsTest, ButtonsOnOneAxisAddUpAndBrakeButtonsHoldTheirButton
   EXPECT_FALSE(e().input().button("brake"));
 }
 
+// The steered character changed (the input let go of everything): a finger still on the
+// pedal holds nothing until it touches again.
+TEST_F(OnScreenControlsTest, AfterEverythingIsLetGoAFingerStillDownHoldsNothing) {
+  button("accel", 1100, 500, "throttle", 1.0f);
+  screen().pointer_down(1, {1150, 550});
+  e().frame();
+  ASSERT_EQ(axis("throttle"), 1.0f);
+  e().input().release_all();
+  EXPECT_EQ(axis("throttle"), 0.0f);
+  screen().pointer_move(1, {1160, 560});
+  e().run_frames(3);
+  EXPECT_EQ(axis("throttle"), 0.0f);
+  screen().pointer_up(1);
+  screen().pointer_down(1, {1150, 550});
+  e().frame();
+  EXPECT_EQ(axis("throttle"), 1.0f);
+}
+
 TEST_F(OnScreenControlsTest, HidingTheControlsLetsGoAndHiddenOnesCannotBePressed) {
   button("accel", 1100, 500, "throttle", 1.0f);
   screen().pointer_down(1, {1150, 550});
