@@ -43,7 +43,7 @@ usage: familyday [options]
   --seed N               seed for the ad stand-ins' randomness
   --screenshot FILE.png  write the frame at --at SECONDS (or at the end of --frames)
   --at SECONDS           when to take the screenshot (game start = 0, real time)
-  --stats                print frame-time median and 99th percentile at exit
+  --stats                print the work of a frame (median, 99th percentile) and the fps at exit
   --size WxH             window size (default 1280x720)
   --quiet                no info lines on stderr (errors still show)
   --trace-poses SECONDS  also trace where the shown "Player" objects are, every SECONDS of

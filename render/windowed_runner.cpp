@@ -22,6 +22,7 @@
 #include "render/audio.hpp"
 #include "render/device_input.hpp"
 #include "render/engine_audio.hpp"
+#include "render/frame_pacer.hpp"
 #include "render/menu_focus.hpp"
 #include "render/pointer_input.hpp"
 #include "render/renderer.hpp"
@@ -35,6 +36,8 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 using SteadyClock = std::chrono::steady_clock;
+// Frames a second when the game sets no target of its own.
+constexpr int kDefaultFrameRate = 60;
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
@@ -127,13 +130,14 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
   bool screenshot_done = cfg.screenshot.empty();
   int rc = 0;
   int64_t frames = 0;  // 64 bits: an endless run passes 2^32 frames in two years at 60 fps
-  auto last = SteadyClock::now();
+  FramePacer pacer;
   window.poll();
   const glm::vec2 first_mouse{window.mouse_x(), window.mouse_y()};
   bool pointer_seen = false;
 
   while (!e.app().quit_requested()) {
     if (cfg.frames >= 0 && frames >= cfg.frames) break;
+    const auto frame_start = SteadyClock::now();
     window.poll();
     if (window.close_requested()) {
       e.app().quit();  // as the quit button does
@@ -214,19 +218,28 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     window.swap_buffers();
     yield_for_display();
 
+    // The frame's work (the stats), then the wait to the target rate: the game's own (set
+    // by the ads facade), else the usual 60. Vsync has waited already where it works.
     const auto now = SteadyClock::now();
-    frame_ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-    last = now;
+    frame_ms.push_back(std::chrono::duration<double, std::milli>(now - frame_start).count());
+#ifndef __EMSCRIPTEN__
+    const int target = e.app().target_frame_rate > 0 ? e.app().target_frame_rate : kDefaultFrameRate;
+    if (const auto next = pacer.next_start(now, target); next > now) std::this_thread::sleep_until(next);
+#endif
   }
+  const double run_seconds = Seconds(SteadyClock::now() - start).count();
   if (!screenshot_done) {
     e.log().error("no screenshot: the run ended before " + std::to_string(cfg.screenshot_at) + " s");
     rc = 1;
   }
 
   if (cfg.stats) {
-    std::printf("frame time: median %.2f ms, 99th percentile %.2f ms over %zu frames at %dx%d\n",
+    std::printf("frame time: median %.2f ms, 99th percentile %.2f ms over %zu frames at %dx%d (the work of a frame)\n",
                 percentile(frame_ms, 0.5), percentile(frame_ms, 0.99), frame_ms.size(), window.framebuffer_width(),
                 window.framebuffer_height());
+    std::printf("frame rate: %.1f fps achieved over %.1f s, target %d fps\n",
+                run_seconds > 0.0 ? frames / run_seconds : 0.0, run_seconds,
+                e.app().target_frame_rate > 0 ? e.app().target_frame_rate : kDefaultFrameRate);
     const RenderStats& st = renderer.stats();
     const glm::vec3 eye = list.camera.position;
     std::printf("last frame: %d of %zu meshes drawn, %d draw calls, %d UI quads, camera at (%.1f, %.1f, %.1f)\n",

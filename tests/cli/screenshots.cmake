@@ -11,6 +11,12 @@ if(FAMILYDAY_WINDOWED)
              COMMAND ${_fd_xvfb} ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/screenshot_check.py
                      --game $<TARGET_FILE:familyday>)
     set_tests_properties(screenshots PROPERTIES LABELS "windowed" TIMEOUT 600 RUN_SERIAL TRUE)
+    # The window paces its frames to the game's 60 fps (no vsync under xvfb): never faster,
+    # whatever the machine; --stats reports the work of a frame and the rate achieved.
+    add_test(NAME window_frame_pacing
+             COMMAND ${_fd_xvfb} $<TARGET_FILE:familyday> --memory-store --quiet --size 640x360 --frames 150 --stats)
+    set_tests_properties(window_frame_pacing PROPERTIES LABELS "windowed" TIMEOUT 120
+                         PASS_REGULAR_EXPRESSION "frame rate: ([0-9]|[1-5][0-9]|6[0-2])\\.[0-9] fps achieved")
     if(TARGET test_render)
       add_test(NAME render_under_xvfb COMMAND ${_fd_xvfb} $<TARGET_FILE:test_render>)
       set_tests_properties(render_under_xvfb PROPERTIES LABELS "windowed;render" TIMEOUT 300
