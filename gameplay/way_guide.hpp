@@ -22,6 +22,7 @@ class WayGuide : public fd::Behaviour {
   fd::CompRef<fd::Text> markerLabel;  // the distance beside it
   fd::ObjRef offPathHint;             // shown while off the guide path
   fd::ObjRef compass;                 // shown while driving
+  std::vector<fd::ObjRef> panels;     // while one of these is up (pause, level complete) it all hides
   fd::CompRef<fd::Image> compassNeedle;
   fd::CompRef<fd::Text> compassLabel;
   float foot_off_path = 4.0f;  // metres from the nearest arrow that count as off the way
@@ -54,6 +55,7 @@ class WayGuide : public fd::Behaviour {
         .field("markerLabel", &WayGuide::markerLabel)
         .field("offPathHint", &WayGuide::offPathHint)
         .field("compass", &WayGuide::compass)
+        .field("panels", &WayGuide::panels, fd::Optional)
         .field("compassNeedle", &WayGuide::compassNeedle)
         .field("compassLabel", &WayGuide::compassLabel)
         .field("foot_off_path", &WayGuide::foot_off_path)

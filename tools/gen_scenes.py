@@ -947,13 +947,13 @@ def gameplay_ui():
     # The panels' titles stand below the instruction box (y 14..90), their buttons below them.
     panels = obj("Panels", comps=[C("Canvas", sort_order=40)], children=[
         panel("pausepnl", rgba("#023047", 0.8), [
-            button("ResumeButton", "Resume", GM, "Resume", pos=(0, -40), cancel=True, **btn),
-            button("RestartButton", "Restart", GM, "restart", pos=(0, 50), **btn),
-            button("HomeButton", "Home", GM, "Home", pos=(0, 140), **btn)], title="Paused", title_y=130),
+            button("ResumeButton", "Resume", GM, "Resume", pos=(0, 0), cancel=True, **btn),
+            button("RestartButton", "Restart", GM, "restart", pos=(0, 90), **btn),
+            button("HomeButton", "Home", GM, "Home", pos=(0, 180), **btn)], title="Paused", title_y=165),
         panel("CompletePanel", rgba("#2a9d8f", 0.85), [
-            button("NextButton", "Next", GM, "next", pos=(0, -40), color="#80ed99", **btn),
-            button("CompleteRestartButton", "Restart", GM, "restart", pos=(0, 50), **btn),
-            button("CompleteHomeButton", "Home", GM, "Home", pos=(0, 140), **btn)], title="Level Complete!", title_y=130),
+            button("NextButton", "Next", GM, "next", pos=(0, 0), color="#80ed99", **btn),
+            button("CompleteRestartButton", "Restart", GM, "restart", pos=(0, 90), **btn),
+            button("CompleteHomeButton", "Home", GM, "Home", pos=(0, 180), **btn)], title="Level Complete!", title_y=165),
     ])
     return [hud, controls, drive_controls, fade, panels]
 
@@ -1060,7 +1060,7 @@ def gameplay_scene():
         obj("WayGuide", comps=[
             C("WayGuide", walker="player1", car="car", footControls="PlayerCanvas", carControls="RccCanvas",
               marker="WayMarker", markerLabel="WayDistance", offPathHint="OffPathHint", compass="Compass",
-              compassNeedle="CompassNeedle", compassLabel="CompassDistance"),
+              compassNeedle="CompassNeedle", compassLabel="CompassDistance", panels=["pausepnl", "CompletePanel"]),
             C("PlayerBadge", animator="player1", badge="PlayerBadge", controls="PlayerCanvas", nameText="BadgeName",
               face="BadgeFace",
               hair="BadgeHair", clothes="BadgeClothes")]),

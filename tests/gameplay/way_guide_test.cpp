@@ -133,6 +133,23 @@ TEST_F(WayGuideTest, DrivingShowsACompassTurnedToTheTarget) {
   EXPECT_NEAR(guide_->compassNeedle->angle, 0.0f, 0.5f);
 }
 
+TEST_F(WayGuideTest, APanelUpHidesItAll) {
+  Object& pause = e().create_object("pausepnl");
+  pause.set_active(false);
+  guide_->panels.emplace_back(&pause);
+  walker_->set_position({12, 0, 2});  // off the way: the hint shows
+  e().frame();
+  ASSERT_TRUE(shown(hint_));
+  pause.set_active(true);
+  e().frame();
+  EXPECT_FALSE(shown(hint_));
+  EXPECT_FALSE(shown(&guide_->marker->object()));
+  EXPECT_FALSE(shown(&label().object()));
+  pause.set_active(false);
+  e().frame();
+  EXPECT_TRUE(shown(hint_));
+}
+
 TEST_F(WayGuideTest, NothingShowsWhileNobodyIsSteered) {
   foot_->set_active(false);  // a cutscene
   e().frame();
