@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/anim/character_model.hpp"
+#include "engine/anim/prop_model.hpp"
 #include "engine/assets/asset_library.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/scene/visual.hpp"
@@ -117,6 +118,10 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
         if (cm->drawn()) add_character(*cm, out);
         continue;
       }
+      if (auto* pm = dynamic_cast<PropModel*>(c.get())) {
+        add_prop(*pm, out);
+        continue;
+      }
       const auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
       if (!mr || mr->color.a <= 0.0f) continue;
       MeshItem m;
@@ -184,6 +189,34 @@ void SceneView::add_character(CharacterModel& cm, DrawList& out) {
   const float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
   item.centre = glm::vec3(place * glm::vec4(0.0f, m->bounds_min.y + 0.5f * h, 0.0f, 1.0f));
   item.radius = h * k;
+  out.skinned.push_back(std::move(item));
+}
+
+void SceneView::add_prop(PropModel& pm, DrawList& out) {
+  const Object& o = pm.object();
+  const glm::mat4 place = o.world_matrix();
+  std::shared_ptr<const assets::Model> m = pm.resolved();
+  if (!m || !m->has_meshes) {
+    // Missing model (logged when it was looked for): a small box where it stands.
+    MeshItem box;
+    box.kind = Primitive::Box;
+    box.model = place * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.15f, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.3f));
+    box.colour = {0.8f, 0.3f, 0.8f, 1.0f};
+    box.casts_shadow = pm.cast_shadows;
+    out.meshes.push_back(box);
+    return;
+  }
+  SkinnedItem item;
+  item.model = m;
+  item.casts_shadow = pm.cast_shadows;
+  for (std::size_t i = 0; i < m->parts.size(); ++i) item.parts.push_back(static_cast<int>(i));
+  // A prop has no skeleton: every part follows the static slot, the object's placement.
+  assets::skin_matrices(m->skeleton, pose_, place, item.bones);
+  const glm::vec3 lo = m->bounds_min, hi = m->bounds_max;
+  const glm::vec3 s = o.lossy_scale();
+  const float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  item.centre = glm::vec3(place * glm::vec4(0.5f * (lo + hi), 1.0f));
+  item.radius = std::max(0.5f * glm::length(hi - lo) * k, 0.05f);
   out.skinned.push_back(std::move(item));
 }
 

@@ -16,6 +16,7 @@ class Object;
 class Button;
 class UiElement;
 class CharacterModel;
+class PropModel;
 }  // namespace fd
 
 namespace fd::render {
@@ -75,6 +76,7 @@ class SceneView {
 
   // A character's model in its pose, or a stand-in while its model is missing.
   void add_character(CharacterModel& cm, DrawList& out);
+  void add_prop(PropModel& pm, DrawList& out);
 
   assets::Pose pose_, fading_;
   float scale_ = 1.0f;

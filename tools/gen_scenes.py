@@ -316,6 +316,11 @@ def deco(id, center, size, color, kind="Box", offset=None):
     return obj(id, pos=center, comps=[mesh(kind, size, color, offset=offset)])
 
 
+def prop(id, model, pos, yaw=0.0):
+    """A prop model of assets/props (see its README for sizes and origins), turned by `yaw`."""
+    return obj(id, pos=pos, rot=[0, yaw, 0] if yaw else None, comps=[C("PropModel", model=model)])
+
+
 def door(id, center, along_x, name=None):
     """A door in a wall; along_x: the wall runs along X (the doorway faces Z)."""
     leaf = [1.9, 2.1, 0.08] if along_x else [0.08, 2.1, 1.9]
@@ -396,40 +401,50 @@ def house():
                          ("bedroom", False), ("daughter", False), ("son", False), ("cleanroom", False),
                          ("storeroom", False)]:
         ch.append(door("door_" + key, DOORS[key], along_x))
-    # Furniture: kitchen.
-    ch += [deco("kitchen_counter", [-14.2, 0.45, -6], [1.2, 0.9, 7.5], COL["kitchen"]),
-           deco("stove", [-14.2, 0.93, -6], [1.0, 0.06, 1.0], COL["black"]),
-           deco("sink", [-14.2, 0.93, -8.5], [0.9, 0.08, 0.9], COL["metal"]),
-           deco("fridge", [-5.2, 1.0, -9.3], [1.0, 2.0, 0.9], COL["white"]),
-           deco("kitchen_island", [-10.5, 0.45, -9.2], [2.5, 0.9, 1.1], COL["wood"])]
-    # Dining.
-    ch += [deco("dining_table", [-11, 0.75, 2], [3.0, 0.1, 1.6], COL["wood"]),
-           deco("dining_table_leg", [-11, 0.37, 2], [0.3, 0.74, 0.3], COL["wood"])]
-    for i, (x, z) in enumerate([(-12, 0.6), (-10, 0.6), (-12, 3.4), (-10, 3.4)]):
-        ch.append(deco("chair%d" % (i + 1), [x, 0.25, z], [0.5, 0.5, 0.5], "#6c4a2f"))
-    # Bathroom.
-    ch += [deco("bath_sink", [-14.3, 0.9, 10.5], [0.7, 0.15, 0.9], COL["white"]),
-           deco("mirror", [-14.8, 1.7, 10.5], [0.05, 0.8, 0.9], COL["car_glass"]),
+    # Furniture: the prop models of assets/props (their fronts at +Z; yaw 90 faces +X).
+    # Kitchen: the worktop along the west wall, the sink the plumber mends, the stove with
+    # its pan.
+    kx = -14.54
+    ch += [prop("kitchen_counter1", "kitchen_counter", [kx, 0, -9.72], 90),
+           prop("kitchen_sink", "kitchen_sink", [kx, 0, -8.5], 90),
+           prop("kitchen_counter2", "kitchen_counter", [kx, 0, -7.28], 90),
+           prop("stove", "stove", [kx + 0.05, 0, -6.14], 90),
+           prop("kitchen_counter3", "kitchen_counter", [kx, 0, -4.9], 90),
+           prop("kitchen_counter4", "kitchen_counter", [kx, 0, -3.68], 90),
+           prop("fridge", "fridge", [-5.2, 0, -9.45], 0),
+           deco("kitchen_island", [-10.5, 0.45, -9.2], [2.5, 0.9, 1.1], COL["wood"]),
+           prop("kitchen_plant", "plant", [-14.5, 0.9, -2.6], 90)]
+    # Dining: the table and six chairs, each facing the table.
+    ch += [prop("dining_table", "dining_table", [-11, 0, 2], 0),
+           prop("dining_rug", "rug", [-11, 0.024, 2], 0)]
+    for i, (x, z, yaw) in enumerate([(-11.4, 1.05, 0), (-10.6, 1.05, 0), (-11.4, 2.95, 180), (-10.6, 2.95, 180),
+                                     (-12.15, 2.0, 90), (-9.85, 2.0, -90)]):
+        ch.append(prop("chair%d" % (i + 1), "chair", [x, 0, z], yaw))
+    ch.append(prop("dining_plant", "plant", [-14.5, 0, 5.5], 90))
+    # Bathroom: the basin with its mirror and the toothbrush on the rim.
+    ch += [prop("bath_sink", "basin", [-14.56, 0, 10.5], 90),
+           prop("toothbrush", "toothbrush", [-14.45, 0.86, 10.78], 0),
            deco("bathtub", [-12, 0.3, 13], [3.0, 0.6, 1.4], COL["white"]),
            deco("toilet", [-14.3, 0.35, 7.2], [0.6, 0.7, 0.6], COL["white"])]
-    # Living room.
-    ch += [deco("sofa", [13.5, 0.4, -6], [1.3, 0.8, 3.6], "#2a9d8f"),
-           deco("tv", [4.4, 1.4, -8], [0.1, 0.9, 1.6], COL["black"]),
-           deco("rug", [9.5, 0.02, -6], [4.0, 0.02, 3.0], "#e76f51"),
-           deco("yoga_mat", [10, 0.025, -1], [1.0, 0.02, 2.0], "#9b5de5"),
+    # Living room: the sofa facing the television, the phone, the yoga mat.
+    ch += [prop("sofa", "sofa", [14.3, 0, -6], -90),
+           prop("tv_stand", "tv_stand", [4.4, 0, -8], 90),
+           prop("tv", "television", [4.45, 0.44, -8], 90),
+           prop("rug", "rug", [9.5, 0.024, -6], 90),
+           prop("yoga_mat", "yoga_mat", [10, 0.024, -1], 0),
            deco("phone_table", [13.5, 0.4, 1.5], [0.8, 0.8, 0.8], COL["wood"]),
-           deco("phone", [13.5, 0.85, 1.5], [0.3, 0.1, 0.2], COL["black"])]
-    # Parents' bedroom.
-    ch += [deco("parents_bed", [12.5, 0.3, 10], [3.0, 0.6, 4.0], "#f8f9fa"),
-           deco("parents_blanket", [12.5, 0.62, 9.6], [3.0, 0.05, 3.0], "#ef476f"),
-           deco("parents_pillow", [12.5, 0.7, 11.6], [2.4, 0.15, 0.5], COL["white"]),
-           deco("parents_wardrobe", [14.4, 1.0, 5.0], [1.0, 2.0, 2.2], COL["wood"])]
+           prop("phone", "phone", [13.5, 0.8, 1.5], 0),
+           prop("living_plant", "plant", [14.5, 0, -9.4], 0)]
+    # Parents' bedroom: the double bed (pillows north), a wardrobe.
+    ch += [prop("parents_bed", "bed", [12.5, 0, 10], 180),
+           prop("parents_wardrobe", "wardrobe", [14.5, 0, 5.0], -90),
+           prop("bedroom_rug", "rug", [9.5, 0.024, 10], 90)]
     # Son's room, daughter's room, the room to clean, the store room (upstairs).
-    ch += [deco("son_bed", [-12.5, up + 0.3, 5], [2.0, 0.6, 3.4], "#4895ef"),
-           deco("son_wardrobe", [-14.4, up + 1.0, 12], [1.0, 2.0, 2.0], COL["wood"]),
+    ch += [prop("son_bed", "bed_single", [-12.5, up, 5], 90),
+           prop("son_wardrobe", "wardrobe", [-14.5, up, 12], 90),
            deco("son_desk", [-8, up + 0.4, 13.3], [2.0, 0.8, 0.9], "#90be6d"),
-           deco("girl_bed", [-12.5, up + 0.3, -6], [2.0, 0.6, 3.4], "#f15bb5"),
-           deco("girl_wardrobe", [-14.4, up + 1.0, -1], [1.0, 2.0, 2.0], COL["wood"]),
+           prop("girl_bed", "bed_single", [-12.5, up, -6], 90),
+           prop("girl_wardrobe", "wardrobe", [-14.5, up, -1], 90),
            deco("girl_desk", [-8, up + 0.4, -9.3], [2.0, 0.8, 0.9], "#fee440"),
            deco("cleanroom_shelf", [14.4, up + 1.0, -5], [1.0, 2.0, 3.0], "#adb5bd"),
            deco("cleanroom_boxes", [13, up + 0.4, 0.5], [1.5, 0.8, 1.0], "#b08968"),
@@ -513,26 +528,40 @@ def town():
     ch.append(deco("school_flag", [-68, 3, 42], [0.2, 6, 0.2], COL["metal"]))
     ch.append(deco("school_flag_cloth", [-67.4, 5.5, 42], [1.2, 0.8, 0.05], "#e63946"))
     ch.append(floor_tile("school_yard", -70, -65.5, 38, 62, 0, COL["sidewalk"]))
+    ch += [prop("school_sign", "school_sign", [-66, 0, 40.5], 90),
+           prop("school_bench", "bench", [-69.3, 0, 56], 90)]
     # The park with the dog, east of R3.
     ch.append(floor_tile("park_lawn", 68, 110, 40, 80, 0, COL["park"]))
     ch += [tree("park_tree%d" % (i + 1), x, z) for i, (x, z) in
            enumerate([(72, 44), (90, 46), (104, 52), (100, 72), (84, 76), (72, 74), (96, 62)])]
-    ch.append(deco("park_bench", [76, 0.25, 66], [2.0, 0.5, 0.6], COL["wood"]))
+    ch += [prop("park_bench", "bench", [76, 0, 66], 180), prop("park_bench2", "bench", [90, 0, 56.5], 0),
+           prop("park_lamp", "street_lamp", [66, 0, 54], 0)]
     ch.append(deco("dog_house", [86, 0.8, 60], [1.6, 1.6, 1.6], "#bc6c25"))
     ch.append(floor_tile("park_path", 64.5, 80, 55, 59, 0, COL["sidewalk"], layer=2))
     # The coffee shop and the plumber's, north of R4.
     ch.append(building("coffee_shop", [-25, 0, 146], [16, 5, 12], COL["cafe"], roof="#f1faee"))
     ch.append(deco("coffee_awning", [-25, 2.6, 139.3], [12, 0.2, 2.0], "#f1faee"))
-    ch.append(deco("coffee_table", [-25, 0.4, 137.5], [1.2, 0.8, 1.2], COL["white"]))
+    # A table outside with two chairs at its ends (the couple sit facing each other).
+    ch += [prop("coffee_table", "dining_table", [-25, 0, 137.5], 0),
+           prop("coffee_chair1", "chair", [-26.05, 0, 137.5], 90), prop("coffee_chair2", "chair", [-23.95, 0, 137.5], -90),
+           prop("coffee_table2", "dining_table", [-30, 0, 138], 0),
+           prop("coffee_chair3", "chair", [-31.05, 0, 138], 90), prop("coffee_chair4", "chair", [-28.95, 0, 138], -90),
+           prop("coffee_cups2", "coffee_cup", [-30.3, 0.75, 138], 0),
+           prop("sign_coffee", "sign_coffee", [-19, 0, 137.5], 180),
+           prop("sign_plumber", "sign_plumber", [31, 0, 138.5], 180)]
     ch.append(building("plumber_shop", [25, 0, 146], [16, 5, 12], COL["plumber"], roof="#caf0f8"))
     ch.append(deco("plumber_pipe", [25, 5.5, 139.8], [10, 0.6, 0.6], COL["metal"]))
     # The pizza shop (east of R3) and the gym (west of R2): the mother walks into them.
     ch.append(open_shop("pizza_shop", 68, 80, -2, 12, COL["pizza"], "W", "#ffe8d6"))
     ch.append(deco("pizza_counter", [76, 0.5, 5], [1.0, 1.0, 4.0], COL["white"]))
+    ch.append(prop("sign_pizza", "sign_pizza", [66.5, 0, -1], -90))
     ch.append(deco("pizza_oven", [79, 1.0, 9], [1.4, 2.0, 1.4], "#6d6875"))
     ch.append(open_shop("gym", -84, -68, 2, 18, COL["gym"], "E", "#dee2e6"))
-    ch.append(deco("treadmill", [-76, 0.3, 10], [1.0, 0.6, 2.4], COL["black"]))
-    ch.append(deco("weights", [-80, 0.3, 15], [2.0, 0.6, 1.0], COL["metal"]))
+    ch += [prop("treadmill", "treadmill", [-76, 0, 10], -90),
+           prop("treadmill2", "treadmill", [-76, 0, 7], -90),
+           prop("weights", "weights_bench", [-80, 0, 15], 0),
+           prop("dumbbells", "dumbbell", [-78.5, 0, 15.6], 0),
+           prop("sign_gym", "sign_gym", [-66.5, 0, 1], 90)]
     # Other houses of the street, the town's green.
     for i, x in enumerate([-40, 40, 85]):
         ch.append(building("neighbour%d" % (i + 1), [x, 0, -5], [12, 6, 12], COL["house2"], roof="#9d0208"))
