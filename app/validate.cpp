@@ -10,6 +10,7 @@
 
 #include "engine/anim/animation.hpp"
 #include "engine/anim/character_model.hpp"
+#include "engine/anim/prop_model.hpp"
 #include "engine/assets/asset_library.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/colliders.hpp"
@@ -342,6 +343,24 @@ class SceneCheck {
         if (!avt->empty()) model_of(*avt, id_of(p->object()), "playerhandler avatar");
   }
 
+  // Every prop's model can be read, and every object a cutscene's keys show, hide or move is
+  // in the scene.
+  void props() {
+    auto& lib = assets::asset_library(e_);
+    for (PropModel* pm : all<PropModel>()) {
+      if (pm->model.empty()) {
+        problem(id_of(pm->object()), "PropModel.model", "names no model");
+      } else if (!lib.get(assets::Kind::Prop, pm->model)) {
+        problem(id_of(pm->object()), "PropModel.model",
+                "no prop model '" + pm->model + "' (" + lib.path_of(assets::Kind::Prop, pm->model) + ")");
+      }
+    }
+    for (KeyframeClip* k : all<KeyframeClip>())
+      for (std::size_t i = 0; i < k->keys.size(); ++i)
+        if (k->keys[i].target.assigned() && !k->keys[i].target.get())
+          problem(id_of(k->object()), "KeyframeClip.keys/" + std::to_string(i), "the key's target is not in the scene");
+  }
+
   bool any_tagged(const std::string& t) {
     for (Object* o : e_.all_objects())
       if (o->tag() == t) return true;
@@ -404,6 +423,7 @@ std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir, const s
     ck.splash(build);
     ck.levels_menu();
     ck.characters();
+    ck.props();
     if (!ck.all<GamePlayHandler>().empty() || name == "GamePlay") ck.gameplay();
   }
   return out;

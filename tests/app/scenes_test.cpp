@@ -263,6 +263,13 @@ TEST_F(BrokenScene, EachFaultIsReportedWithItsObjectAndField) {
            if (c["type"] == "GamePlayHandler") c["GameLevels"].erase(9);
        },
        "GamePlayHandler.GameLevels: needs ten entries, has 9"},
+      {"a cutscene's prop names a model that is not there",
+       [](BrokenScene& s) {
+         json* bowl = s.find("cutscene9/bowl");
+         ASSERT_NE(bowl, nullptr);
+         (*bowl)["components"][0]["model"] = "dog_dish";
+       },
+       "cutscene9/bowl: PropModel.model: no prop model 'dog_dish'"},
   };
   const json original = scene;
   for (auto& f : faults) {
