@@ -203,6 +203,12 @@ COL = {
 FLOOR_UP = 3.5  # the upper floor's walking surface
 WALL_H = 3.3    # ground-floor walls (the upper slab lies on them)
 WALL_T = 0.3
+# The car models (assets/props car_body, car_wheel) a little larger than they are made: the
+# body's axles then sit where the cars' wheels turn, the wheels at the 0.35 m of their radius;
+# the driver sits at the model's wheel.
+CAR_SCALE = 1.1
+WHEEL_SCALE = 1.13
+CAR_DRIVER = [0.41, 0.22, -0.17]
 
 # ----------------------------------------------------------------------------------------
 # Prefabs
@@ -253,10 +259,9 @@ PREFABS = {
         box_col([4.0, 3.0, 9.0], [0, 1.5, 4.5], trigger=True),
         C("PathFollower", points="$points", speed=7.0, loop=True, turn_speed=180.0),
     ], children=[
-        obj("body", comps=[mesh("Box", [1.8, 0.8, 4.2], "$color", offset=[0, 0.75, 0])]),
-        obj("cabin", comps=[mesh("Box", [1.6, 0.6, 2.2], rgba(COL["car_glass"], 0.3), offset=[0, 1.45, -0.2])]),
+        obj("body", scale=[CAR_SCALE] * 3, comps=[C("PropModel", model="car_body")]),
         # The driver, seen through the windscreen.
-        obj("driver", pos=[-0.4, 0.35, 0.1], comps=[C("CharacterModel", model="driver", outfit="default", clip="drive",
+        obj("driver", pos=CAR_DRIVER, comps=[C("CharacterModel", model="driver", outfit="default", clip="drive",
                                                        cast_shadows=False)]),
     ]),
 }
@@ -314,6 +319,12 @@ def floor_tile(id, x0, x1, z0, z1, y, color, layer=1):
 
 def deco(id, center, size, color, kind="Box", offset=None):
     return obj(id, pos=center, comps=[mesh(kind, size, color, offset=offset)])
+
+
+def car_tyre(id, side_x):
+    """A car wheel's model; its hub faces out on either side."""
+    return obj(id, rot=[0, 180, 0] if side_x < 0 else None, scale=[WHEEL_SCALE] * 3,
+               comps=[C("PropModel", model="car_wheel")])
 
 
 def prop(id, model, pos, yaw=0.0):
@@ -660,8 +671,7 @@ def player():
 
 
 def wheel(id, pos, extra=()):
-    return obj(id, pos=pos, children=[obj(id + "_tyre", rot=[0, 0, 90],
-                                          comps=[mesh("Cylinder", [0.7, 0.28, 0.7], COL["tyre"])])], comps=list(extra))
+    return obj(id, pos=pos, children=[car_tyre(id + "_tyre", pos[0])], comps=list(extra))
 
 
 CAR_START = [19, 0, -15]
@@ -677,12 +687,9 @@ def car():
         C("AudioSource", clip="coin", volume=0.8),
         C("carplayerhandler", **CARPLAYERHANDLER_FIELDS),
     ], children=[
-        obj("car_body", comps=[mesh("Box", [1.8, 0.7, 4.2], COL["car"], offset=[0, 0.75, 0])]),
-        obj("car_cabin", comps=[mesh("Box", [1.6, 0.6, 2.2], rgba(COL["car_glass"], 0.3), offset=[0, 1.4, -0.3])]),
-        obj("car_roof", comps=[mesh("Box", [1.62, 0.08, 2.0], COL["car"], offset=[0, 1.74, -0.3])]),
-        obj("car_lights", comps=[mesh("Box", [1.5, 0.15, 0.05], "#fff3b0", offset=[0, 0.85, 2.11])]),
+        obj("car_body", scale=[CAR_SCALE] * 3, comps=[C("PropModel", model="car_body")]),
         # Whoever the player steers, at the wheel while the driving controls are shown.
-        obj("car_driver", pos=[-0.4, 0.35, 0.1], comps=[
+        obj("car_driver", pos=CAR_DRIVER, comps=[
             C("CharacterModel", clip="drive", animator="player1", shown_with="RccCanvas",
               clothes=CLOTHES["mother"] + CLOTHES["son"] + CLOTHES["daughter"], outfit="motherdress1")]),
         wheel("car_wfl", [-0.85, 0.35, 1.35]), wheel("car_wfr", [0.85, 0.35, 1.35]),
@@ -1003,15 +1010,15 @@ def traffic():
     outer = [[R2_X - k, 0, R1_Z - k], [R2_X - k, 0, R4_Z + k], [R3_X + k, 0, R4_Z + k], [R3_X + k, 0, R1_Z - k]]
     a = "traffic_car1"
     wheels_a = [obj("%s_w%d" % (a, i), pos=p, comps=[C("rotatetyre", mycar=a)],
-                    children=[obj("%s_w%d_tyre" % (a, i), rot=[0, 0, 90], comps=[mesh("Cylinder", [0.7, 0.25, 0.7], COL["tyre"])])])
+                    children=[car_tyre("%s_w%d_tyre" % (a, i), p[0])])
                 for i, p in enumerate([[-0.9, 0.35, 1.4], [0.9, 0.35, 1.4], [-0.9, 0.35, -1.4], [0.9, 0.35, -1.4]])]
-    out.append(inst(a, "traffic_car", {"points": inner, "color": rgba(COL["traffic1"])}, pos=inner[0], name="trafficcar",
+    out.append(inst(a, "traffic_car", {"points": inner}, pos=inner[0], name="trafficcar",
                     comps=[C("avoidtrafic", car=a, horn="horn")], children=wheels_a))
     b = "traffic_car2"
     wheels_b = [obj("%s_w%d" % (b, i), pos=p, comps=[C("tyrerotate", rotationSpeed=360.0)],
-                    children=[obj("%s_w%d_tyre" % (b, i), rot=[0, 0, 90], comps=[mesh("Cylinder", [0.7, 0.25, 0.7], COL["tyre"])])])
+                    children=[car_tyre("%s_w%d_tyre" % (b, i), p[0])])
                 for i, p in enumerate([[-0.9, 0.35, 1.4], [0.9, 0.35, 1.4], [-0.9, 0.35, -1.4], [0.9, 0.35, -1.4]])]
-    out.append(inst(b, "traffic_car", {"points": outer, "color": rgba(COL["traffic2"])}, pos=outer[2], name="trafficcar",
+    out.append(inst(b, "traffic_car", {"points": outer}, pos=outer[2], name="trafficcar",
                     comps=[C("moveawaytrafic", traficCar=b, hornsound=b), C("AudioSource", clip="horn", volume=0.7),
                            C("PathFollower", start_index=3)], children=wheels_b))
     out.append(obj("horn", pos=[0, 1, 50], comps=[C("AudioSource", clip="horn", volume=0.8),
