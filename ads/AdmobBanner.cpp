@@ -22,12 +22,18 @@ void AdmobBanner::CreateBannerView() {
   using fd::ads::AdPosition;
   // First raised flag wins; the facade always raises one, a view without any goes on top.
   AdPosition anchor = AdPosition::Top;
-  if (TopCenter) anchor = AdPosition::Top;
-  else if (BottomCenter) anchor = AdPosition::Bottom;
-  else if (TopLeft) anchor = AdPosition::TopLeft;
-  else if (TopRight) anchor = AdPosition::TopRight;
-  else if (BottomLeft) anchor = AdPosition::BottomLeft;
-  else if (BottomRight) anchor = AdPosition::BottomRight;
+  if (TopCenter)
+    anchor = AdPosition::Top;
+  else if (BottomCenter)
+    anchor = AdPosition::Bottom;
+  else if (TopLeft)
+    anchor = AdPosition::TopLeft;
+  else if (TopRight)
+    anchor = AdPosition::TopRight;
+  else if (BottomLeft)
+    anchor = AdPosition::BottomLeft;
+  else if (BottomRight)
+    anchor = AdPosition::BottomRight;
   bannerView = adsupport::kit_of(*this).primary().create_banner_view(unit, fd::ads::AdSize::banner(), anchor);
   ListenToAdEvents();
 }
@@ -37,10 +43,11 @@ void AdmobBanner::ListenToAdEvents() {
     log().info("Banner view loaded an ad with response : " +
                (bannerView ? fd::ads::text_of(bannerView->response_info()) : std::string()));
   });
-  bannerView->on_banner_ad_load_failed = bound(this, "OnBannerAdLoadFailed", [this](const fd::ads::LoadAdError& error) {
-    log().error("Banner view failed to load an ad with error : " + error.to_string());
-    LoadAd();
-  });
+  bannerView->on_banner_ad_load_failed =
+      bound(this, "OnBannerAdLoadFailed", [this](const fd::ads::LoadAdError& error) {
+        log().error("Banner view failed to load an ad with error : " + error.to_string());
+        LoadAd();
+      });
 }
 
 void AdmobBanner::ShowBanner() {

@@ -17,8 +17,8 @@ void AdmobBannerCustom::RequestNativeLoadAd() {
 void AdmobBannerCustom::CreateNativeBanner() {
   const std::string unit = TestAds ? adsupport::kTestBannerUnit : customBannerId;
   if (customBannerView) DestroyAd();
-  customBannerView = adsupport::kit_of(*this).primary().create_banner_view(unit, fd::ads::AdSize::medium_rectangle(),
-                                                                           fd::ads::AdPosition::BottomLeft);
+  customBannerView = adsupport::kit_of(*this).primary().create_banner_view(
+      unit, fd::ads::AdSize::medium_rectangle(), fd::ads::AdPosition::BottomLeft);
   ListenToAdEvents();
 }
 

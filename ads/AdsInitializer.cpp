@@ -25,7 +25,8 @@ void AdsInitializer::on_initialization_complete() {
 void AdsInitializer::on_initialization_failed(fd::ads::InitError error, const std::string& message) {
   if (destroying()) return;
   engine().guarded(*this, "OnInitializationFailed", [&] {
-    log().info(std::string("Second ad network initialization failed: ") + fd::ads::name_of(error) + " - " + message);
+    log().info(std::string("Second ad network initialization failed: ") + fd::ads::name_of(error) + " - " +
+               message);
     canShowSecondNetworkAds = false;
   });
 }

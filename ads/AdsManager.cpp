@@ -96,7 +96,8 @@ void AdsManager::start() {
   }
   try {
     kit->primary().initialize(
-        bound(this, "OnInitializationComplete", [this](const fd::ads::InitializationStatus&) { OnInitializationComplete(); }));
+        bound(this, "OnInitializationComplete",
+              [this](const fd::ads::InitializationStatus&) { OnInitializationComplete(); }));
   } catch (...) {
     // The game runs on without banners, app-open ads and the single-network operations.
     adsLoaded = false;
@@ -114,7 +115,8 @@ void AdsManager::OnInitializationComplete() {
 void AdsManager::on_destroy() {
   instance.clear_if(this);
   if (app_state_listener_ != 0) {
-    if (fd::ads::AdsKit* kit = fd::ads::AdsKit::of(engine())) kit->primary().remove_app_state_listener(app_state_listener_);
+    if (fd::ads::AdsKit* kit = fd::ads::AdsKit::of(engine()))
+      kit->primary().remove_app_state_listener(app_state_listener_);
     app_state_listener_ = 0;
   }
 }
@@ -197,7 +199,9 @@ void AdsManager::_ResetBannerPosition(BannerPosition position) {
   admobBanner->bannerView->set_position(anchor);
 }
 
-void AdsManager::ResetBannerPositionByValue(int value) { _ResetBannerPosition(static_cast<BannerPosition>(value)); }
+void AdsManager::ResetBannerPositionByValue(int value) {
+  _ResetBannerPosition(static_cast<BannerPosition>(value));
+}
 
 // ---- the overlay and the routines -----------------------------------------------------
 

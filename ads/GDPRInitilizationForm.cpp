@@ -12,8 +12,9 @@ void GDPRInitilizationForm::start() {
   request.consent_debug_settings.debug_geography = fd::ads::DebugGeography::EEA;
   request.consent_debug_settings.test_device_hashed_ids = {TestDeviceHashedId};
   adsupport::kit_of(*this).consent().update(
-      request, bound(this, "OnConsentInfoUpdated",
-                     [this](const std::optional<fd::ads::FormError>& error) { OnConsentInfoUpdated(error); }));
+      request, bound(this, "OnConsentInfoUpdated", [this](const std::optional<fd::ads::FormError>& error) {
+        OnConsentInfoUpdated(error);
+      }));
 }
 
 void GDPRInitilizationForm::OnConsentInfoUpdated(const std::optional<fd::ads::FormError>& error) {
@@ -27,9 +28,8 @@ void GDPRInitilizationForm::OnConsentInfoUpdated(const std::optional<fd::ads::Fo
 void GDPRInitilizationForm::LoadConsentForm() {
   adsupport::kit_of(*this).consent().load_form(
       bound(this, "OnLoadConsentForm",
-            [this](const std::shared_ptr<fd::ads::ConsentForm>& form, const std::optional<fd::ads::FormError>& error) {
-              OnLoadConsentForm(form, error);
-            }));
+            [this](const std::shared_ptr<fd::ads::ConsentForm>& form,
+                   const std::optional<fd::ads::FormError>& error) { OnLoadConsentForm(form, error); }));
 }
 
 void GDPRInitilizationForm::OnLoadConsentForm(const std::shared_ptr<fd::ads::ConsentForm>& consentForm,

@@ -8,7 +8,9 @@
 
 class AdsInitializer;
 
-class SecondNetworkInterstitial : public fd::Behaviour, public fd::ads::LoadListener, public fd::ads::ShowListener {
+class SecondNetworkInterstitial : public fd::Behaviour,
+                                  public fd::ads::LoadListener,
+                                  public fd::ads::ShowListener {
  public:
   void awake() override;
   void LoadAd();
@@ -18,8 +20,10 @@ class SecondNetworkInterstitial : public fd::Behaviour, public fd::ads::LoadList
 
   // The SDK's callbacks.
   void on_ad_loaded(const std::string& placement) override;
-  void on_ad_failed_to_load(const std::string& placement, fd::ads::LoadError error, const std::string& message) override;
-  void on_show_failure(const std::string& placement, fd::ads::ShowError error, const std::string& message) override;
+  void on_ad_failed_to_load(const std::string& placement, fd::ads::LoadError error,
+                            const std::string& message) override;
+  void on_show_failure(const std::string& placement, fd::ads::ShowError error,
+                       const std::string& message) override;
   void on_show_start(const std::string& placement) override;
   void on_show_click(const std::string& placement) override;
   void on_show_complete(const std::string& placement, fd::ads::CompletionState state) override;

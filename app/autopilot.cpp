@@ -47,12 +47,13 @@ void Autopilot::on_trace(const nlohmann::json& ev) {
     instructions_.push_back(text);
     progress();
     if (cfg_.print)
-      std::fprintf(cfg_.out, "[level %d] %8.2fs  %s\n", engine_.store().get_int("Levels"), engine_.time().time(),
-                   text.c_str());
+      std::fprintf(cfg_.out, "[level %d] %8.2fs  %s\n", engine_.store().get_int("Levels"),
+                   engine_.time().time(), text.c_str());
   } else if (kind == "complete") {
     const int level = ev.value("level", -1);
     progress();
-    if (cfg_.print) std::fprintf(cfg_.out, "[level %d] %8.2fs  level complete\n", level, engine_.time().time());
+    if (cfg_.print)
+      std::fprintf(cfg_.out, "[level %d] %8.2fs  level complete\n", level, engine_.time().time());
     // The day goes on to the next level: a level completed again means it did not advance.
     if (!levels_completed_.insert(level).second) {
       fail("the day did not advance: level " + std::to_string(level) + " was completed again");
@@ -103,7 +104,8 @@ void Autopilot::release_controls() {
 }
 
 bool Autopilot::press_handler(const std::string& method, int arg, bool with_arg) {
-  if (engine_.time().real_time() < next_press_ || engine_.time().real_time() < next_button_look_) return false;
+  if (engine_.time().real_time() < next_press_ || engine_.time().real_time() < next_button_look_)
+    return false;
   for (Button* b : engine_.ui().shown_buttons()) {
     if (!b->interactable) continue;
     for (auto& bind : b->onClick) {
@@ -121,14 +123,18 @@ bool Autopilot::press_handler(const std::string& method, int arg, bool with_arg)
 void Autopilot::step() {
   if (finished_) return;
   if (engine_.time().time() - last_progress_ > cfg_.stuck_seconds) {
-    fail("no progress for " + std::to_string(static_cast<int>(cfg_.stuck_seconds)) + " s of game time in scene '" +
-         scene_ + "'" + (instructions_.empty() ? "" : " after \"" + instructions_.back() + "\""));
+    fail("no progress for " + std::to_string(static_cast<int>(cfg_.stuck_seconds)) +
+         " s of game time in scene '" + scene_ + "'" +
+         (instructions_.empty() ? "" : " after \"" + instructions_.back() + "\""));
     return;
   }
   if (scan_needed_) scan_scene();
-  if (scene_ == "Main Menu") on_menu();
-  else if (scene_ == "Level Selection") on_level_selection();
-  else if (scene_ == "GamePlay") on_gameplay();
+  if (scene_ == "Main Menu")
+    on_menu();
+  else if (scene_ == "Level Selection")
+    on_level_selection();
+  else if (scene_ == "GamePlay")
+    on_gameplay();
 }
 
 void Autopilot::scan_scene() {
@@ -214,7 +220,8 @@ glm::vec3 Autopilot::next_point(Object& guide, const glm::vec3& from, float reac
       }
     }
   }
-  while (guide_index_ + 1 < pts.size() && glm::distance(flat(pts[guide_index_]), flat(from)) < reach) ++guide_index_;
+  while (guide_index_ + 1 < pts.size() && glm::distance(flat(pts[guide_index_]), flat(from)) < reach)
+    ++guide_index_;
   return pts[std::min(guide_index_, pts.size() - 1)];
 }
 
@@ -335,7 +342,8 @@ void Autopilot::drive_towards(Object& car, const glm::vec3& target, bool last) {
 }
 
 void Autopilot::print_summary(double wall) const {
-  std::fprintf(cfg_.out, "autoplay %s: %d of %d levels done, game time %.1f s, wall time %.2f s, coins %d%s%s\n",
+  std::fprintf(cfg_.out,
+               "autoplay %s: %d of %d levels done, game time %.1f s, wall time %.2f s, coins %d%s%s\n",
                succeeded() ? "done" : "FAILED", levels_done_, levels_wanted_, engine_.time().time(), wall,
                engine_.store().get_int("coins"), reason_.empty() ? "" : ", reason: ", reason_.c_str());
 }

@@ -67,8 +67,8 @@ class Autopilot {
   std::string guide_name_;
   std::size_t guide_index_ = 0;
   double last_progress_ = 0.0;
-  double scene_since_ = 0.0;   // real time the current scene started
-  double next_press_ = 0.0;    // real time before which no button is pressed
+  double scene_since_ = 0.0;  // real time the current scene started
+  double next_press_ = 0.0;   // real time before which no button is pressed
   std::string scene_;
   bool complete_shown_ = false;
   bool day_started_ = false;

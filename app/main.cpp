@@ -2,18 +2,18 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/data_dir.hpp"
+#include "app/dump_day.hpp"
 #include "app/identity.hpp"
 #include "app/options.hpp"
 #include "app/session.hpp"
-#include "app/dump_day.hpp"
 #include "app/validate.hpp"
 
 namespace fd::app {

@@ -77,7 +77,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       std::string v;
       if (!value(v)) return false;
       if (!to_int(v, out) || static_cast<long long>(out) < min) {
-        error = a + " needs a whole number" + (min > 0 ? " from " + std::to_string(min) : "") + ", not '" + v + "'";
+        error = a + " needs a whole number" + (min > 0 ? " from " + std::to_string(min) : "") + ", not '" +
+                v + "'";
         return false;
       }
       return true;
@@ -94,48 +95,67 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       }
       return true;
     };
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--headless") o.headless = true;
-    else if (a == "--frames") { if (!int_value(o.frames, 0)) return std::nullopt; }
-    else if (a == "--data-dir") { if (!value(o.data_dir)) return std::nullopt; }
-    else if (a == "--memory-store") o.memory_store = true;
-    else if (a == "--trace") { if (!value(o.trace_file)) return std::nullopt; }
-    else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
-    else if (a == "--scenes") { if (!value(o.scenes_dir)) return std::nullopt; }
-    else if (a == "--validate") o.validate = true;
-    else if (a == "--dump-day") { if (!value(o.dump_day)) return std::nullopt; }
-    else if (a == "--autoplay") o.autoplay = true;
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--headless")
+      o.headless = true;
+    else if (a == "--frames") {
+      if (!int_value(o.frames, 0)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!value(o.data_dir)) return std::nullopt;
+    } else if (a == "--memory-store")
+      o.memory_store = true;
+    else if (a == "--trace") {
+      if (!value(o.trace_file)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--scenes") {
+      if (!value(o.scenes_dir)) return std::nullopt;
+    } else if (a == "--validate")
+      o.validate = true;
+    else if (a == "--dump-day") {
+      if (!value(o.dump_day)) return std::nullopt;
+    } else if (a == "--autoplay")
+      o.autoplay = true;
     else if (a == "--autoplay-level") {
       if (!int_value(o.autoplay_level, 0)) return std::nullopt;
-      if (o.autoplay_level > 9) { error = "--autoplay-level takes a level from 0 to 9"; return std::nullopt; }
+      if (o.autoplay_level > 9) {
+        error = "--autoplay-level takes a level from 0 to 9";
+        return std::nullopt;
+      }
       o.autoplay = true;
-    }
-    else if (a == "--ads") {
+    } else if (a == "--ads") {
       if (!value(o.ads_profile)) return std::nullopt;
       const std::string& p = o.ads_profile;
       if (p != "fill" && p != "nofill" && p != "flaky" && p != "init-fail" && p != "offline") {
         error = "--ads takes fill, nofill, flaky, init-fail or offline, not '" + p + "'";
         return std::nullopt;
       }
-    }
-    else if (a == "--seed") { if (!int_value(o.seed, 0)) return std::nullopt; }
-    else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
-    else if (a == "--at") { if (!seconds_value(o.screenshot_at, 0.0, false, 1.0e6)) return std::nullopt; }
-    else if (a == "--stats") o.stats = true;
-    else if (a == "--quiet") o.quiet = true;
-    else if (a == "--trace-poses") { if (!seconds_value(o.trace_poses, 0.0, true, 3600.0)) return std::nullopt; }
-    else if (a == "--size") {
+    } else if (a == "--seed") {
+      if (!int_value(o.seed, 0)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--at") {
+      if (!seconds_value(o.screenshot_at, 0.0, false, 1.0e6)) return std::nullopt;
+    } else if (a == "--stats")
+      o.stats = true;
+    else if (a == "--quiet")
+      o.quiet = true;
+    else if (a == "--trace-poses") {
+      if (!seconds_value(o.trace_poses, 0.0, true, 3600.0)) return std::nullopt;
+    } else if (a == "--size") {
       std::string v;
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
       if (x == std::string::npos || !to_int(v.substr(0, x), o.width) || !to_int(v.substr(x + 1), o.height) ||
           o.width < 64 || o.height < 64 || o.width > kMaxWindowSide || o.height > kMaxWindowSide) {
-        error = "--size takes WIDTHxHEIGHT, each from 64 to " + std::to_string(kMaxWindowSide) + ", not '" + v + "'";
+        error = "--size takes WIDTHxHEIGHT, each from 64 to " + std::to_string(kMaxWindowSide) + ", not '" +
+                v + "'";
         return std::nullopt;
       }
-    }
-    else {
+    } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
@@ -146,12 +166,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     const char* message;
   };
   const Conflict conflicts[] = {
-      {o.validate && o.autoplay, "--validate checks the scenes and exits; it does not play (drop --autoplay)"},
+      {o.validate && o.autoplay,
+       "--validate checks the scenes and exits; it does not play (drop --autoplay)"},
       {o.validate && !o.dump_day.empty(), "--validate and --dump-day each do one thing and exit; give one"},
       {!o.dump_day.empty() && o.autoplay, "--dump-day writes the day table and exits; it does not play"},
-      {o.memory_store && !o.data_dir.empty(), "--memory-store keeps no data folder; --data-dir names one: give one"},
+      {o.memory_store && !o.data_dir.empty(),
+       "--memory-store keeps no data folder; --data-dir names one: give one"},
       {o.headless && !o.screenshot.empty(), "--screenshot needs the window; --headless has none"},
-      {o.screenshot_at >= 0.0 && o.screenshot.empty(), "--at says when to take the --screenshot; give --screenshot"},
+      {o.screenshot_at >= 0.0 && o.screenshot.empty(),
+       "--at says when to take the --screenshot; give --screenshot"},
       {o.trace_poses > 0.0 && o.trace_file.empty(), "--trace-poses writes into the trace; give --trace FILE"},
   };
   for (const auto& c : conflicts)

@@ -15,7 +15,7 @@ struct Options {
   std::string data_dir;
   bool memory_store = false;
   std::string trace_file;
-  std::string scene;  // start in this scene instead of the first of the build
+  std::string scene;       // start in this scene instead of the first of the build
   std::string scenes_dir;  // --scenes; run_main fills it in from the lookup otherwise
   std::string assets_dir;  // beside the scenes
   bool validate = false;

@@ -1,15 +1,15 @@
 #include "app/session.hpp"
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <chrono>
 #include <filesystem>
 
 #include "app/autopilot.hpp"
-#include "app/stop_signals.hpp"
 #include "app/identity.hpp"
+#include "app/stop_signals.hpp"
 #ifdef FD_WINDOWED
 #include "render/windowed_runner.hpp"
 #endif
@@ -43,7 +43,8 @@ bool trace_would_hit_the_store(const Options& opt, std::string& error) {
 #else
   if (opt.trace_file.empty()) return false;
   const std::string dir = opt.data_dir.empty() ? default_data_dir(identity::name) : opt.data_dir;
-  for (const char* f : {"settings.db", "settings.db-journal", "settings.db-wal", "settings.db-shm", "settings.lock"}) {
+  for (const char* f :
+       {"settings.db", "settings.db-journal", "settings.db-wal", "settings.db-shm", "settings.lock"}) {
     const std::filesystem::path store_file = std::filesystem::path(dir) / f;
     if (same_file(opt.trace_file, store_file)) {
       error = "--trace " + opt.trace_file + " is the settings store's file " + store_file.string() +
@@ -79,7 +80,9 @@ std::unique_ptr<Engine> make_engine(const Options& opt, std::string& error) {
       // The game still runs, on defaults; the old file is left as it was.
       e->log().error("settings store unavailable (" + why + "); playing on defaults without saving");
       e->set_store(make_memory_store());
-      e->notice("Your progress cannot be saved (the settings file cannot be used). Play on: it is kept until the game closes.");
+      e->notice(
+          "Your progress cannot be saved (the settings file cannot be used). Play on: it is kept until the "
+          "game closes.");
     } else {
       // One game per data folder, for as long as this one runs.
       bool in_use = false;
@@ -183,8 +186,10 @@ bool build_scenes_present(Engine& e, const Options& opt) {
     std::error_code ec;
     auto st = std::filesystem::status(file, ec);
     const char* why = nullptr;
-    if (!std::filesystem::exists(st)) why = "there is no such file";
-    else if (!std::filesystem::is_regular_file(st)) why = "it is not a regular file";
+    if (!std::filesystem::exists(st))
+      why = "there is no such file";
+    else if (!std::filesystem::is_regular_file(st))
+      why = "it is not a regular file";
     if (why) {
       std::fprintf(stderr, "%s: the build list names scene '%s' but %s: %s\n", identity::name, name.c_str(),
                    file.c_str(), why);
@@ -197,8 +202,8 @@ bool build_scenes_present(Engine& e, const Options& opt) {
 // The trace's last lines reached its file: else the run failed, whatever else it did.
 int finish_trace(Engine& e, int rc) {
   if (!e.trace().close()) {
-    std::fprintf(stderr, "%s: the trace %s was not written whole: %s\n", identity::name, e.trace().path().c_str(),
-                 e.trace().write_error().c_str());
+    std::fprintf(stderr, "%s: the trace %s was not written whole: %s\n", identity::name,
+                 e.trace().path().c_str(), e.trace().write_error().c_str());
     if (rc == 0) rc = 1;
   }
   return rc;
@@ -222,7 +227,8 @@ int run_session(const Options& given) {
   std::string first = opt.scene;
   if (first.empty()) {
     if (e->scenes().build().empty()) {
-      std::fprintf(stderr, "%s: the build list has no scenes (%s/build.json)\n", identity::name, opt.scenes_dir.c_str());
+      std::fprintf(stderr, "%s: the build list has no scenes (%s/build.json)\n", identity::name,
+                   opt.scenes_dir.c_str());
       return finish_trace(*e, 1);
     }
     first = e->scenes().build().front();
@@ -232,7 +238,8 @@ int run_session(const Options& given) {
   // stderr, --quiet or not) instead of a game that waits forever on nothing.
   if (!e->scenes().load(first)) return finish_trace(*e, 1);
   if (!e->scenes().prepare(first)) {
-    std::fprintf(stderr, "%s: the first scene '%s' cannot be loaded (errors above)\n", identity::name, first.c_str());
+    std::fprintf(stderr, "%s: the first scene '%s' cannot be loaded (errors above)\n", identity::name,
+                 first.c_str());
     return finish_trace(*e, 1);
   }
 
@@ -254,7 +261,8 @@ int run_session(const Options& given) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     pilot.print_summary(wall);
     // Stopped by --frames, a signal or a quit from inside the game before the day was done.
-    if (!pilot.finished() && !stop_signal()) std::fprintf(stderr, "%s: the autoplay did not finish\n", identity::name);
+    if (!pilot.finished() && !stop_signal())
+      std::fprintf(stderr, "%s: the autoplay did not finish\n", identity::name);
     rc = pilot.succeeded() ? 0 : 1;
   }
   if (int sig = stop_signal()) {

@@ -48,7 +48,8 @@ const std::vector<std::vector<const DayTask*>>& chains() {
   static const std::vector<std::vector<const DayTask*>> c = [] {
     std::vector<std::vector<const DayTask*>> out(gameplay::kLevelCount);
     for (const DayTask& t : gameplay::day_tasks())
-      if (t.level >= 0 && t.level < gameplay::kLevelCount && t.way) out[static_cast<std::size_t>(t.level)].push_back(&t);
+      if (t.level >= 0 && t.level < gameplay::kLevelCount && t.way)
+        out[static_cast<std::size_t>(t.level)].push_back(&t);
     return out;
   }();
   return c;
@@ -110,7 +111,8 @@ bool has_trigger(const Object& o) {
 
 class SceneCheck {
  public:
-  SceneCheck(std::string scene, Engine& e, std::vector<SceneProblem>& out) : scene_(std::move(scene)), e_(e), out_(out) {}
+  SceneCheck(std::string scene, Engine& e, std::vector<SceneProblem>& out)
+      : scene_(std::move(scene)), e_(e), out_(out) {}
 
   void problem(const std::string& object, const std::string& field, const std::string& msg) {
     out_.push_back({scene_, object, field, msg});
@@ -149,9 +151,12 @@ class SceneCheck {
           if (const MethodInfo* m = c->class_info().find_method(b.method)) {
             found = true;
             if (b.has_arg && !m->takes_int)
-              problem(id_of(src.object()), field, "'" + b.method + "' takes no argument but the binding passes one");
+              problem(id_of(src.object()), field,
+                      "'" + b.method + "' takes no argument but the binding passes one");
           }
-        if (!found) problem(id_of(src.object()), field, "no behaviour on '" + id_of(*t) + "' has a method '" + b.method + "'");
+        if (!found)
+          problem(id_of(src.object()), field,
+                  "no behaviour on '" + id_of(*t) + "' has a method '" + b.method + "'");
       }
     };
     for (auto* b : all<Button>()) {
@@ -167,14 +172,16 @@ class SceneCheck {
       bool in = false;
       for (auto& n : build) in = in || n == s->SceneLoadName;
       if (!in || s->SceneLoadName == scene_)
-        problem(id_of(s->object()), "SplashScreen.SceneLoadName", "\"" + s->SceneLoadName + "\" is not a later scene of the build");
+        problem(id_of(s->object()), "SplashScreen.SceneLoadName",
+                "\"" + s->SceneLoadName + "\" is not a later scene of the build");
     }
   }
 
   void levels_menu() {
     for (auto* l : all<LevelHandler>()) {
       if (l->unlock.size() != 10 || l->LevelButtons.size() != 10)
-        problem(id_of(l->object()), "LevelHandler.unlock/LevelButtons", "needs ten lock marks and ten level buttons");
+        problem(id_of(l->object()), "LevelHandler.unlock/LevelButtons",
+                "needs ten lock marks and ten level buttons");
       for (std::size_t n = 0; n < l->LevelButtons.size(); ++n) {
         Object* o = l->LevelButtons[n].get();
         auto* b = o ? o->get_component<Button>() : nullptr;
@@ -205,7 +212,8 @@ class SceneCheck {
     CH& c = *chs[0];
     std::string gid = id_of(g.object());
     if (g.GameLevels.size() != 10) {
-      problem(gid, "GamePlayHandler.GameLevels", "needs ten entries, has " + std::to_string(g.GameLevels.size()));
+      problem(gid, "GamePlayHandler.GameLevels",
+              "needs ten entries, has " + std::to_string(g.GameLevels.size()));
       return;
     }
     if (Object* box = g.InstructionBox.get()) {
@@ -215,12 +223,14 @@ class SceneCheck {
     }
     if (Object* car = c.playercar.get(); car && !car->get_component<Rigidbody>())
       problem(id_of(c.object()), "carplayerhandler.playercar", "carries no Rigidbody");
-    if (&p.object() != g.player.get()) problem(gid, "GamePlayHandler.player", "must be the object carrying playerhandler");
+    if (&p.object() != g.player.get())
+      problem(gid, "GamePlayHandler.player", "must be the object carrying playerhandler");
     std::vector<const Object*> groups(10, nullptr);
     for (int L = 0; L < 10; ++L) {
       groups[L] = g.GameLevels[L].LevelsObjects.get();
       std::string f = "GamePlayHandler.GameLevels/" + std::to_string(L);
-      if (groups[L] && groups[L]->active_self()) problem(gid, f + "/LevelsObjects", "the level's group must start hidden");
+      if (groups[L] && groups[L]->active_self())
+        problem(gid, f + "/LevelsObjects", "the level's group must start hidden");
     }
     for (int L = 0; L < 10; ++L) {
       const Object* group = groups[L];
@@ -237,21 +247,24 @@ class SceneCheck {
         }
         if (spots.size() > 1) problem(id_of(*spots[1]), "tag", where + ": more than one spot with this tag");
         const Object* spot = spots[0];
-        if (!has_trigger(*spot)) problem(id_of(*spot), "BoxCollider.is_trigger", where + ": the spot has no trigger collider");
+        if (!has_trigger(*spot))
+          problem(id_of(*spot), "BoxCollider.is_trigger", where + ": the spot has no trigger collider");
         const Object* way = object_of(k.way, p, c);
         if (!way) continue;  // reported as an unset field
         if (i == 0 && !way->active_self())
-          problem(id_of(*way), k.way.label(), where + ": the level's first guide path must be shown by its group");
+          problem(id_of(*way), k.way.label(),
+                  where + ": the level's first guide path must be shown by its group");
         if (i > 0 && way->active_self() && way != object_of(chain[0]->way, p, c))
           problem(id_of(*way), k.way.label(), where + ": a later guide path must start hidden");
-        if (!is_under(way, group)) problem(id_of(*way), k.way.label(), where + ": the guide path is not in the level's group");
+        if (!is_under(way, group))
+          problem(id_of(*way), k.way.label(), where + ": the guide path is not in the level's group");
         glm::vec3 end = last_point(*way), at = spot->position();
         float flat = glm::length(glm::vec2(end.x - at.x, end.z - at.z));
         float reach = k.by_car ? 6.0f : 1.5f;
         if (flat > reach || std::fabs(end.y - at.y) > 1.5f) {
           char buf[160];
-          std::snprintf(buf, sizeof buf, "%s: the guide path ends %.1f m from its spot (at most %.1f)", where.c_str(),
-                        flat, reach);
+          std::snprintf(buf, sizeof buf, "%s: the guide path ends %.1f m from its spot (at most %.1f)",
+                        where.c_str(), flat, reach);
           problem(id_of(*way), k.way.label(), buf);
         }
       }
@@ -265,7 +278,8 @@ class SceneCheck {
       if (!way || !spawn || way->child_count() == 0) continue;
       glm::vec3 a = way->child(0)->position(), b = spawn->position();
       if (glm::length(glm::vec2(a.x - b.x, a.z - b.z)) > 2.0f)
-        problem(id_of(*way), chain[0]->way.label(), "level " + std::to_string(L) + ": starts away from the spawn point");
+        problem(id_of(*way), chain[0]->way.label(),
+                "level " + std::to_string(L) + ": starts away from the spawn point");
     }
     for (auto& cut : cutscenes()) {
       const Object* o = object_of(cut.field, p, c);
@@ -291,12 +305,13 @@ class SceneCheck {
       std::vector<const Object*> trash;
       collect_tagged(*groups[5], "Garbage", trash);
       if (int(trash.size()) < cleans[0]->clean1)
-        problem(id_of(*groups[5]), "Garbage", "level 5 holds " + std::to_string(trash.size()) +
-                                                  " pieces of garbage; the counter needs " +
-                                                  std::to_string(cleans[0]->clean1));
+        problem(id_of(*groups[5]), "Garbage",
+                "level 5 holds " + std::to_string(trash.size()) + " pieces of garbage; the counter needs " +
+                    std::to_string(cleans[0]->clean1));
     }
     for (const char* t : {"coin", "checkpoint", "Player"})
-      if (e_.find_all_with_tag(t).empty() && !any_tagged(t)) problem("", "tag", std::string("no object tagged \"") + t + "\"");
+      if (e_.find_all_with_tag(t).empty() && !any_tagged(t))
+        problem("", "tag", std::string("no object tagged \"") + t + "\"");
     if (!any_named("horn")) problem("", "horn", "no object named \"horn\" (the traffic sounds it)");
   }
 
@@ -306,7 +321,9 @@ class SceneCheck {
     auto& lib = assets::asset_library(e_);
     auto model_of = [&](const std::string& id, const std::string& object, const std::string& field) {
       auto m = lib.get(assets::Kind::Character, id);
-      if (!m) problem(object, field, "no character model '" + id + "' (" + lib.path_of(assets::Kind::Character, id) + ")");
+      if (!m)
+        problem(object, field,
+                "no character model '" + id + "' (" + lib.path_of(assets::Kind::Character, id) + ")");
       return m;
     };
     std::map<const Object*, std::shared_ptr<const assets::Model>> models;
@@ -334,7 +351,8 @@ class SceneCheck {
         if (it == models.end()) {
           problem(id_of(k->object()), "KeyframeClip.keys", "a \"clip\" key targets no character model");
         } else if (!it->second->find_clip(key.s)) {
-          problem(id_of(k->object()), "KeyframeClip.keys", "model of '" + id_of(*target) + "' has no clip '" + key.s + "'");
+          problem(id_of(k->object()), "KeyframeClip.keys",
+                  "model of '" + id_of(*target) + "' has no clip '" + key.s + "'");
         }
       }
     }
@@ -358,7 +376,8 @@ class SceneCheck {
     for (KeyframeClip* k : all<KeyframeClip>())
       for (std::size_t i = 0; i < k->keys.size(); ++i)
         if (k->keys[i].target.assigned() && !k->keys[i].target.get())
-          problem(id_of(k->object()), "KeyframeClip.keys/" + std::to_string(i), "the key's target is not in the scene");
+          problem(id_of(k->object()), "KeyframeClip.keys/" + std::to_string(i),
+                  "the key's target is not in the scene");
   }
 
   bool any_tagged(const std::string& t) {
@@ -396,7 +415,8 @@ std::vector<SceneProblem> validate_scenes(const std::string& scenes_dir, const s
       if (std::find(probe.tags().begin(), probe.tags().end(), t) == probe.tags().end())
         out.push_back({scenes_dir + "/tags.json", "", t, "a tag of the day table is missing"});
   std::vector<std::string> build = probe.scenes().build();
-  if (build.empty()) out.push_back({scenes_dir + "/build.json", "", "scenes", "the build list has no scenes"});
+  if (build.empty())
+    out.push_back({scenes_dir + "/build.json", "", "scenes", "the build list has no scenes"});
   std::set<std::string> seen;
   for (auto& name : build) {
     if (!seen.insert(name).second) out.push_back({name, "", "build.json", "listed twice"});

@@ -79,7 +79,8 @@ std::string big_scene(int n) {
   std::string s = R"({"objects": [)";
   for (int i = 0; i < n; ++i) {
     if (i) s += ",";
-    s += R"({"id": "o)" + std::to_string(i) + R"(", "name": "obj", "position": [1, 2, 3], "components": [)"
+    s += R"({"id": "o)" + std::to_string(i) +
+         R"(", "name": "obj", "position": [1, 2, 3], "components": [)"
          R"({"type": "MeshRenderer", "mesh": "Box", "color": [1, 0.5, 0.2, 1]}]})";
   }
   return s + "]}";

@@ -43,7 +43,8 @@ void step_town(benchmark::State& state, bool triggers_only) {
   std::size_t events = 0;
   for (auto _ : state) {
     angle += 6.0f * kDt / kRadius;
-    world.set_pose(player, {kRadius * std::cos(angle), 1.0f, kRadius * std::sin(angle)}, glm::quat(1, 0, 0, 0));
+    world.set_pose(player, {kRadius * std::cos(angle), 1.0f, kRadius * std::sin(angle)},
+                   glm::quat(1, 0, 0, 0));
     world.step(kDt);
     events += world.events().size();
     benchmark::DoNotOptimize(world.events().data());

@@ -40,10 +40,18 @@ std::string scene(int groups) {
     std::string id = "g" + std::to_string(g);
     if (g) s += ",";
     // Houses 3 m apart: each trigger meets only its own mover.
-    s += R"({"id": ")" + id + R"(", "position": [)" + std::to_string(3 * g) + R"(, 0, 0], "components": [{"type": "SoakBenchWorker"}], "children": [
-      {"id": ")" + id + R"(/zone", "components": [{"type": "BoxCollider", "is_trigger": true}, {"type": "SoakBenchWorker"}]},
-      {"id": ")" + id + R"(/mover", "position": [0.5, 0, 0], "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "isKinematic": true}]},
-      {"id": ")" + id + R"(/label", "active": false, "components": [{"type": "Text", "text": "house"}, {"type": "SoakBenchWorker"}]}]})";
+    s +=
+        R"({"id": ")" + id + R"(", "position": [)" + std::to_string(3 * g) +
+        R"(, 0, 0], "components": [{"type": "SoakBenchWorker"}], "children": [
+      {"id": ")" +
+        id +
+        R"(/zone", "components": [{"type": "BoxCollider", "is_trigger": true}, {"type": "SoakBenchWorker"}]},
+      {"id": ")" +
+        id +
+        R"(/mover", "position": [0.5, 0, 0], "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "isKinematic": true}]},
+      {"id": ")" +
+        id +
+        R"(/label", "active": false, "components": [{"type": "Text", "text": "house"}, {"type": "SoakBenchWorker"}]}]})";
   }
   return s + "]}";
 }

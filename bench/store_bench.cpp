@@ -48,9 +48,7 @@ void BM_StoreSqliteGet(benchmark::State& state) {
   if (!s) return;
   auto keys = fill(*s);
   std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(s->get_int(keys[i++ % keys.size()]));
-  }
+  for (auto _ : state) { benchmark::DoNotOptimize(s->get_int(keys[i++ % keys.size()])); }
 }
 BENCHMARK(BM_StoreSqliteGet);
 
@@ -59,9 +57,7 @@ void BM_StoreSqliteGetAbsent(benchmark::State& state) {
   auto s = open_or_skip(state, dir);
   if (!s) return;
   fill(*s);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(s->get_int("never_written"));
-  }
+  for (auto _ : state) { benchmark::DoNotOptimize(s->get_int("never_written")); }
 }
 BENCHMARK(BM_StoreSqliteGetAbsent);
 
@@ -100,9 +96,7 @@ void BM_StoreMemoryGet(benchmark::State& state) {
   auto s = fd::make_memory_store();
   auto keys = fill(*s);
   std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(s->get_int(keys[i++ % keys.size()]));
-  }
+  for (auto _ : state) { benchmark::DoNotOptimize(s->get_int(keys[i++ % keys.size()])); }
 }
 BENCHMARK(BM_StoreMemoryGet);
 

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t bones = m->skeleton.bones.size();
     for (const auto& p : m->parts) {
       const std::size_t n = p.positions.size();
-      if (p.normals.size() != n || p.colours.size() != n || p.joints.size() != n || p.weights.size() != n) std::abort();
+      if (p.normals.size() != n || p.colours.size() != n || p.joints.size() != n || p.weights.size() != n)
+        std::abort();
       if (!p.uvs.empty() && p.uvs.size() != n) std::abort();
       for (std::uint32_t i : p.indices)
         if (i >= n) std::abort();

@@ -42,7 +42,9 @@ const std::string& prefab_dir() {
   static const std::string dir = [] {
     std::string game = FD_SOURCE_DIR "/scenes/prefabs";
     struct stat st {};
-    return stat(game.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? game : std::string(FD_SOURCE_DIR "/tests/data/prefabs");
+    return stat(game.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+               ? game
+               : std::string(FD_SOURCE_DIR "/tests/data/prefabs");
   }();
   return dir;
 }

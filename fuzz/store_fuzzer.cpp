@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (store->set_int("coins", -7)) {
         std::string before = store->last_error();
         store->delete_key("coins");
-        if (store->has_key("coins") && store->last_error() == before) fail("deleted key still there, no error");
+        if (store->has_key("coins") && store->last_error() == before)
+          fail("deleted key still there, no error");
       }
     }
   }

@@ -17,7 +17,8 @@ void GamePlayHandler::on_destroy() { instance.clear_if(this); }
 void GamePlayHandler::start() { Activeplayer(); }
 
 GamePlayHandler::Levels* GamePlayHandler::level_entry(int L) {
-  if (L >= 0 && static_cast<std::size_t>(L) < GameLevels.size()) return &GameLevels[static_cast<std::size_t>(L)];
+  if (L >= 0 && static_cast<std::size_t>(L) < GameLevels.size())
+    return &GameLevels[static_cast<std::size_t>(L)];
   log_error("GameLevels has no entry for level " + std::to_string(L) + " (" +
             std::to_string(GameLevels.size()) + " entries)");
   return nullptr;

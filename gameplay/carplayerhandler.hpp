@@ -73,8 +73,7 @@ class carplayerhandler : public gameplay::TaskBehaviour {
   void FadeScreenOff();
 
   static void reflect(fd::ClassBuilder<carplayerhandler>& c) {
-    c
-        .field("playercar", &carplayerhandler::playercar)
+    c.field("playercar", &carplayerhandler::playercar)
         .field("coins", &carplayerhandler::coins)
         .field("cointext", &carplayerhandler::cointext)
         .field("coinsound", &carplayerhandler::coinsound, fd::Optional)

@@ -15,6 +15,8 @@ class clean : public gameplay::TaskBehaviour {
   void on_trigger_enter(fd::Collider& other) override;
 
   static void reflect(fd::ClassBuilder<clean>& c) {
-    c.field("clean1", &clean::clean1).field("cleanText", &clean::cleanText).field("cleantextpic", &clean::cleantextpic);
+    c.field("clean1", &clean::clean1)
+        .field("cleanText", &clean::cleanText)
+        .field("cleantextpic", &clean::cleantextpic);
   }
 };

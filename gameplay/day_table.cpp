@@ -7,12 +7,9 @@ namespace gameplay {
 
 const char* handler_name(Handler h) {
   switch (h) {
-    case Handler::Foot:
-      return "playerhandler";
-    case Handler::Car:
-      return "carplayerhandler";
-    case Handler::Clean:
-      return "clean";
+    case Handler::Foot: return "playerhandler";
+    case Handler::Car: return "carplayerhandler";
+    case Handler::Clean: return "clean";
   }
   return "?";
 }

@@ -34,7 +34,8 @@ void PlayerBadge::update() {
   }
   if (!pending_) return;
   const fd::Object* c = controls.get();
-  const bool steered = a->object().active_in_hierarchy() && (!controls.assigned() || (c && c->active_in_hierarchy()));
+  const bool steered =
+      a->object().active_in_hierarchy() && (!controls.assigned() || (c && c->active_in_hierarchy()));
   if (!steered) return;
   show(*pending_);
   pending_ = nullptr;

@@ -58,9 +58,7 @@ void playerhandler::dress() {
   const int L = CurrentLevel(*this);
   const char* text = opening_of(L).text;
   switch (L) {
-    case 1:
-      write(text);
-      break;
+    case 1: write(text); break;
     case 4:
       show(motherdress2);
       hide(motherdress1);
@@ -96,8 +94,7 @@ void playerhandler::dress() {
       hide(boyclothe1);
       write(text);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -15,7 +15,8 @@ class playerhandler : public gameplay::TaskBehaviour {
   fd::ObjRef player1, PlayerCamera, PlayerCanvas, RccCamera, RccCanvas, controller, InstructionPanel, Garage;
   fd::ObjRef waytobrush, waytopreparelunch, waytowakeuphusband, waytowakeupchild;
   fd::ObjRef cutscene1, cutscene2, cutscene3, cutscene4;
-  fd::ObjRef waytopicklunch, waytoservelunch, waytochangeuni1, waytochangeuni2, waytocar1, waytocar2, waytocar3;
+  fd::ObjRef waytopicklunch, waytoservelunch, waytochangeuni1, waytochangeuni2, waytocar1, waytocar2,
+      waytocar3;
   fd::ObjRef cutscene5, cutscene6, cutscene7;
   fd::ObjRef breakfast1, breakfast2;
   fd::ObjRef boyclothe1, boycloth2;
@@ -43,7 +44,8 @@ class playerhandler : public gameplay::TaskBehaviour {
   fd::ObjRef waytohospitalcar, waytogym;
   fd::ObjRef cutscene40;
   fd::ObjRef waytothreidmail, waytothreidmailback;
-  fd::ObjRef waytomothernightdress, waytomothersleeping, waytoboysleeping, waytogirlsleeping, waytoboynightdress, waytogirlnightdress;
+  fd::ObjRef waytomothernightdress, waytomothersleeping, waytoboysleeping, waytogirlsleeping,
+      waytoboynightdress, waytogirlnightdress;
   fd::ObjRef cutscene27, cutscene28, cutscene29, cutscene30, cutscene31, cutscene32;
   fd::ObjRef boypos10, girlpos10;
 
@@ -87,8 +89,7 @@ class playerhandler : public gameplay::TaskBehaviour {
   void girlsleepingend();
 
   static void reflect(fd::ClassBuilder<playerhandler>& c) {
-    c
-        .field("player1", &playerhandler::player1)
+    c.field("player1", &playerhandler::player1)
         .field("PlayerCamera", &playerhandler::PlayerCamera)
         .field("PlayerCanvas", &playerhandler::PlayerCanvas)
         .field("RccCamera", &playerhandler::RccCamera)

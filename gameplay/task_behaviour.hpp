@@ -26,7 +26,6 @@ inline constexpr int kLevelCount = 10;
 // written back.
 int CurrentLevel(fd::Component& reader);
 
-
 // `value + add` without overflowing past the int range (a stored total written by some
 // other tool may already sit at the top).
 int SaturatingAdd(int value, int add);

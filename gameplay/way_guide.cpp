@@ -55,7 +55,8 @@ void WayGuide::late_update() {
   const bool on_foot = shown(footControls.get());
   const bool driving = !on_foot && shown(carControls.get()) && shown(car.get());
   fd::Object* who = driving ? car.get() : (on_foot ? walker.get() : nullptr);
-  const bool panel_up = std::any_of(panels.begin(), panels.end(), [](const fd::ObjRef& p) { return shown(p.get()); });
+  const bool panel_up =
+      std::any_of(panels.begin(), panels.end(), [](const fd::ObjRef& p) { return shown(p.get()); });
   if (!shown(who) || panel_up) {
     hide_all();  // a cutscene: nobody to guide
     return;

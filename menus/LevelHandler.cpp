@@ -23,7 +23,8 @@ void LevelHandler::start() {
   // opens them all; never more than the ten levels the game has.
   const int stored = store().get_int("Unlock");
   const int highest = std::max(stored, 0);
-  const std::size_t shown = std::min({unlock.size(), LevelButtons.size(), static_cast<std::size_t>(kLevelCount)});
+  const std::size_t shown =
+      std::min({unlock.size(), LevelButtons.size(), static_cast<std::size_t>(kLevelCount)});
   for (std::size_t i = 0; i < shown && static_cast<long long>(i) <= highest; ++i) {
     engine().guarded(*this, "start", [&] { unlock[i]->set_active(false); });
     set_button(i, true);

@@ -121,8 +121,8 @@ void MainMenuHandler::More() {
 }
 
 fd::Routine MainMenuHandler::LoadScene() {
-  return menus::ProgressBarLoad(*this, {loadingSlider, loadingText, load_}, "Level Selection", "<size=20>{0}%</size>",
-                                &AdsManager::RemoveNativeBannerAd);
+  return menus::ProgressBarLoad(*this, {loadingSlider, loadingText, load_}, "Level Selection",
+                                "<size=20>{0}%</size>", &AdsManager::RemoveNativeBannerAd);
 }
 
 // The store's address without a closing slash, so the paths below join with one "/".

@@ -8,8 +8,8 @@ void SplashScreen::start() {
 }
 
 fd::Routine SplashScreen::Splash() {
-  return menus::ProgressBarLoad(*this, {loadingSlider, loadingText, load_}, SceneLoadName, "<size=20>{0}%</size>",
-                                nullptr);
+  return menus::ProgressBarLoad(*this, {loadingSlider, loadingText, load_}, SceneLoadName,
+                                "<size=20>{0}%</size>", nullptr);
 }
 
 FD_REGISTER_COMPONENT(SplashScreen)

@@ -29,8 +29,8 @@ std::string DefaultNumberText(float value);
 std::string FormatWith(const std::string& format, const std::string& arg);
 
 struct LoadingBar {
-  fd::CompRef<fd::Slider>& slider;   // the owner's loadingSlider
-  fd::CompRef<fd::Text>& text;       // the owner's loadingText
+  fd::CompRef<fd::Slider>& slider;              // the owner's loadingSlider
+  fd::CompRef<fd::Text>& text;                  // the owner's loadingText
   std::shared_ptr<fd::AsyncOperation>& handle;  // where the owner keeps the load's handle
 };
 

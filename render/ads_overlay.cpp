@@ -9,7 +9,9 @@
 namespace fd::render {
 namespace {
 
-bool contains(const Rect& r, glm::vec2 p) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h; }
+bool contains(const Rect& r, glm::vec2 p) {
+  return p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h;
+}
 
 glm::vec4 hover_tint(const glm::vec4& c, const Rect& r, const PointerState& pointer) {
   if (pointer.position.x < 0.0f || !contains(r, pointer.position)) return c;
@@ -21,17 +23,10 @@ glm::vec4 hover_tint(const glm::vec4& c, const Rect& r, const PointerState& poin
 Rect banner_rect(ads::AdPosition p, float w, float h, float sw, float sh) {
   float x = (sw - w) * 0.5f, y = 0.0f;
   switch (p) {
-    case ads::AdPosition::Top:
-      break;
-    case ads::AdPosition::Bottom:
-      y = sh - h;
-      break;
-    case ads::AdPosition::TopLeft:
-      x = 0.0f;
-      break;
-    case ads::AdPosition::TopRight:
-      x = sw - w;
-      break;
+    case ads::AdPosition::Top: break;
+    case ads::AdPosition::Bottom: y = sh - h; break;
+    case ads::AdPosition::TopLeft: x = 0.0f; break;
+    case ads::AdPosition::TopRight: x = sw - w; break;
     case ads::AdPosition::BottomLeft:
       x = 0.0f;
       y = sh - h;
@@ -46,12 +41,9 @@ Rect banner_rect(ads::AdPosition p, float w, float h, float sw, float sh) {
 
 glm::vec4 cover_colour(ads::Format f) {
   switch (f) {
-    case ads::Format::Rewarded:
-      return {0.45f, 0.27f, 0.75f, 1.0f};
-    case ads::Format::AppOpen:
-      return {0.1f, 0.55f, 0.55f, 1.0f};
-    default:
-      return {0.93f, 0.52f, 0.16f, 1.0f};
+    case ads::Format::Rewarded: return {0.45f, 0.27f, 0.75f, 1.0f};
+    case ads::Format::AppOpen: return {0.1f, 0.55f, 0.55f, 1.0f};
+    default: return {0.93f, 0.52f, 0.16f, 1.0f};
   }
 }
 
@@ -83,7 +75,8 @@ void AdsOverlay::build(Engine& e, const SceneView& view, const PointerState& poi
     const ads::AdSize size = b->size();
     const float k = kRefPerPoint * s;
     const Rect r = banner_rect(b->position(), size.width * k, size.height * k, sw, sh);
-    out.ui.push_back(UiRect{r, {0.97f, 0.97f, 0.95f, 1.0f}, {0.55f, 0.55f, 0.55f, 1.0f}, std::max(1.0f, 2.0f * s)});
+    out.ui.push_back(
+        UiRect{r, {0.97f, 0.97f, 0.95f, 1.0f}, {0.55f, 0.55f, 0.55f, 1.0f}, std::max(1.0f, 2.0f * s)});
     // The small "Ad" badge of a test banner.
     const float badge = std::min(r.h * 0.4f, 30.0f * s);
     const Rect br{r.x + 3.0f * s, r.y + 3.0f * s, badge * 1.3f, badge};
@@ -100,12 +93,13 @@ void AdsOverlay::build(Engine& e, const SceneView& view, const PointerState& poi
     const Rect panel{(sw - pw) * 0.5f, (sh - ph) * 0.5f, pw, ph};
     out.ui.push_back(UiRect{panel, white, {0.75f, 0.75f, 0.78f, 1.0f}, std::max(1.0f, 2.0f * s)});
     const float pad = 32.0f * s;
-    out.ui.push_back(text("Your privacy choices", {panel.x + pad, panel.y + pad, pw - 2 * pad, 56.0f * s}, 36.0f, s, ink,
-                          true));
-    out.ui.push_back(text("Family Day and its ad partners would like to use your data to show you ads that suit "
-                          "you. You can change your choice at any time in the settings.",
-                          {panel.x + pad, panel.y + pad + 70.0f * s, pw - 2 * pad, 140.0f * s}, 24.0f, s,
-                          {0.3f, 0.3f, 0.33f, 1.0f}));
+    out.ui.push_back(text("Your privacy choices", {panel.x + pad, panel.y + pad, pw - 2 * pad, 56.0f * s},
+                          36.0f, s, ink, true));
+    out.ui.push_back(
+        text("Family Day and its ad partners would like to use your data to show you ads that suit "
+             "you. You can change your choice at any time in the settings.",
+             {panel.x + pad, panel.y + pad + 70.0f * s, pw - 2 * pad, 140.0f * s}, 24.0f, s,
+             {0.3f, 0.3f, 0.33f, 1.0f}));
     const float bw = (pw - 3 * pad) * 0.5f, bh = 76.0f * s, by = panel.y + ph - pad - bh;
     const Rect decline{panel.x + pad, by, bw, bh}, consent{panel.x + 2 * pad + bw, by, bw, bh};
     out.ui.push_back(UiRect{decline, hover_tint({0.88f, 0.88f, 0.9f, 1.0f}, decline, pointer)});
@@ -130,7 +124,8 @@ void AdsOverlay::build(Engine& e, const SceneView& view, const PointerState& poi
                           {card.x, card.y + ch * 0.62f, cw, ch * 0.3f}, 22.0f, s, {1.0f, 1.0f, 1.0f, 0.85f}));
     const float side = 64.0f * s, margin = 24.0f * s;
     const Rect close{sw - margin - side, margin, side, side};
-    out.ui.push_back(UiRect{close, hover_tint(white, close, pointer), {0.2f, 0.2f, 0.2f, 1.0f}, std::max(1.0f, 2.0f * s)});
+    out.ui.push_back(
+        UiRect{close, hover_tint(white, close, pointer), {0.2f, 0.2f, 0.2f, 1.0f}, std::max(1.0f, 2.0f * s)});
     out.ui.push_back(text("X", close, 36.0f, s, ink, true));
     targets_.push_back({close, Action::CloseAd});
   }
@@ -148,17 +143,10 @@ bool AdsOverlay::click(Engine& e, glm::vec2 px) {
   for (const Target& t : targets_) {
     if (!contains(t.rect, px)) continue;
     switch (t.action) {
-      case Action::CloseAd:
-        kit->close_full_screen();
-        break;
-      case Action::Consent:
-        kit->consent().choose(true);
-        break;
-      case Action::Decline:
-        kit->consent().choose(false);
-        break;
-      case Action::None:
-        break;
+      case Action::CloseAd: kit->close_full_screen(); break;
+      case Action::Consent: kit->consent().choose(true); break;
+      case Action::Decline: kit->consent().choose(false); break;
+      case Action::None: break;
     }
     return true;
   }

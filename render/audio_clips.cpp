@@ -118,7 +118,6 @@ std::vector<double> chime(int rate) {
   });
 }
 
-
 // A footstep: a short noise burst through a one-pole low-pass. Indoors a wooden floor (a low
 // knock with a little ring), outdoors grass and gravel (brighter, scratchier, longer).
 std::vector<double> step(int rate, bool outdoor, std::uint32_t seed) {
@@ -168,11 +167,11 @@ std::vector<double> jingle(int rate) {
 // plucked arpeggio and a light pulse. Every note ends inside the loop, so it repeats seamlessly.
 struct MusicStyle {
   double bpm;
-  double root;           // Hz of the key's tonic
-  int chords[4];         // scale degrees (0-based) of the bars' chords
-  double pluck;          // loudness of the arpeggio
-  double pulse;          // loudness of the beat
-  double brightness;     // overtones of the pluck
+  double root;        // Hz of the key's tonic
+  int chords[4];      // scale degrees (0-based) of the bars' chords
+  double pluck;       // loudness of the arpeggio
+  double pulse;       // loudness of the beat
+  double brightness;  // overtones of the pluck
 };
 
 double degree_hz(double root, int degree) {
@@ -212,8 +211,9 @@ std::vector<double> music(int rate, const MusicStyle& m) {
     const int deg = d + (pattern[step % 8] == 7 ? 7 : pattern[step % 8]);
     const double f = hz[deg];
     const double pl = std::exp(-st / 0.16) * std::min(st / 0.003, 1.0);
-    v += m.pluck * pl * (std::sin(kTau * f * t) + m.brightness * std::sin(kTau * 2.0 * f * t) +
-                         0.5 * m.brightness * std::sin(kTau * 3.0 * f * t));
+    v += m.pluck * pl *
+         (std::sin(kTau * f * t) + m.brightness * std::sin(kTau * 2.0 * f * t) +
+          0.5 * m.brightness * std::sin(kTau * 3.0 * f * t));
     // A soft shaker on the off-beats.
     const double off = std::fmod(bt + eighth, beat);
     if (off < 0.05) v += m.pulse * noise.next() * std::exp(-off / 0.012);
@@ -234,12 +234,11 @@ std::vector<double> music_night(int rate) {
 }  // namespace
 
 const std::vector<ClipInfo>& clip_names() {
-  static const std::vector<ClipInfo> names{{"click", false}, {"coin", false}, {"horn", false},
-                                           {"engine", true}, {"door", false}, {"whoosh", false},
-                                           {"chime", false}, {"step_wood", false},
-                                           {"step_outdoor", false}, {"checkpoint", false},
-                                           {"jingle", false}, {"music_menu", true},
-                                           {"music_day", true}, {"music_night", true}};
+  static const std::vector<ClipInfo> names{
+      {"click", false},        {"coin", false},       {"horn", false},   {"engine", true},
+      {"door", false},         {"whoosh", false},     {"chime", false},  {"step_wood", false},
+      {"step_outdoor", false}, {"checkpoint", false}, {"jingle", false}, {"music_menu", true},
+      {"music_day", true},     {"music_night", true}};
   return names;
 }
 

@@ -83,8 +83,8 @@ float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 }  // namespace
 
 void DeviceBridge::apply(const DeviceAxes& raw, Input& input) {
-  float DeviceAxes::*const axes[] = {&DeviceAxes::move_x,   &DeviceAxes::move_y, &DeviceAxes::throttle,
-                                     &DeviceAxes::steer,    &DeviceAxes::look_x, &DeviceAxes::look_y};
+  float DeviceAxes::*const axes[] = {&DeviceAxes::move_x, &DeviceAxes::move_y, &DeviceAxes::throttle,
+                                     &DeviceAxes::steer,  &DeviceAxes::look_x, &DeviceAxes::look_y};
   bool DeviceAxes::*const buttons[] = {&DeviceAxes::brake, &DeviceAxes::handbrake, &DeviceAxes::pause};
   if (input.releases() != releases_seen_) {
     releases_seen_ = input.releases();

@@ -12,7 +12,9 @@ void EngineAudio::attach(AudioSystem& system) { system.set_backend_attached(true
 void EngineAudio::pump(AudioSystem& system, AudioDevice& device, Log* log) {
   device.set_master_volume(system.master_volume);
   device.set_muted(system.muted);
-  auto category = [&](bool music) { return std::clamp(music ? system.music_volume : system.effects_volume, 0.0f, 1.0f); };
+  auto category = [&](bool music) {
+    return std::clamp(music ? system.music_volume : system.effects_volume, 0.0f, 1.0f);
+  };
   // A change of the music or effects volume reaches what already plays.
   if (system.music_volume != music_volume_ || system.effects_volume != effects_volume_) {
     music_volume_ = system.music_volume;

@@ -1,8 +1,8 @@
 #pragma once
 // Plays what the engine's audio model asked for this frame on the sound device: sources that
 // play a clip from its start (cutting what they played), one-shots over everything, stops,
-// the master volume and mute, the music and effects volumes. Clip names are the synthesised ones (audio_clips.hpp); a name
-// the game has no sound for is logged once and stays silent.
+// the master volume and mute, the music and effects volumes. Clip names are the synthesised ones
+// (audio_clips.hpp); a name the game has no sound for is logged once and stays silent.
 #include <cstdint>
 #include <set>
 #include <string>

@@ -56,7 +56,8 @@ void PointerInput::down(Engine& e, const SceneView& view, AdsOverlay& ads, glm::
     kits::OnScreenInput::of(e).hold(c->object(), to_engine_point(e, view, c->object(), px));
   } else if (Button* b = view.button_at(px)) {
     button_ = b->id();
-  } else if (Object* w = view.widget_at(px); w && (w->get_component<Slider>() || w->get_component<Toggle>())) {
+  } else if (Object* w = view.widget_at(px);
+             w && (w->get_component<Slider>() || w->get_component<Toggle>())) {
     widget_ = w->id();
     if (w->get_component<Slider>()) drag(e, view, px);
   }
@@ -93,7 +94,8 @@ void PointerInput::up(Engine& e, const SceneView& view, const AdsOverlay& ads, g
     Object* o = e.object(widget_);
     widget_ = {};
     if (o && !ads.modal()) {
-      if (Toggle* t = o->get_component<Toggle>(); t && view.widget_at(px) == o) e.ui().set_toggle(*t, !t->isOn);
+      if (Toggle* t = o->get_component<Toggle>(); t && view.widget_at(px) == o)
+        e.ui().set_toggle(*t, !t->isOn);
       if (o->get_component<Slider>()) {
         widget_ = o->id();
         drag(e, view, px);

@@ -118,12 +118,8 @@ MeshData make_primitive_mesh(Primitive kind, Detail detail) {
   MeshData m;
   Builder b(m, slices);
   switch (kind) {
-    case Primitive::Box:
-      add_box(b);
-      break;
-    case Primitive::Sphere:
-      b.lathe(arc(0.5f, 0.0f, -kPi / 2, kPi / 2, stacks));
-      break;
+    case Primitive::Box: add_box(b); break;
+    case Primitive::Sphere: b.lathe(arc(0.5f, 0.0f, -kPi / 2, kPi / 2, stacks)); break;
     case Primitive::Capsule: {
       auto pts = arc(0.5f, -0.5f, -kPi / 2, 0.0f, stacks / 2);
       auto top = arc(0.5f, 0.5f, 0.0f, kPi / 2, stacks / 2);

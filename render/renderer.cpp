@@ -360,7 +360,9 @@ struct SkinVertex {
 // Four texels a matrix, a row a character.
 constexpr int kBoneTexels = 4 * (assets::kMaxBones + 1);
 
-std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t to_byte(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
@@ -410,13 +412,17 @@ struct Renderer::Impl {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, world_ibo);
     const auto stride = static_cast<GLsizei>(sizeof(WorldVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(WorldVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(WorldVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(WorldVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(WorldVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(WorldVertex, lit)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(WorldVertex, lit)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(WorldVertex, colour)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(WorldVertex, colour)));
     glBindVertexArray(0);
   }
 
@@ -476,7 +482,6 @@ struct Renderer::Impl {
     glBindVertexArray(0);
     glGenVertexArrays(1, &sky_vao);
   }
-
 
   // ---- skinned models ----
   struct GpuPart {
@@ -539,7 +544,8 @@ struct Renderer::Impl {
       glGenTextures(1, &tex);
       glBindTexture(GL_TEXTURE_2D, tex);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   t.rgba.data());
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -550,10 +556,11 @@ struct Renderer::Impl {
     glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SkinVertex)), verts.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SkinVertex)), verts.data(),
                  GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                 idx.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
     auto at = [](std::size_t off) { return reinterpret_cast<const void*>(off); };
     glEnableVertexAttribArray(0);
@@ -617,9 +624,10 @@ struct Renderer::Impl {
     std::unordered_set<std::string> clips;
     for (const SkinnedItem& it : list.skinned) {
       if (it.centre.y - it.radius > list.camera.cut_above) continue;
-      const bool in_view = inside(seen, it.centre, it.radius) &&
-                           it.radius * pixels_per_unit / std::max(glm::length(it.centre - list.camera.position), 1e-3f) >=
-                               0.5f * kMinPixels;
+      const bool in_view =
+          inside(seen, it.centre, it.radius) &&
+          it.radius * pixels_per_unit / std::max(glm::length(it.centre - list.camera.position), 1e-3f) >=
+              0.5f * kMinPixels;
       const bool in_light = it.casts_shadow && inside(lit, it.centre, it.radius);
       if (!in_view && !in_light) continue;
       GpuModel* g = gpu_model(it.model);
@@ -642,13 +650,16 @@ struct Renderer::Impl {
       for (const Pick& p : picks) {
         if (shadow ? !p.shadow : !p.view) continue;
         for (int part : p.item->parts)
-          if (part >= 0 && static_cast<std::size_t>(part) < p.gpu->parts.size()) keyed.push_back({{p.gpu, part}, p.row});
+          if (part >= 0 && static_cast<std::size_t>(part) < p.gpu->parts.size())
+            keyed.push_back({{p.gpu, part}, p.row});
       }
-      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      std::stable_sort(keyed.begin(), keyed.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
       for (std::size_t i = 0; i < keyed.size();) {
         std::size_t j = i;
         SkinDraw d{keyed[i].first.first, keyed[i].first.second, row_data.size(), 0};
-        while (j < keyed.size() && keyed[j].first == keyed[i].first) row_data.push_back(static_cast<float>(keyed[j++].second));
+        while (j < keyed.size() && keyed[j].first == keyed[i].first)
+          row_data.push_back(static_cast<float>(keyed[j++].second));
         d.count = j - i;
         out.push_back(d);
         i = j;
@@ -665,7 +676,8 @@ struct Renderer::Impl {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kBoneTexels, rows, GL_RGBA, GL_FLOAT, bone_data.data());
     glBindBuffer(GL_ARRAY_BUFFER, row_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(row_data.size() * sizeof(float)), row_data.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(row_data.size() * sizeof(float)), row_data.data(),
+                 GL_STREAM_DRAW);
   }
 
   void draw_skinned(const std::vector<SkinDraw>& draws, GLuint prog, bool lit_pass) {
@@ -679,7 +691,8 @@ struct Renderer::Impl {
     for (const SkinDraw& d : draws) {
       glBindVertexArray(d.gpu->vao);
       glBindBuffer(GL_ARRAY_BUFFER, row_vbo);
-      glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(d.first * sizeof(float)));
+      glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, 0,
+                            reinterpret_cast<const void*>(d.first * sizeof(float)));
       for (const auto& sec : d.gpu->parts[d.part].sections) {
         if (lit_pass) {
           const bool has = sec.texture >= 0 && static_cast<std::size_t>(sec.texture) < d.gpu->textures.size();
@@ -689,9 +702,10 @@ struct Renderer::Impl {
             glBindTexture(GL_TEXTURE_2D, d.gpu->textures[sec.texture]);
           }
         }
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sec.count), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(static_cast<std::size_t>(sec.first) * sizeof(std::uint32_t)),
-                                static_cast<GLsizei>(d.count));
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(sec.count), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<std::size_t>(sec.first) * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(d.count));
         ++stats.draw_calls;
       }
     }
@@ -709,7 +723,8 @@ struct Renderer::Impl {
     const glm::mat3 nm = glm::transpose(glm::inverse(linear));
     const glm::vec3 t(m.model[3]);
     const auto base = static_cast<std::uint32_t>(world_vertices.size());
-    const std::uint8_t c[4] = {to_byte(m.colour.r), to_byte(m.colour.g), to_byte(m.colour.b), to_byte(m.colour.a)};
+    const std::uint8_t c[4] = {to_byte(m.colour.r), to_byte(m.colour.g), to_byte(m.colour.b),
+                               to_byte(m.colour.a)};
     const float lit = m.lit ? 1.0f : 0.0f;
     for (const MeshVertex& v : d.vertices) {
       WorldVertex w{linear * v.position + t, nm * v.normal, lit, {c[0], c[1], c[2], c[3]}};
@@ -751,8 +766,8 @@ struct Renderer::Impl {
   // depth test spares the pixels behind them) with the big planes last, then the blended ones
   // far to near, then the shadow casters inside the light's box. Meshes too small to cover a
   // pixel are left out; small round ones use their low detail.
-  void gather(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& light_vp, float pixels_per_unit,
-              float shadow_extent, Range& casters, Range& opaque, Range& blended,
+  void gather(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& light_vp,
+              float pixels_per_unit, float shadow_extent, Range& casters, Range& opaque, Range& blended,
               std::array<Range, kDecalLayers>& decals) {
     world_vertices.clear();
     world_indices.clear();
@@ -817,8 +832,9 @@ struct Renderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, world_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(world_vertices.size() * sizeof(WorldVertex)),
                  world_vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(world_indices.size() * sizeof(std::uint32_t)),
-                 world_indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(world_indices.size() * sizeof(std::uint32_t)), world_indices.data(),
+                 GL_STREAM_DRAW);
     glBindVertexArray(0);
   }
 
@@ -860,7 +876,8 @@ struct Renderer::Impl {
     ui_vertices.insert(ui_vertices.end(), {a, b, d, a, d, e});
   }
   void push_triangle(glm::vec2 a, glm::vec2 b, glm::vec2 d, const glm::vec4& c) {
-    ui_vertices.insert(ui_vertices.end(), {UiVertex{a, {-1, -1}, c}, UiVertex{b, {-1, -1}, c}, UiVertex{d, {-1, -1}, c}});
+    ui_vertices.insert(ui_vertices.end(),
+                       {UiVertex{a, {-1, -1}, c}, UiVertex{b, {-1, -1}, c}, UiVertex{d, {-1, -1}, c}});
   }
   // A rectangle with round corners of radius `radius` (window pixels).
   void push_rounded(const Rect& r, float radius, const glm::vec4& c) {
@@ -884,28 +901,17 @@ struct Renderer::Impl {
       };
       const std::size_t first = ui_vertices.size();
       push_shape(r, shape, c, 0.0f);
-      for (std::size_t i = first; i < ui_vertices.size(); ++i) ui_vertices[i].position = turn(ui_vertices[i].position);
+      for (std::size_t i = first; i < ui_vertices.size(); ++i)
+        ui_vertices[i].position = turn(ui_vertices[i].position);
       return;
     }
     switch (shape) {
-      case UiShape::Rect:
-        push_solid(r, c);
-        break;
-      case UiShape::Round:
-        push_quad(x0, y0, x1, y1, -4.0f, 0.0f, -3.0f, 1.0f, c);
-        break;
-      case UiShape::ArrowLeft:
-        push_triangle({x1, y0}, {x1, y1}, {x0, cy}, c);
-        break;
-      case UiShape::ArrowRight:
-        push_triangle({x0, y0}, {x1, cy}, {x0, y1}, c);
-        break;
-      case UiShape::ArrowUp:
-        push_triangle({x0, y1}, {cx, y0}, {x1, y1}, c);
-        break;
-      case UiShape::ArrowDown:
-        push_triangle({x0, y0}, {x1, y0}, {cx, y1}, c);
-        break;
+      case UiShape::Rect: push_solid(r, c); break;
+      case UiShape::Round: push_quad(x0, y0, x1, y1, -4.0f, 0.0f, -3.0f, 1.0f, c); break;
+      case UiShape::ArrowLeft: push_triangle({x1, y0}, {x1, y1}, {x0, cy}, c); break;
+      case UiShape::ArrowRight: push_triangle({x0, y0}, {x1, cy}, {x0, y1}, c); break;
+      case UiShape::ArrowUp: push_triangle({x0, y1}, {cx, y0}, {x1, y1}, c); break;
+      case UiShape::ArrowDown: push_triangle({x0, y0}, {x1, y0}, {cx, y1}, c); break;
     }
   }
   void push_solid(const Rect& r, const glm::vec4& c) {
@@ -918,7 +924,8 @@ struct Renderer::Impl {
     auto it = pictures.find(name);
     if (it != pictures.end()) return it->second;
     GLuint tex = 0;
-    const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+    const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+                       name.find("..") == std::string::npos;
     const std::string path = pictures_dir + "/" + name + ".png";
     int w = 0, h = 0, n = 0;
     stbi_uc* px = plain ? stbi_load(path.c_str(), &w, &h, &n, 4) : nullptr;
@@ -1013,9 +1020,10 @@ struct Renderer::Impl {
     Range casters, opaque, blended;
     std::array<Range, kDecalLayers> decals;
     // Pixels a unit-sized object covers one unit away (vertical).
-    const float pixels_per_unit = static_cast<float>(h) * 0.5f / std::tan(glm::radians(std::clamp(cam.fov_deg, 1.0f, 179.0f)) * 0.5f);
-    gather(list, view_proj, light_vp, pixels_per_unit, std::max(list.light.shadow_extent, 1.0f), casters, opaque,
-                blended, decals);
+    const float pixels_per_unit =
+        static_cast<float>(h) * 0.5f / std::tan(glm::radians(std::clamp(cam.fov_deg, 1.0f, 179.0f)) * 0.5f);
+    gather(list, view_proj, light_vp, pixels_per_unit, std::max(list.light.shadow_extent, 1.0f), casters,
+           opaque, blended, decals);
     gather_skinned(list, view_proj, light_vp, pixels_per_unit);
 
     // Shadow map.
@@ -1149,7 +1157,8 @@ struct Renderer::Impl {
         if (end <= ui_runs[i].first) continue;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, ui_runs[i].picture ? ui_runs[i].picture : font_tex);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(ui_runs[i].first), static_cast<GLsizei>(end - ui_runs[i].first));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(ui_runs[i].first),
+                     static_cast<GLsizei>(end - ui_runs[i].first));
         ++stats.draw_calls;
       }
       glActiveTexture(GL_TEXTURE0);
@@ -1170,8 +1179,9 @@ bool Renderer::init(std::string* error) {
   m.sky_prog = m.lit_prog ? link(kSkyVs, kSkyFs, error) : 0;
   m.ui_prog = m.sky_prog ? link(kUiVs, kUiFs, error) : 0;
   m.skin_shadow_prog = m.ui_prog ? link(std::string(kSkinAttribs) + kSkinShadowVs, kShadowFs, error) : 0;
-  m.skin_lit_prog =
-      m.skin_shadow_prog ? link(std::string(kSkinAttribs) + kSkinLitVs, std::string("#define SKINNED 1\n") + kLitFs, error) : 0;
+  m.skin_lit_prog = m.skin_shadow_prog ? link(std::string(kSkinAttribs) + kSkinLitVs,
+                                              std::string("#define SKINNED 1\n") + kLitFs, error)
+                                       : 0;
   if (!m.skin_lit_prog) {
     shutdown();
     return false;
@@ -1200,7 +1210,8 @@ void Renderer::shutdown() {
   glDeleteBuffers(1, &m.row_vbo);
   m.bone_tex = m.row_vbo = 0;
   m.bone_rows = 0;
-  for (GLuint* p : {&m.shadow_prog, &m.lit_prog, &m.sky_prog, &m.ui_prog, &m.skin_shadow_prog, &m.skin_lit_prog}) {
+  for (GLuint* p :
+       {&m.shadow_prog, &m.lit_prog, &m.sky_prog, &m.ui_prog, &m.skin_shadow_prog, &m.skin_lit_prog}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }

@@ -19,20 +19,13 @@ constexpr float kRefH = 720.0f;
 
 Primitive to_primitive(fd::Primitive p) {
   switch (p) {
-    case fd::Primitive::Box:
-      return Primitive::Box;
-    case fd::Primitive::Sphere:
-      return Primitive::Sphere;
-    case fd::Primitive::Capsule:
-      return Primitive::Capsule;
-    case fd::Primitive::Cylinder:
-      return Primitive::Cylinder;
-    case fd::Primitive::Plane:
-      return Primitive::Plane;
-    case fd::Primitive::Cone:
-      return Primitive::Cone;
-    case fd::Primitive::Arrow:
-      return Primitive::Arrow;
+    case fd::Primitive::Box: return Primitive::Box;
+    case fd::Primitive::Sphere: return Primitive::Sphere;
+    case fd::Primitive::Capsule: return Primitive::Capsule;
+    case fd::Primitive::Cylinder: return Primitive::Cylinder;
+    case fd::Primitive::Plane: return Primitive::Plane;
+    case fd::Primitive::Cone: return Primitive::Cone;
+    case fd::Primitive::Arrow: return Primitive::Arrow;
   }
   return Primitive::Box;
 }
@@ -55,12 +48,9 @@ glm::vec4 tint(const glm::vec4& c, float k, float alpha = 1.0f) {
 
 HAlign to_align(TextAlign a) {
   switch (a) {
-    case TextAlign::Left:
-      return HAlign::Left;
-    case TextAlign::Right:
-      return HAlign::Right;
-    case TextAlign::Center:
-      break;
+    case TextAlign::Left: return HAlign::Left;
+    case TextAlign::Right: return HAlign::Right;
+    case TextAlign::Center: break;
   }
   return HAlign::Center;
 }
@@ -72,7 +62,8 @@ UiShape shape_of(const Object& o, const Image& img) {
   if (img.sprite != "arrow") return UiShape::Rect;
   if (const auto* hold = o.get_component<kits::HoldButton>()) {
     const bool negative = hold->value < 0.0f;
-    if (hold->axis == "steer" || hold->axis == "move_x") return negative ? UiShape::ArrowLeft : UiShape::ArrowRight;
+    if (hold->axis == "steer" || hold->axis == "move_x")
+      return negative ? UiShape::ArrowLeft : UiShape::ArrowRight;
     if (!hold->axis.empty()) return negative ? UiShape::ArrowDown : UiShape::ArrowUp;
   }
   return UiShape::ArrowUp;
@@ -152,13 +143,15 @@ void SceneView::add_character(CharacterModel& cm, DrawList& out) {
     // Missing model (logged when it was looked for): a body and a head where it stands.
     MeshItem body;
     body.kind = Primitive::Capsule;
-    body.model = place * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.8f, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.45f, 0.55f, 0.35f));
+    body.model = place * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.8f, 0)) *
+                 glm::scale(glm::mat4(1.0f), glm::vec3(0.45f, 0.55f, 0.35f));
     body.colour = {0.6f, 0.6f, 0.65f, 1.0f};
     body.casts_shadow = cm.cast_shadows;
     out.meshes.push_back(body);
     MeshItem head = body;
     head.kind = Primitive::Sphere;
-    head.model = place * glm::translate(glm::mat4(1.0f), glm::vec3(0, 1.55f, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.32f));
+    head.model = place * glm::translate(glm::mat4(1.0f), glm::vec3(0, 1.55f, 0)) *
+                 glm::scale(glm::mat4(1.0f), glm::vec3(0.32f));
     head.colour = {0.93f, 0.78f, 0.64f, 1.0f};
     out.meshes.push_back(head);
     return;
@@ -200,7 +193,8 @@ void SceneView::add_prop(PropModel& pm, DrawList& out) {
     // Missing model (logged when it was looked for): a small box where it stands.
     MeshItem box;
     box.kind = Primitive::Box;
-    box.model = place * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.15f, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.3f));
+    box.model = place * glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.15f, 0)) *
+                glm::scale(glm::mat4(1.0f), glm::vec3(0.3f));
     box.colour = {0.8f, 0.3f, 0.8f, 1.0f};
     box.casts_shadow = pm.cast_shadows;
     out.meshes.push_back(box);
@@ -277,9 +271,14 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
         // A knob at the value: the bar can be dragged.
         const float k = px.h * 1.5f;
         const float kx = px.x + px.w * std::clamp(sl->normalized(), 0.0f, 1.0f) - k * 0.5f;
-        out.ui.push_back(UiRect{{kx, px.y + (px.h - k) * 0.5f, k, k}, {0.15f, 0.15f, 0.2f, 0.9f}, {}, 0.0f, UiShape::Round});
+        out.ui.push_back(UiRect{
+            {kx, px.y + (px.h - k) * 0.5f, k, k}, {0.15f, 0.15f, 0.2f, 0.9f}, {}, 0.0f, UiShape::Round});
         const float ki = k * 0.7f;
-        out.ui.push_back(UiRect{{kx + (k - ki) * 0.5f, px.y + (px.h - ki) * 0.5f, ki, ki}, {1, 1, 1, 1}, {}, 0.0f, UiShape::Round});
+        out.ui.push_back(UiRect{{kx + (k - ki) * 0.5f, px.y + (px.h - ki) * 0.5f, ki, ki},
+                                {1, 1, 1, 1},
+                                {},
+                                0.0f,
+                                UiShape::Round});
       }
     } else if (const auto* t = dynamic_cast<const Toggle*>(c.get())) {
       const float side = std::min(px.w, px.h);
@@ -319,7 +318,8 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
 const Object* SceneView::element_at(glm::vec2 p) const {
   for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
     const Rect& r = it->rect;
-    if (it->catches_pointer && p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h) return it->object;
+    if (it->catches_pointer && p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h)
+      return it->object;
   }
   return nullptr;
 }

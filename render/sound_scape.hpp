@@ -20,30 +20,30 @@ namespace fd::render {
 
 // What the game is doing this frame, as far as sound goes.
 struct SoundState {
-  std::string scene;      // the active scene's name
-  int level = 0;          // the level being played (bedtime has its own music)
-  bool ad_up = false;     // a full-screen ad or the consent form covers the game
-  bool paused = false;    // the pause panel (time runs slow)
-  bool driving = false;   // a car is being driven
-  float car_speed = 0.0f; // m/s, either way
-  bool walking = false;   // someone is being walked, on the ground
+  std::string scene;       // the active scene's name
+  int level = 0;           // the level being played (bedtime has its own music)
+  bool ad_up = false;      // a full-screen ad or the consent form covers the game
+  bool paused = false;     // the pause panel (time runs slow)
+  bool driving = false;    // a car is being driven
+  float car_speed = 0.0f;  // m/s, either way
+  bool walking = false;    // someone is being walked, on the ground
   float walk_speed = 0.0f;
-  bool indoors = false;   // a ceiling above: floors sound like wood
+  bool indoors = false;  // a ceiling above: floors sound like wood
 };
 
 struct SoundCommands {
-  std::string music;          // the loop that should play ("" for none)
-  float music_gain = 1.0f;    // times the settings' music volume
+  std::string music;        // the loop that should play ("" for none)
+  float music_gain = 1.0f;  // times the settings' music volume
   bool engine = false;
   float engine_pitch = 1.0f;
-  float engine_gain = 0.0f;   // times the effects volume
+  float engine_gain = 0.0f;            // times the effects volume
   std::vector<std::string> one_shots;  // effects to start now
-  float effects_gain = 1.0f;  // ducking, for the one-shots
+  float effects_gain = 1.0f;           // ducking, for the one-shots
 };
 
 class SoundScape {
  public:
-  static constexpr float kStride = 0.7f;       // metres between two footsteps
+  static constexpr float kStride = 0.7f;        // metres between two footsteps
   static constexpr float kMaxCarSpeed = 22.0f;  // m/s where the engine is at its highest
 
   SoundCommands update(const SoundState& s, float dt);

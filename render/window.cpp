@@ -99,8 +99,8 @@ void Window::poll() {
 #ifdef __EMSCRIPTEN__
   // The page sizes the canvas to its viewport (in device pixels); the view follows it.
   int cw = 0, ch = 0;
-  if (emscripten_get_canvas_element_size("#canvas", &cw, &ch) == EMSCRIPTEN_RESULT_SUCCESS && cw > 0 && ch > 0 &&
-      (cw != fb_w_ || ch != fb_h_)) {
+  if (emscripten_get_canvas_element_size("#canvas", &cw, &ch) == EMSCRIPTEN_RESULT_SUCCESS && cw > 0 &&
+      ch > 0 && (cw != fb_w_ || ch != fb_h_)) {
     glfwSetWindowSize(window_, cw, ch);
     fb_w_ = win_w_ = cw;
     fb_h_ = win_h_ = ch;

@@ -94,7 +94,8 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
   SoundScape scape;
   SoundStateReader scape_reader;
   SoundScapePlayer scape_player;
-  const int scape_listener = e.trace().add_listener([&scape](const nlohmann::json& line) { scape.on_event(line); });
+  const int scape_listener =
+      e.trace().add_listener([&scape](const nlohmann::json& line) { scape.on_event(line); });
   sound.attach(e.audio());
 
   window.on_focus = [&e](bool focused) { raise_app_state(e, focused); };
@@ -148,7 +149,8 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     // the mouse first moves or clicks it is not over the game (no hover look where the system
     // happened to leave the cursor).
     const glm::vec2 mouse{window.mouse_x(), window.mouse_y()};
-    if (!pointer_seen && (mouse != first_mouse || window.mouse_down(GLFW_MOUSE_BUTTON_LEFT))) pointer_seen = true;
+    if (!pointer_seen && (mouse != first_mouse || window.mouse_down(GLFW_MOUSE_BUTTON_LEFT)))
+      pointer_seen = true;
     pointer.position = pointer_seen ? mouse : glm::vec2(-1.0f);
     pointer.down = window.mouse_down(GLFW_MOUSE_BUTTON_LEFT);
     if (window.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT)) {
@@ -185,8 +187,8 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
       keys.back = window.key_pressed(GLFW_KEY_ESCAPE);
       keys.pad_back = pad.pressed[GLFW_GAMEPAD_BUTTON_B];
       keys.pause = pad.pressed[GLFW_GAMEPAD_BUTTON_START];
-      const bool any = keys.next || keys.previous || keys.left || keys.right || keys.up || keys.down || keys.press ||
-                       keys.space || keys.back || keys.pad_back || keys.pause;
+      const bool any = keys.next || keys.previous || keys.left || keys.right || keys.up || keys.down ||
+                       keys.press || keys.space || keys.back || keys.pad_back || keys.pause;
       if (any) {
         relayout();
         if (!ads.modal()) focus.handle(e, view, keys);
@@ -234,16 +236,19 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
   }
 
   if (cfg.stats) {
-    std::printf("frame time: median %.2f ms, 99th percentile %.2f ms over %zu frames at %dx%d (the work of a frame)\n",
-                percentile(frame_ms, 0.5), percentile(frame_ms, 0.99), frame_ms.size(), window.framebuffer_width(),
-                window.framebuffer_height());
+    std::printf(
+        "frame time: median %.2f ms, 99th percentile %.2f ms over %zu frames at %dx%d (the work of a "
+        "frame)\n",
+        percentile(frame_ms, 0.5), percentile(frame_ms, 0.99), frame_ms.size(), window.framebuffer_width(),
+        window.framebuffer_height());
     std::printf("frame rate: %.1f fps achieved over %.1f s, target %d fps\n",
                 run_seconds > 0.0 ? frames / run_seconds : 0.0, run_seconds,
                 e.app().target_frame_rate > 0 ? e.app().target_frame_rate : kDefaultFrameRate);
     const RenderStats& st = renderer.stats();
     const glm::vec3 eye = list.camera.position;
-    std::printf("last frame: %d of %zu meshes drawn, %d draw calls, %d UI quads, camera at (%.1f, %.1f, %.1f)\n",
-                st.meshes, list.meshes.size(), st.draw_calls, st.ui_quads, eye.x, eye.y, eye.z);
+    std::printf(
+        "last frame: %d of %zu meshes drawn, %d draw calls, %d UI quads, camera at (%.1f, %.1f, %.1f)\n",
+        st.meshes, list.meshes.size(), st.draw_calls, st.ui_quads, eye.x, eye.y, eye.z);
     std::printf("skinned: %d characters, %d clips\n", st.skinned_characters, st.skinned_clips);
     const assets::AssetLibrary& lib = assets::asset_library(e);
     std::printf("models: %d loaded in %.1f ms, %d missing\n", lib.loaded(), lib.load_ms(), lib.failed());

@@ -60,31 +60,32 @@ void PlayerCamerascript::ChaseCamera() {
   const glm::vec3 tp = t.position();
   const float targetYaw = t.euler_angles().y;
 
-  wantedHeight = tp.y + height;                                                      // 1
-  currentHeight = cam.position().y;                                                  // 2
-  currentRotationAngle = cam.euler_angles().y;                                       // 3
-  if (!lookLeft && !lookRight && !lookBack) wantedRotationAngle = targetYaw;         // 4
+  wantedHeight = tp.y + height;                                               // 1
+  currentHeight = cam.position().y;                                           // 2
+  currentRotationAngle = cam.euler_angles().y;                                // 3
+  if (!lookLeft && !lookRight && !lookBack) wantedRotationAngle = targetYaw;  // 4
   currentRotationAngle = interpolateAngle(currentRotationAngle, wantedRotationAngle,
-                                          dt * rotationDamping);                     // 5
-  currentHeight = interpolate(currentHeight, wantedHeight, heightDamping * dt);      // 6
+                                          dt * rotationDamping);                 // 5
+  currentHeight = interpolate(currentHeight, wantedHeight, heightDamping * dt);  // 6
   const glm::vec3 velocity = body->velocity();
-  float wantedDistance = distance;                                                   // 7
+  float wantedDistance = distance;  // 7
   if (distanceBasedOnVelocity) wantedDistance += glm::length(velocity) * distanceMultiplier;
   currentDistance = interpolate(currentDistance, wantedDistance, distanceZoomSpeed * dt);
-  currentRotation = fd::quat_from_euler({0.0f, currentRotationAngle, 0.0f});        // 8
-  velocityDir = glm::inverse(t.rotation()) * velocity;                               // 9
-  if (lookLeft) wantedRotationAngle = targetYaw - 90.0f;                             // 10
+  currentRotation = fd::quat_from_euler({0.0f, currentRotationAngle, 0.0f});  // 8
+  velocityDir = glm::inverse(t.rotation()) * velocity;                        // 9
+  if (lookLeft) wantedRotationAngle = targetYaw - 90.0f;                      // 10
   if (lookRight) wantedRotationAngle = targetYaw + 90.0f;
   if (lookBack) wantedRotationAngle = targetYaw + 180.0f;
-  wantedPosition = glm::vec3(tp.x, currentHeight, tp.z);                             // 11
+  wantedPosition = glm::vec3(tp.x, currentHeight, tp.z);  // 11
   cam.set_position(wantedPosition);
   cam.set_position(cam.position() - (currentRotation * glm::vec3(0, 0, 1)) * currentDistance);  // 12
-  cam.look_at(tp + glm::vec3(0.0f, lookAtHeight, 0.0f), glm::vec3(0, 1, 0));         // 13
+  cam.look_at(tp + glm::vec3(0.0f, lookAtHeight, 0.0f), glm::vec3(0, 1, 0));                    // 13
 }
 
 fd::Object* PlayerCamerascript::fixed_point() {
   fd::Object* p = nullptr;
-  if (index >= 0 && static_cast<std::size_t>(index) < fixedCamPosition.size()) p = fixedCamPosition[index].get();
+  if (index >= 0 && static_cast<std::size_t>(index) < fixedCamPosition.size())
+    p = fixedCamPosition[index].get();
   if (p) {
     reported_bad_index_ = false;
     return p;
@@ -108,11 +109,11 @@ void PlayerCamerascript::FirstPersonCamera() {
   fd::Object* p = fixed_point();
   if (!p) return;
   const float dt = time().delta_time();
-  if (allowOrbit) {                                                                  // 1
+  if (allowOrbit) {  // 1
     x += orbitX * xSpeed * dt;
     y -= orbitY * ySpeed * dt;
   }
-  if (orbitX != 0.0f || orbitY != 0.0f) {                                            // 2
+  if (orbitX != 0.0f || orbitY != 0.0f) {  // 2
     autoSnapTimer = 0.0f;
   } else {
     autoSnapTimer += dt;
@@ -121,10 +122,10 @@ void PlayerCamerascript::FirstPersonCamera() {
       y = interpolate(y, 0.0f, dt * 2.5f);
     }
   }
-  y = ClampAngle(y, yMinLimit, yMaxLimit);                                           // 3
+  y = ClampAngle(y, yMinLimit, yMaxLimit);  // 3
   x = ClampAngle(x, xMinLimit, xMaxLimit);
-  const glm::quat orbit = fd::quat_from_euler({y, x, 0.0f});                        // 4
-  object().set_position(p->position());                                             // 5
+  const glm::quat orbit = fd::quat_from_euler({y, x, 0.0f});  // 4
+  object().set_position(p->position());                       // 5
   object().set_rotation(p->rotation() * orbit);
 }
 

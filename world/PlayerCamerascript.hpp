@@ -27,8 +27,8 @@ class PlayerCamerascript : public fd::Behaviour {
   float lookAtHeight = 0.5f;
   float heightDamping = 5.0f;
   float rotationDamping = 2.5f;
-  float distanceZoomSpeed = 5.0f;     // 1 to 10
-  float distanceMultiplier = 0.05f;   // 0.01 to 0.1
+  float distanceZoomSpeed = 5.0f;    // 1 to 10
+  float distanceMultiplier = 0.05f;  // 0.01 to 0.1
   bool distanceBasedOnVelocity = true;
 
  private:

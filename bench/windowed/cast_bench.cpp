@@ -110,15 +110,18 @@ int main(int argc, char** argv) {
     renderer.draw(list, window.framebuffer_width(), window.framebuffer_height());
     window.swap_buffers();
     const auto now = std::chrono::steady_clock::now();
-    if (f >= 20) ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());  // after warming up
+    if (f >= 20)
+      ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());  // after warming up
     last = now;
   }
-  if (!shot.empty() && !renderer.screenshot(shot, &error)) std::fprintf(stderr, "no screenshot: %s\n", error.c_str());
+  if (!shot.empty() && !renderer.screenshot(shot, &error))
+    std::fprintf(stderr, "no screenshot: %s\n", error.c_str());
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   const fd::render::RenderStats& st = renderer.stats();
-  std::printf("frame time: median %.2f ms, 99th percentile %.2f ms over %zu frames at %dx%d\n", percentile(ms, 0.5),
-              percentile(ms, 0.99), ms.size(), window.framebuffer_width(), window.framebuffer_height());
+  std::printf("frame time: median %.2f ms, 99th percentile %.2f ms over %zu frames at %dx%d\n",
+              percentile(ms, 0.5), percentile(ms, 0.99), ms.size(), window.framebuffer_width(),
+              window.framebuffer_height());
   std::printf("skinned: %d characters, %d clips\n", st.skinned_characters, st.skinned_clips);
   std::printf("models: %d loaded in %.1f ms, %d missing\n", lib.loaded(), lib.load_ms(), lib.failed());
   std::printf("peak memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);

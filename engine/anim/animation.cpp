@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/anim/character_model.hpp"
 #include "engine/assets/model.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/anim/character_model.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace fd {
@@ -44,7 +44,8 @@ ClipChoice Animator::choose_clip(float speed, const assets::Model& m) const {
   if (!moving) return {"idle", 1.0f};
   const assets::Clip* walk = m.find_clip("walk");
   const assets::Clip* run = m.find_clip("run");
-  if (run && run->speed > 0.0f && (!walk || speed >= 0.5f * (walk->speed + run->speed))) return stride(m, "run", speed);
+  if (run && run->speed > 0.0f && (!walk || speed >= 0.5f * (walk->speed + run->speed)))
+    return stride(m, "run", speed);
   return stride(m, "walk", speed);
 }
 

@@ -49,7 +49,9 @@ std::shared_ptr<const assets::Model> CharacterModel::resolved() {
 }
 
 std::string CharacterModel::shown_outfit(const assets::Model& m) const {
-  auto wears = [&](const Object* o) { return o && o->active_self() && !o->destroying() && m.has_outfit(o->name()); };
+  auto wears = [&](const Object* o) {
+    return o && o->active_self() && !o->destroying() && m.has_outfit(o->name());
+  };
   if (!clothes.empty()) {
     for (const ObjRef& r : clothes)
       if (const Object* o = r.get(); wears(o)) return o->name();
@@ -106,7 +108,8 @@ void CharacterModel::late_update() {
   // A model that follows the avatar changes with it; its outfit fits the one it is shown with.
   if (!warned_outfit_ && !model.empty() && !outfit.empty() && !m->has_outfit(outfit)) {
     warned_outfit_ = true;
-    log().error("CharacterModel on '" + object().name() + "': model '" + model_for_ + "' has no outfit '" + outfit + "'");
+    log().error("CharacterModel on '" + object().name() + "': model '" + model_for_ + "' has no outfit '" +
+                outfit + "'");
   }
 
   ClipChoice want;

@@ -30,12 +30,12 @@ struct ClipPlay {
 
 class CharacterModel : public Component {
  public:
-  std::string model;             // character id; empty: the animator's avatar
-  std::string outfit;            // shown when no clothes object is: empty = the model's first
-  std::vector<ObjRef> clothes;   // the clothes objects; empty: this object's children
-  std::string clip;              // plays this clip whatever the animator says; empty: chosen
-  CompRef<Animator> animator;    // unset: the Animator on this object or the nearest parent
-  ObjRef shown_with;             // set: drawn only while that object is shown too
+  std::string model;            // character id; empty: the animator's avatar
+  std::string outfit;           // shown when no clothes object is: empty = the model's first
+  std::vector<ObjRef> clothes;  // the clothes objects; empty: this object's children
+  std::string clip;             // plays this clip whatever the animator says; empty: chosen
+  CompRef<Animator> animator;   // unset: the Animator on this object or the nearest parent
+  ObjRef shown_with;            // set: drawn only while that object is shown too
   bool cast_shadows = true;
 
   static constexpr float kFadeSeconds = 0.2f;
@@ -46,7 +46,7 @@ class CharacterModel : public Component {
   std::string shown_outfit(const assets::Model& m) const;
   const ClipPlay& current() const { return current_; }
   const ClipPlay& previous() const { return previous_; }
-  float fade() const { return fade_; }  // weight of current (1: done)
+  float fade() const { return fade_; }    // weight of current (1: done)
   float speed() const { return speed_; }  // measured, horizontal, m/s
   Animator* driver() const;
   // Whether the renderer draws it (its own object shown is the caller's part).

@@ -21,7 +21,8 @@ std::shared_ptr<const Model> AssetLibrary::get(Kind kind, const std::string& id,
   if (!plain) {
     error = "'" + id + "' is not a model name";
   } else if (root_.empty()) {
-    error = std::string(kind == Kind::Character ? "characters/" : "props/") + id + ".glb: no assets folder is set";
+    error = std::string(kind == Kind::Character ? "characters/" : "props/") + id +
+            ".glb: no assets folder is set";
   } else {
     const auto t0 = std::chrono::steady_clock::now();
     LoadOptions opt;

@@ -45,7 +45,8 @@ std::vector<std::string> Model::outfits() const {
 
 bool Model::has_outfit(std::string_view name) const {
   for (const MeshPart& p : parts)
-    if (p.name.size() == name.size() + 7 && p.name.rfind("outfit:", 0) == 0 && std::string_view(p.name).substr(7) == name)
+    if (p.name.size() == name.size() + 7 && p.name.rfind("outfit:", 0) == 0 &&
+        std::string_view(p.name).substr(7) == name)
       return true;
   return false;
 }
@@ -94,8 +95,9 @@ class Reader {
   std::vector<float> floats(int index, int want, const std::string& what, std::size_t* count_out) const {
     const tinygltf::Accessor& a = accessor(index, what);
     const int comps = components_of(a.type);
-    if (comps != want) fail(what + ": accessor " + std::to_string(index) + " has " + std::to_string(comps) +
-                            " components an element, " + std::to_string(want) + " expected");
+    if (comps != want)
+      fail(what + ": accessor " + std::to_string(index) + " has " + std::to_string(comps) +
+           " components an element, " + std::to_string(want) + " expected");
     const int csize = bytes_of(a.componentType);
     if (csize == 0) fail(what + ": accessor " + std::to_string(index) + " has an unknown component type");
     const std::size_t count = a.count;
@@ -105,10 +107,12 @@ class Reader {
     std::vector<float> out(count * comps);
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t* e = base + i * stride;
-      for (int c = 0; c < comps; ++c) out[i * comps + c] = component(e + c * csize, a.componentType, a.normalized);
+      for (int c = 0; c < comps; ++c)
+        out[i * comps + c] = component(e + c * csize, a.componentType, a.normalized);
     }
     for (float v : out)
-      if (!std::isfinite(v)) fail(what + ": accessor " + std::to_string(index) + " holds a value that is not a number");
+      if (!std::isfinite(v))
+        fail(what + ": accessor " + std::to_string(index) + " holds a value that is not a number");
     if (count_out) *count_out = count;
     return out;
   }
@@ -131,11 +135,17 @@ class Reader {
       for (int c = 0; c < comps; ++c) {
         const std::uint8_t* p = base + i * stride + c * csize;
         std::uint32_t v = 0;
-        if (csize == 1) v = *p;
-        else if (csize == 2) { std::uint16_t s; std::memcpy(&s, p, 2); v = s; }
-        else std::memcpy(&v, p, 4);
-        if (v >= limit) fail(what + ": accessor " + std::to_string(index) + " holds " + std::to_string(v) +
-                             ", beyond the " + std::to_string(limit) + " it may index");
+        if (csize == 1)
+          v = *p;
+        else if (csize == 2) {
+          std::uint16_t s;
+          std::memcpy(&s, p, 2);
+          v = s;
+        } else
+          std::memcpy(&v, p, 4);
+        if (v >= limit)
+          fail(what + ": accessor " + std::to_string(index) + " holds " + std::to_string(v) +
+               ", beyond the " + std::to_string(limit) + " it may index");
         out[i * comps + c] = v;
       }
     }
@@ -165,34 +175,47 @@ class Reader {
     if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= m_.bufferViews.size())
       fail(name + " has no buffer view");
     const tinygltf::BufferView& v = m_.bufferViews[a.bufferView];
-    if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= m_.buffers.size()) fail(name + " names no buffer");
+    if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= m_.buffers.size())
+      fail(name + " names no buffer");
     const std::vector<unsigned char>& data = m_.buffers[v.buffer].data;
     stride = v.byteStride ? v.byteStride : elem;
     if (stride < elem) fail(name + " has a stride shorter than its element");
     // The view must lie in the buffer and the accessor's elements in the view.
-    if (v.byteOffset > data.size() || v.byteLength > data.size() - v.byteOffset) fail(name + ": its view lies outside the buffer");
+    if (v.byteOffset > data.size() || v.byteLength > data.size() - v.byteOffset)
+      fail(name + ": its view lies outside the buffer");
     const std::size_t need = a.byteOffset + stride * (a.count - 1) + elem;
-    if (a.byteOffset > v.byteLength || need > v.byteLength || need < a.byteOffset) fail(name + " reaches past the end of its view");
+    if (a.byteOffset > v.byteLength || need > v.byteLength || need < a.byteOffset)
+      fail(name + " reaches past the end of its view");
     base = data.data() + v.byteOffset + a.byteOffset;
   }
 
   static float component(const std::uint8_t* p, int type, bool normalized) {
     switch (type) {
-      case TINYGLTF_COMPONENT_TYPE_FLOAT: { float f; std::memcpy(&f, p, 4); return f; }
+      case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+        float f;
+        std::memcpy(&f, p, 4);
+        return f;
+      }
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? *p / 255.0f : *p;
       case TINYGLTF_COMPONENT_TYPE_BYTE: {
         const auto s = static_cast<std::int8_t>(*p);
         return normalized ? std::max(s / 127.0f, -1.0f) : s;
       }
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-        std::uint16_t s; std::memcpy(&s, p, 2);
+        std::uint16_t s;
+        std::memcpy(&s, p, 2);
         return normalized ? s / 65535.0f : s;
       }
       case TINYGLTF_COMPONENT_TYPE_SHORT: {
-        std::int16_t s; std::memcpy(&s, p, 2);
+        std::int16_t s;
+        std::memcpy(&s, p, 2);
         return normalized ? std::max(s / 32767.0f, -1.0f) : s;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: { std::uint32_t u; std::memcpy(&u, p, 4); return static_cast<float>(u); }
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        std::uint32_t u;
+        std::memcpy(&u, p, 4);
+        return static_cast<float>(u);
+      }
     }
     return 0.0f;
   }
@@ -207,10 +230,12 @@ glm::mat4 node_local(const tinygltf::Node& n) {
     return m;
   }
   glm::mat4 m(1.0f);
-  if (n.translation.size() == 3) m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
+  if (n.translation.size() == 3)
+    m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
   if (n.rotation.size() == 4)
-    m *= glm::mat4_cast(glm::normalize(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                                 static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]))));
+    m *= glm::mat4_cast(
+        glm::normalize(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                                 static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]))));
   if (n.scale.size() == 3) m = glm::scale(m, glm::vec3(n.scale[0], n.scale[1], n.scale[2]));
   return m;
 }
@@ -221,16 +246,18 @@ void node_trs(const tinygltf::Node& n, Bone& b) {
     const glm::mat4 m = node_local(n);
     b.translation = glm::vec3(m[3]);
     b.scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
-    const glm::mat3 r = glm::mat3(glm::vec3(m[0]) / std::max(b.scale.x, 1e-8f),
-                                  glm::vec3(m[1]) / std::max(b.scale.y, 1e-8f),
-                                  glm::vec3(m[2]) / std::max(b.scale.z, 1e-8f));
+    const glm::mat3 r =
+        glm::mat3(glm::vec3(m[0]) / std::max(b.scale.x, 1e-8f), glm::vec3(m[1]) / std::max(b.scale.y, 1e-8f),
+                  glm::vec3(m[2]) / std::max(b.scale.z, 1e-8f));
     b.rotation = glm::normalize(glm::quat_cast(r));
     return;
   }
-  if (n.translation.size() == 3) b.translation = glm::vec3(n.translation[0], n.translation[1], n.translation[2]);
+  if (n.translation.size() == 3)
+    b.translation = glm::vec3(n.translation[0], n.translation[1], n.translation[2]);
   if (n.rotation.size() == 4)
-    b.rotation = glm::normalize(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                          static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
+    b.rotation =
+        glm::normalize(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                                 static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
   if (n.scale.size() == 3) b.scale = glm::vec3(n.scale[0], n.scale[1], n.scale[2]);
 }
 
@@ -244,22 +271,28 @@ bool finite(const glm::mat4& m) {
 bool extra_number(const tinygltf::Value& extras, const char* key, double& out) {
   if (!extras.IsObject() || !extras.Has(key)) return false;
   const tinygltf::Value& v = extras.Get(key);
-  if (v.IsBool()) out = v.Get<bool>() ? 1.0 : 0.0;
-  else if (v.IsNumber()) out = v.GetNumberAsDouble();
-  else return false;
+  if (v.IsBool())
+    out = v.Get<bool>() ? 1.0 : 0.0;
+  else if (v.IsNumber())
+    out = v.GetNumberAsDouble();
+  else
+    return false;
   return std::isfinite(out);
 }
 
 class Builder {
  public:
-  Builder(const tinygltf::Model& g, Model& out, const LoadOptions& opt) : g_(g), out_(out), opt_(opt), read_(g) {}
+  Builder(const tinygltf::Model& g, Model& out, const LoadOptions& opt)
+      : g_(g), out_(out), opt_(opt), read_(g) {}
 
   void build() {
     parents_.assign(g_.nodes.size(), -1);
     for (std::size_t i = 0; i < g_.nodes.size(); ++i) {
       for (int c : g_.nodes[i].children) {
-        if (c < 0 || static_cast<std::size_t>(c) >= g_.nodes.size()) fail("node " + node_name(i) + " has a child that does not exist");
-        if (parents_[c] != -1 || static_cast<std::size_t>(c) == i) fail("node " + node_name(c) + " has more than one parent");
+        if (c < 0 || static_cast<std::size_t>(c) >= g_.nodes.size())
+          fail("node " + node_name(i) + " has a child that does not exist");
+        if (parents_[c] != -1 || static_cast<std::size_t>(c) == i)
+          fail("node " + node_name(c) + " has more than one parent");
         parents_[c] = static_cast<int>(i);
       }
     }
@@ -296,12 +329,14 @@ class Builder {
     const tinygltf::Skin& skin = g_.skins[0];
     if (skin.joints.empty()) fail("skin 0 has no joints");
     if (skin.joints.size() > static_cast<std::size_t>(kMaxBones))
-      fail("skin 0 has " + std::to_string(skin.joints.size()) + " joints; at most " + std::to_string(kMaxBones));
+      fail("skin 0 has " + std::to_string(skin.joints.size()) + " joints; at most " +
+           std::to_string(kMaxBones));
     Skeleton& s = out_.skeleton;
     s.bones.resize(skin.joints.size());
     for (std::size_t j = 0; j < skin.joints.size(); ++j) {
       const int n = skin.joints[j];
-      if (n < 0 || static_cast<std::size_t>(n) >= g_.nodes.size()) fail("skin 0: joint " + std::to_string(j) + " names no node");
+      if (n < 0 || static_cast<std::size_t>(n) >= g_.nodes.size())
+        fail("skin 0: joint " + std::to_string(j) + " names no node");
       if (node_bone_[n] != -1) fail("skin 0: node " + node_name(n) + " is a joint twice");
       node_bone_[n] = static_cast<int>(j);
     }
@@ -331,7 +366,8 @@ class Builder {
       } else {
         b.inverse_bind = glm::inverse(globals_[n]);
       }
-      if (!finite(b.inverse_bind) || !finite(node_local(g_.nodes[n]))) fail("skin 0: joint " + node_name(n) + " has a transform that is not a number");
+      if (!finite(b.inverse_bind) || !finite(node_local(g_.nodes[n])))
+        fail("skin 0: joint " + node_name(n) + " has a transform that is not a number");
     }
     // Parents before children.
     std::vector<char> placed(s.bones.size(), 0);
@@ -356,7 +392,8 @@ class Builder {
     for (std::size_t ni = 0; ni < g_.nodes.size(); ++ni) {
       const tinygltf::Node& node = g_.nodes[ni];
       if (node.mesh < 0) continue;
-      if (static_cast<std::size_t>(node.mesh) >= g_.meshes.size()) fail("node " + node_name(ni) + " names a mesh that does not exist");
+      if (static_cast<std::size_t>(node.mesh) >= g_.meshes.size())
+        fail("node " + node_name(ni) + " names a mesh that does not exist");
       const std::string name = node.name.empty() ? g_.meshes[node.mesh].name : node.name;
       const bool skinned = node.skin >= 0;
       if (skinned && node.skin != 0) fail("node " + node_name(ni) + " names a skin that does not exist");
@@ -373,16 +410,15 @@ class Builder {
       const int rigid_bone = skinned ? -1 : bone_above(static_cast<int>(ni));
       const glm::mat4 place = skinned ? glm::mat4(1.0f) : globals_[ni];
       for (std::size_t pi = 0; pi < g_.meshes[node.mesh].primitives.size(); ++pi)
-        primitive(*part, g_.meshes[node.mesh].primitives[pi], "mesh " + node_name(ni) + " primitive " + std::to_string(pi),
-                  skinned, rigid_bone, place, any);
+        primitive(*part, g_.meshes[node.mesh].primitives[pi],
+                  "mesh " + node_name(ni) + " primitive " + std::to_string(pi), skinned, rigid_bone, place,
+                  any);
     }
-    if (!any) {
-      out_.bounds_min = out_.bounds_max = glm::vec3(0.0f);
-    }
+    if (!any) { out_.bounds_min = out_.bounds_max = glm::vec3(0.0f); }
   }
 
-  void primitive(MeshPart& part, const tinygltf::Primitive& prim, const std::string& what, bool skinned, int rigid_bone,
-                 const glm::mat4& place, bool& any) {
+  void primitive(MeshPart& part, const tinygltf::Primitive& prim, const std::string& what, bool skinned,
+                 int rigid_bone, const glm::mat4& place, bool& any) {
     if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES) fail(what + ": only triangles are drawn");
     auto attr = [&](const char* n) {
       auto it = prim.attributes.find(n);
@@ -394,11 +430,15 @@ class Builder {
     const std::vector<float> pos = read_.floats(pos_i, 3, what + " POSITION", &n);
     if (part.positions.size() + n > kMaxElements) fail(what + ": too many vertices");
     auto same_count = [&](int acc, const char* name) {
-      if (read_.count(acc, what + " " + name) != n) fail(what + ": " + name + " has not one element a vertex");
+      if (read_.count(acc, what + " " + name) != n)
+        fail(what + ": " + name + " has not one element a vertex");
     };
     std::vector<float> nor, col, uv, wts;
     std::vector<std::uint32_t> jts;
-    if (int a = attr("NORMAL"); a >= 0) { same_count(a, "NORMAL"); nor = read_.floats(a, 3, what + " NORMAL", nullptr); }
+    if (int a = attr("NORMAL"); a >= 0) {
+      same_count(a, "NORMAL");
+      nor = read_.floats(a, 3, what + " NORMAL", nullptr);
+    }
     int colour_comps = 4;
     if (int a = attr("COLOR_0"); a >= 0) {
       same_count(a, "COLOR_0");
@@ -408,14 +448,18 @@ class Builder {
     glm::vec4 factor(1.0f);
     int texture = -1;
     if (prim.material >= 0) {
-      if (static_cast<std::size_t>(prim.material) >= g_.materials.size()) fail(what + " names a material that does not exist");
+      if (static_cast<std::size_t>(prim.material) >= g_.materials.size())
+        fail(what + " names a material that does not exist");
       const auto& pbr = g_.materials[prim.material].pbrMetallicRoughness;
       if (pbr.baseColorFactor.size() == 4)
-        factor = glm::vec4(pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2], pbr.baseColorFactor[3]);
+        factor = glm::vec4(pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2],
+                           pbr.baseColorFactor[3]);
       if (pbr.baseColorTexture.index >= 0) texture = load_texture(pbr.baseColorTexture.index, what);
     }
     if (texture >= 0) {
-      const std::string key = "TEXCOORD_" + std::to_string(std::max(0, g_.materials[prim.material].pbrMetallicRoughness.baseColorTexture.texCoord));
+      const std::string key =
+          "TEXCOORD_" + std::to_string(std::max(
+                            0, g_.materials[prim.material].pbrMetallicRoughness.baseColorTexture.texCoord));
       const int a = attr(key.c_str());
       if (a < 0) fail(what + " has a texture but no " + key);
       same_count(a, key.c_str());
@@ -463,8 +507,10 @@ class Builder {
                       colour_comps == 4 ? col[i * colour_comps + 3] : 1.0f);
       }
       part.colours.push_back(glm::clamp(c * factor, 0.0f, 1.0f));
-      if (!uv.empty()) part.uvs.emplace_back(uv[i * 2], uv[i * 2 + 1]);
-      else if (!part.uvs.empty()) part.uvs.emplace_back(0.0f);
+      if (!uv.empty())
+        part.uvs.emplace_back(uv[i * 2], uv[i * 2 + 1]);
+      else if (!part.uvs.empty())
+        part.uvs.emplace_back(0.0f);
       glm::u8vec4 jv(0);
       glm::vec4 wv(0.0f);
       if (skinned) {
@@ -492,21 +538,27 @@ class Builder {
     sec.count = static_cast<std::uint32_t>(idx.size());
     sec.texture = texture;
     for (std::size_t k = 0; k < idx.size(); k += 3) {
-      if (mirror) part.indices.insert(part.indices.end(), {base + idx[k], base + idx[k + 2], base + idx[k + 1]});
-      else part.indices.insert(part.indices.end(), {base + idx[k], base + idx[k + 1], base + idx[k + 2]});
+      if (mirror)
+        part.indices.insert(part.indices.end(), {base + idx[k], base + idx[k + 2], base + idx[k + 1]});
+      else
+        part.indices.insert(part.indices.end(), {base + idx[k], base + idx[k + 1], base + idx[k + 2]});
     }
     part.sections.push_back(sec);
   }
 
   int load_texture(int index, const std::string& what) {
-    if (index < 0 || static_cast<std::size_t>(index) >= g_.textures.size()) fail(what + " names a texture that does not exist");
+    if (index < 0 || static_cast<std::size_t>(index) >= g_.textures.size())
+      fail(what + " names a texture that does not exist");
     if (auto it = textures_.find(index); it != textures_.end()) return it->second;
     const int src = g_.textures[index].source;
-    if (src < 0 || static_cast<std::size_t>(src) >= g_.images.size()) fail(what + ": texture " + std::to_string(index) + " has no image");
+    if (src < 0 || static_cast<std::size_t>(src) >= g_.images.size())
+      fail(what + ": texture " + std::to_string(index) + " has no image");
     const tinygltf::Image& im = g_.images[src];
-    if (im.width <= 0 || im.height <= 0 || im.width > 4096 || im.height > 4096 || im.bits != 8 || im.component < 1 ||
-        im.component > 4 || im.image.size() != static_cast<std::size_t>(im.width) * im.height * im.component)
-      fail(what + ": image " + std::to_string(src) + " could not be read (8-bit images up to 4096 pixels a side)");
+    if (im.width <= 0 || im.height <= 0 || im.width > 4096 || im.height > 4096 || im.bits != 8 ||
+        im.component < 1 || im.component > 4 ||
+        im.image.size() != static_cast<std::size_t>(im.width) * im.height * im.component)
+      fail(what + ": image " + std::to_string(src) +
+           " could not be read (8-bit images up to 4096 pixels a side)");
     Texture t;
     t.width = im.width;
     t.height = im.height;
@@ -515,9 +567,20 @@ class Builder {
       const std::uint8_t* s = &im.image[p * im.component];
       std::uint8_t* d = &t.rgba[p * 4];
       switch (im.component) {
-        case 1: d[0] = d[1] = d[2] = s[0]; d[3] = 255; break;
-        case 2: d[0] = d[1] = d[2] = s[0]; d[3] = s[1]; break;
-        case 3: d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; d[3] = 255; break;
+        case 1:
+          d[0] = d[1] = d[2] = s[0];
+          d[3] = 255;
+          break;
+        case 2:
+          d[0] = d[1] = d[2] = s[0];
+          d[3] = s[1];
+          break;
+        case 3:
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
+          d[3] = 255;
+          break;
         default: std::memcpy(d, s, 4);
       }
     }
@@ -542,33 +605,45 @@ class Builder {
       for (std::size_t ci = 0; ci < a.channels.size(); ++ci) {
         const tinygltf::AnimationChannel& ch = a.channels[ci];
         const std::string cw = what + " channel " + std::to_string(ci);
-        if (ch.target_node < 0 || static_cast<std::size_t>(ch.target_node) >= g_.nodes.size()) fail(cw + " targets no node");
-        if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= a.samplers.size()) fail(cw + " names no sampler");
+        if (ch.target_node < 0 || static_cast<std::size_t>(ch.target_node) >= g_.nodes.size())
+          fail(cw + " targets no node");
+        if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= a.samplers.size())
+          fail(cw + " names no sampler");
         Channel c;
-        if (ch.target_path == "translation") c.path = ChannelPath::Translation;
-        else if (ch.target_path == "rotation") c.path = ChannelPath::Rotation;
-        else if (ch.target_path == "scale") c.path = ChannelPath::Scale;
-        else continue;  // morph weights: not used
+        if (ch.target_path == "translation")
+          c.path = ChannelPath::Translation;
+        else if (ch.target_path == "rotation")
+          c.path = ChannelPath::Rotation;
+        else if (ch.target_path == "scale")
+          c.path = ChannelPath::Scale;
+        else
+          continue;  // morph weights: not used
         c.bone = node_bone_.empty() ? -1 : node_bone_[ch.target_node];
         if (c.bone < 0) continue;  // moves a node that is not a bone (the armature itself)
         const tinygltf::AnimationSampler& s = a.samplers[ch.sampler];
-        if (s.interpolation == "STEP") c.interpolation = Interpolation::Step;
-        else if (s.interpolation == "CUBICSPLINE") c.interpolation = Interpolation::CubicSpline;
-        else c.interpolation = Interpolation::Linear;
+        if (s.interpolation == "STEP")
+          c.interpolation = Interpolation::Step;
+        else if (s.interpolation == "CUBICSPLINE")
+          c.interpolation = Interpolation::CubicSpline;
+        else
+          c.interpolation = Interpolation::Linear;
         std::size_t keys = 0;
         c.times = read_.floats(s.input, 1, cw + " times", &keys);
         if (keys == 0) fail(cw + " has no keys");
         for (std::size_t k = 0; k < keys; ++k) {
-          if (c.times[k] < 0.0f || (k > 0 && c.times[k] < c.times[k - 1])) fail(cw + ": its key times do not ascend");
+          if (c.times[k] < 0.0f || (k > 0 && c.times[k] < c.times[k - 1]))
+            fail(cw + ": its key times do not ascend");
         }
         const int comps = c.path == ChannelPath::Rotation ? 4 : 3;
         std::size_t outs = 0;
         const std::vector<float> vals = read_.floats(s.output, comps, cw + " values", &outs);
         const std::size_t per = c.interpolation == Interpolation::CubicSpline ? 3 : 1;
-        if (outs != keys * per) fail(cw + " has " + std::to_string(outs) + " values for " + std::to_string(keys) + " keys");
+        if (outs != keys * per)
+          fail(cw + " has " + std::to_string(outs) + " values for " + std::to_string(keys) + " keys");
         c.values.resize(outs);
         for (std::size_t k = 0; k < outs; ++k)
-          c.values[k] = glm::vec4(vals[k * comps], vals[k * comps + 1], vals[k * comps + 2], comps == 4 ? vals[k * comps + 3] : 0.0f);
+          c.values[k] = glm::vec4(vals[k * comps], vals[k * comps + 1], vals[k * comps + 2],
+                                  comps == 4 ? vals[k * comps + 3] : 0.0f);
         clip.duration = std::max(clip.duration, c.times.back());
         clip.channels.push_back(std::move(c));
       }
@@ -600,14 +675,16 @@ bool no_write(std::string* err, const std::string&, const std::vector<unsigned c
 
 }  // namespace
 
-std::shared_ptr<const Model> load_model_memory(const std::uint8_t* data, std::size_t size, const std::string& name,
-                                               const LoadOptions& opt, std::string* error) {
+std::shared_ptr<const Model> load_model_memory(const std::uint8_t* data, std::size_t size,
+                                               const std::string& name, const LoadOptions& opt,
+                                               std::string* error) {
   auto set_error = [&](const std::string& e) {
     if (error) *error = name + ": " + e;
     return nullptr;
   };
   if (size > kMaxFileBytes) return set_error("the file is too large");
-  if (size < 12 || std::memcmp(data, "glTF", 4) != 0) return set_error("not a glTF binary file (no 'glTF' header)");
+  if (size < 12 || std::memcmp(data, "glTF", 4) != 0)
+    return set_error("not a glTF binary file (no 'glTF' header)");
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({&no_file_exists, &same_path, &no_read, &no_write, nullptr});
   tinygltf::Model g;
@@ -615,9 +692,7 @@ std::shared_ptr<const Model> load_model_memory(const std::uint8_t* data, std::si
   bool ok = false;
   try {
     ok = loader.LoadBinaryFromMemory(&g, &err, &warn, data, static_cast<unsigned int>(size), "");
-  } catch (const std::exception& ex) {
-    return set_error(std::string("cannot be parsed: ") + ex.what());
-  }
+  } catch (const std::exception& ex) { return set_error(std::string("cannot be parsed: ") + ex.what()); }
   if (!ok) {
     while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
     return set_error("cannot be parsed: " + (err.empty() ? std::string("truncated or malformed") : err));
@@ -626,15 +701,14 @@ std::shared_ptr<const Model> load_model_memory(const std::uint8_t* data, std::si
   model->source = name;
   try {
     Builder(g, *model, opt).build();
-  } catch (const BadFile& ex) {
-    return set_error(ex.what());
-  } catch (const std::bad_alloc&) {
+  } catch (const BadFile& ex) { return set_error(ex.what()); } catch (const std::bad_alloc&) {
     return set_error("too large to load");
   }
   return model;
 }
 
-std::shared_ptr<const Model> load_model_file(const std::string& path, const LoadOptions& opt, std::string* error) {
+std::shared_ptr<const Model> load_model_file(const std::string& path, const LoadOptions& opt,
+                                             std::string* error) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     if (error) *error = path + ": cannot be opened";

@@ -49,7 +49,7 @@ struct MeshPart {
   std::vector<glm::vec4> colours;  // COLOR_0 times the material's base colour factor
   std::vector<glm::vec2> uvs;      // empty: no texture on any of its sections
   std::vector<glm::u8vec4> joints;
-  std::vector<glm::vec4> weights;  // sum to 1
+  std::vector<glm::vec4> weights;      // sum to 1
   std::vector<std::uint32_t> indices;  // triangles
   struct Section {
     std::uint32_t first = 0, count = 0;  // into indices
@@ -99,8 +99,10 @@ struct LoadOptions {
 
 // Reads a glTF 2.0 binary. On failure returns nullptr and sets `error` to a message that
 // starts with `name` (the file) and says what is wrong; a bad file never crashes.
-std::shared_ptr<const Model> load_model_file(const std::string& path, const LoadOptions& opt, std::string* error);
-std::shared_ptr<const Model> load_model_memory(const std::uint8_t* data, std::size_t size, const std::string& name,
-                                               const LoadOptions& opt, std::string* error);
+std::shared_ptr<const Model> load_model_file(const std::string& path, const LoadOptions& opt,
+                                             std::string* error);
+std::shared_ptr<const Model> load_model_memory(const std::uint8_t* data, std::size_t size,
+                                               const std::string& name, const LoadOptions& opt,
+                                               std::string* error);
 
 }  // namespace fd::assets

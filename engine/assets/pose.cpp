@@ -29,14 +29,14 @@ glm::vec4 value_at(const Channel& c, float t, bool rotation) {
   const float span = times[k1] - times[k0];
   const float u = span > 0.0f ? (t - times[k0]) / span : 0.0f;
   switch (c.interpolation) {
-    case Interpolation::Step:
-      return key(k0);
+    case Interpolation::Step: return key(k0);
     case Interpolation::Linear:
       if (rotation) {
-        const glm::quat q = glm::slerp(glm::normalize(as_quat(key(k0))),
-                                       glm::dot(as_quat(key(k0)), as_quat(key(k1))) < 0.0f ? -glm::normalize(as_quat(key(k1)))
-                                                                                         : glm::normalize(as_quat(key(k1))),
-                                       u);
+        const glm::quat q =
+            glm::slerp(glm::normalize(as_quat(key(k0))),
+                       glm::dot(as_quat(key(k0)), as_quat(key(k1))) < 0.0f ? -glm::normalize(as_quat(key(k1)))
+                                                                           : glm::normalize(as_quat(key(k1))),
+                       u);
         return {q.x, q.y, q.z, q.w};
       }
       return glm::mix(key(k0), key(k1), u);
@@ -44,7 +44,8 @@ glm::vec4 value_at(const Channel& c, float t, bool rotation) {
       const glm::vec4 p0 = c.values[k0 * 3 + 1], m0 = c.values[k0 * 3 + 2] * span;
       const glm::vec4 p1 = c.values[k1 * 3 + 1], m1 = c.values[k1 * 3 + 0] * span;
       const float u2 = u * u, u3 = u2 * u;
-      glm::vec4 v = (2 * u3 - 3 * u2 + 1) * p0 + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * p1 + (u3 - u2) * m1;
+      glm::vec4 v =
+          (2 * u3 - 3 * u2 + 1) * p0 + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * p1 + (u3 - u2) * m1;
       if (rotation) {
         const float len = glm::length(v);
         v = len > 1e-8f ? v / len : key(k0);
@@ -74,9 +75,7 @@ void sample_clip(const Clip& clip, float time, Pose& pose) {
   for (const Channel& c : clip.channels) {
     if (c.bone < 0 || static_cast<std::size_t>(c.bone) >= pose.rotation.size() || c.times.empty()) continue;
     switch (c.path) {
-      case ChannelPath::Translation:
-        pose.translation[c.bone] = glm::vec3(value_at(c, t, false));
-        break;
+      case ChannelPath::Translation: pose.translation[c.bone] = glm::vec3(value_at(c, t, false)); break;
       case ChannelPath::Rotation: {
         const glm::vec4 v = value_at(c, t, true);
         const glm::quat q = as_quat(v);
@@ -84,9 +83,7 @@ void sample_clip(const Clip& clip, float time, Pose& pose) {
         if (len > 1e-8f) pose.rotation[c.bone] = q / len;
         break;
       }
-      case ChannelPath::Scale:
-        pose.scale[c.bone] = glm::vec3(value_at(c, t, false));
-        break;
+      case ChannelPath::Scale: pose.scale[c.bone] = glm::vec3(value_at(c, t, false)); break;
     }
   }
 }

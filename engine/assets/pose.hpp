@@ -26,7 +26,8 @@ void skin_matrices(const Skeleton& s, const Pose& pose, const glm::mat4& model, 
 // The bone's global transform (model space) in the pose.
 glm::mat4 bone_global(const Skeleton& s, const Pose& pose, int bone);
 
-inline glm::vec3 skin_vertex(const std::vector<glm::mat4>& m, const glm::vec3& p, const glm::u8vec4& j, const glm::vec4& w) {
+inline glm::vec3 skin_vertex(const std::vector<glm::mat4>& m, const glm::vec3& p, const glm::u8vec4& j,
+                             const glm::vec4& w) {
   glm::mat4 k = m[j.x] * w.x + m[j.y] * w.y + m[j.z] * w.z + m[j.w] * w.w;
   return glm::vec3(k * glm::vec4(p, 1.0f));
 }

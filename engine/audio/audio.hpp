@@ -15,7 +15,7 @@ struct SoundEvent {
   bool one_shot;
   bool loop;
   ComponentId source;
-  bool stop;  // the source stopped
+  bool stop;           // the source stopped
   bool music = false;  // a music source: the music volume applies, else the effects volume
 };
 

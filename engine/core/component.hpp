@@ -62,13 +62,13 @@ class Component {
   bool destroying() const { return destroying_; }
 
   // Lifecycle, called by the engine. Defaults do nothing.
-  virtual void awake() {}          // once, when the scene (or the object) is created
-  virtual void start() {}          // once, before the first update while shown
-  virtual void update() {}         // every frame while shown
-  virtual void late_update() {}    // every frame while shown, after timed calls and routines
-  virtual void on_enable() {}      // each time the object becomes shown in the hierarchy
-  virtual void on_disable() {}     // each time it stops being shown
-  virtual void on_destroy() {}     // once, at the end of the frame it was destroyed in
+  virtual void awake() {}        // once, when the scene (or the object) is created
+  virtual void start() {}        // once, before the first update while shown
+  virtual void update() {}       // every frame while shown
+  virtual void late_update() {}  // every frame while shown, after timed calls and routines
+  virtual void on_enable() {}    // each time the object becomes shown in the hierarchy
+  virtual void on_disable() {}   // each time it stops being shown
+  virtual void on_destroy() {}   // once, at the end of the frame it was destroyed in
   virtual void on_trigger_enter(Collider& other) {}
   virtual void on_trigger_exit(Collider& other) {}
 

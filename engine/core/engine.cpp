@@ -38,7 +38,9 @@ void CompRefBase::set_base(Component* c) {
 
 // ---- component shorthands ------------------------------------------------------
 
-std::string_view Component::type_name() const { return class_ ? std::string_view(class_->name) : "Component"; }
+std::string_view Component::type_name() const {
+  return class_ ? std::string_view(class_->name) : "Component";
+}
 Time& Component::time() const { return engine_->time(); }
 Store& Component::store() const { return engine_->store(); }
 Log& Component::log() const { return engine_->log(); }
@@ -74,16 +76,15 @@ int Component::save_add(std::string_view key, int delta) {
     return *v;
   }
   const std::string why = s.last_error();
-  log_error("could not add " + std::to_string(delta) + " to " + std::string(key) + (why.empty() ? "" : ": " + why));
+  log_error("could not add " + std::to_string(delta) + " to " + std::string(key) +
+            (why.empty() ? "" : ": " + why));
   return s.get_int(key);
 }
 
 // ---- engine -------------------------------------------------------------------
 
 Engine::Engine(EngineConfig cfg)
-    : cfg_(std::move(cfg)),
-      clock_(std::make_unique<FixedClock>(cfg_.fixed_step)),
-      app_(trace_, log_) {
+    : cfg_(std::move(cfg)), clock_(std::make_unique<FixedClock>(cfg_.fixed_step)), app_(trace_, log_) {
   set_store(nullptr);
   log_.set_echo(cfg_.echo_log);
   log_.set_echo_info(cfg_.echo_info);
@@ -113,9 +114,7 @@ Engine::Engine(EngineConfig cfg)
     if (read_regular_file(tags, text, why)) {
       try {
         set_tags(Json::parse(text).get<std::vector<std::string>>());
-      } catch (const std::exception& ex) {
-        log_.error(tags + ": " + ex.what());
-      }
+      } catch (const std::exception& ex) { log_.error(tags + ": " + ex.what()); }
     } else if (!why.missing()) {
       log_.error(tags + ": " + why.message);
     }
@@ -336,7 +335,8 @@ void Engine::report_exception(const Component& c, const std::string& what, const
 bool Engine::call_method(Component& c, std::string_view method, int arg, const char* callback) {
   const MethodInfo* m = c.class_info().find_method(method);
   if (!m) {
-    log_.error(std::string(c.type_name()) + " has no method '" + std::string(method) + "' (" + callback + ")");
+    log_.error(std::string(c.type_name()) + " has no method '" + std::string(method) + "' (" + callback +
+               ")");
     return false;
   }
   guarded(c, callback, [&] { m->call(c, arg); });
@@ -504,19 +504,20 @@ void Engine::run_late_updates() {
 void Engine::frame() {
   double real_dt = clock_->next_frame_seconds();
   time_.advance(real_dt);
-  run_frame_hooks();                          //    platform callbacks (ads SDKs)
+  run_frame_hooks();  //    platform callbacks (ads SDKs)
   scenes_->tick_async(real_dt);
-  scenes_->apply_pending();                  // 1. pending scene switch
-  run_starts();                              // 2. start of new behaviours
-  physics_->step(time_.delta_time());        // 3. physics and trigger enter/leave
-  run_updates();                             // 4. per-frame updates
-  scheduler_.run_due(*this, time_.time());   // 5. timed calls that are due
-  routines_.step(*this);                     // 6. routine steps
-  run_late_updates();                        // 7. after-update callbacks
-  if (on_draw) on_draw();                    // 8. drawing (windowed)
-  flush_destroyed();                         // 9. destroyed objects go away
-  scenes_->apply_pending();                  //    a synchronous load asked this frame
-  if (Object* n = notice_.get(); n && n->active_self() && time_.real_time() >= notice_until_) n->set_active(false);
+  scenes_->apply_pending();                 // 1. pending scene switch
+  run_starts();                             // 2. start of new behaviours
+  physics_->step(time_.delta_time());       // 3. physics and trigger enter/leave
+  run_updates();                            // 4. per-frame updates
+  scheduler_.run_due(*this, time_.time());  // 5. timed calls that are due
+  routines_.step(*this);                    // 6. routine steps
+  run_late_updates();                       // 7. after-update callbacks
+  if (on_draw) on_draw();                   // 8. drawing (windowed)
+  flush_destroyed();                        // 9. destroyed objects go away
+  scenes_->apply_pending();                 //    a synchronous load asked this frame
+  if (Object* n = notice_.get(); n && n->active_self() && time_.real_time() >= notice_until_)
+    n->set_active(false);
   input_.end_frame();
 }
 
@@ -535,9 +536,7 @@ void Engine::run_frame_hooks() {
   for (auto& [id, fn] : hooks) {
     try {
       fn();
-    } catch (const std::exception& ex) {
-      log_.error(std::string("frame hook failed: ") + ex.what());
-    }
+    } catch (const std::exception& ex) { log_.error(std::string("frame hook failed: ") + ex.what()); }
   }
 }
 

@@ -39,7 +39,7 @@ struct EngineConfig {
   // The folder of build.json, tags.json, the scene files and prefabs/; the app finds it
   // (app/data_dir.hpp). Empty: no scene files, only scenes added in code.
   std::string scenes_dir;
-  std::string assets_dir;  // models and clips, beside the scenes: characters/<id>.glb, props/<id>.glb
+  std::string assets_dir;          // models and clips, beside the scenes: characters/<id>.glb, props/<id>.glb
   double fixed_step = 1.0 / 60.0;  // headless real seconds per frame
   bool echo_log = true;            // log lines to stderr
   bool echo_info = true;           // ... info lines too, not only errors
@@ -146,9 +146,7 @@ class Engine {
       f();
     } catch (const MissingReference& m) {
       report_missing(c, m.field(), callback);
-    } catch (const std::exception& ex) {
-      report_exception(c, ex.what(), callback);
-    }
+    } catch (const std::exception& ex) { report_exception(c, ex.what(), callback); }
   }
   // The callback that runs now, by the name guarded() was given ("update", "brushend", a
   // button's method, "routine"); "" outside every callback.

@@ -6,8 +6,8 @@ namespace fd {
 
 void Log::write(LogLevel level, std::string_view text) {
   if (echo_ && (echo_info_ || level == LogLevel::Error)) {
-    std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info] ", static_cast<int>(text.size()),
-                 text.data());
+    std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info] ",
+                 static_cast<int>(text.size()), text.data());
   }
   LogLine line{level, std::string(text)};
   if (capture_) lines_.push_back(line);

@@ -43,7 +43,6 @@ glm::vec3 quat_to_euler(const glm::quat& q) {
 glm::quat quat_from_euler(const glm::vec3& degrees) { return euler_to_quat(degrees); }
 glm::vec3 euler_from_quat(const glm::quat& q) { return quat_to_euler(q); }
 
-
 void Object::set_active(bool shown) {
   if (shown == active_) return;
   bool was = hier_active_;
@@ -54,7 +53,9 @@ void Object::set_active(bool shown) {
 
 Object* Object::parent() const { return engine_->object(parent_); }
 
-Object* Object::child(std::size_t i) const { return i < children_.size() ? engine_->object(children_[i]) : nullptr; }
+Object* Object::child(std::size_t i) const {
+  return i < children_.size() ? engine_->object(children_[i]) : nullptr;
+}
 
 int Object::sibling_index() const {
   Object* p = parent();
@@ -183,9 +184,13 @@ void Object::look_at(const glm::vec3& target, const glm::vec3& up) {
   set_rotation(glm::quatLookAtLH(glm::normalize(d), up));
 }
 
-void Object::rotate(const glm::vec3& euler_degrees) { set_local_rotation(local_rot_ * euler_to_quat(euler_degrees)); }
+void Object::rotate(const glm::vec3& euler_degrees) {
+  set_local_rotation(local_rot_ * euler_to_quat(euler_degrees));
+}
 
-glm::vec3 Object::transform_point(const glm::vec3& l) const { return glm::vec3(world_matrix() * glm::vec4(l, 1.0f)); }
+glm::vec3 Object::transform_point(const glm::vec3& l) const {
+  return glm::vec3(world_matrix() * glm::vec4(l, 1.0f));
+}
 glm::vec3 Object::inverse_transform_point(const glm::vec3& w) const {
   return glm::vec3(glm::inverse(world_matrix()) * glm::vec4(w, 1.0f));
 }

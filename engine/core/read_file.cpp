@@ -30,10 +30,12 @@ bool read_regular_file(const std::string& path, std::string& out, ReadFailure& w
   Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
   if (f.fd < 0) return fail(why, errno, std::string("cannot open it: ") + std::strerror(errno));
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0) return fail(why, errno, std::string("cannot read it: ") + std::strerror(errno));
+  if (::fstat(f.fd, &st) != 0)
+    return fail(why, errno, std::string("cannot read it: ") + std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return fail(why, 0, "not a regular file");
   if (static_cast<unsigned long long>(st.st_size) > max_bytes)
-    return fail(why, 0, "larger than " + std::to_string(max_bytes) + " bytes (" + std::to_string(st.st_size) + ")");
+    return fail(why, 0,
+                "larger than " + std::to_string(max_bytes) + " bytes (" + std::to_string(st.st_size) + ")");
   out.clear();
   out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];

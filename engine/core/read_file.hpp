@@ -11,8 +11,8 @@ namespace fd {
 inline constexpr std::size_t kMaxDataFileBytes = 64u << 20;
 
 struct ReadFailure {
-  int error = 0;        // errno of the failure, 0 when the file was not regular or too big
-  std::string message;  // "cannot open it: Too many open files", "not a regular file", ...
+  int error = 0;         // errno of the failure, 0 when the file was not regular or too big
+  std::string message;   // "cannot open it: Too many open files", "not a regular file", ...
   bool missing() const;  // the file is not there at all
 };
 

@@ -39,7 +39,9 @@ std::vector<const ClassInfo*> Registry::all() const {
   return out;
 }
 
-const ClassInfo* class_info_of(const std::type_info& t) { return Registry::global().find(std::type_index(t)); }
+const ClassInfo* class_info_of(const std::type_info& t) {
+  return Registry::global().find(std::type_index(t));
+}
 
 const Component* ClassInfo::prototype() const {
   if (!prototype_) prototype_ = create();
@@ -96,7 +98,8 @@ std::string range_text(const Range& r) {
 }
 void check_range_at(ValidateCtx& v, const Json& j, const std::string& p, const Range& r, int depth) {
   if (j.is_array() && depth < 4) {
-    for (std::size_t i = 0; i < j.size(); ++i) check_range_at(v, j[i], p + "/" + std::to_string(i), r, depth + 1);
+    for (std::size_t i = 0; i < j.size(); ++i)
+      check_range_at(v, j[i], p + "/" + std::to_string(i), r, depth + 1);
     return;
   }
   if (!j.is_number()) return;
@@ -140,10 +143,18 @@ static void validate_vec(ValidateCtx& v, const Json& j, const std::string& p, st
       v.issue(p + "/" + std::to_string(i), "expected a finite number, got " + json_type_name(j[i]));
 }
 
-void Codec<glm::vec2>::validate(ValidateCtx& v, const Json& j, const std::string& p) { validate_vec(v, j, p, 2); }
-void Codec<glm::vec3>::validate(ValidateCtx& v, const Json& j, const std::string& p) { validate_vec(v, j, p, 3); }
-void Codec<glm::vec4>::validate(ValidateCtx& v, const Json& j, const std::string& p) { validate_vec(v, j, p, 4); }
-void Codec<glm::vec2>::apply(glm::vec2& f, const Json& j, BuildCtx&) { f = {j[0].get<float>(), j[1].get<float>()}; }
+void Codec<glm::vec2>::validate(ValidateCtx& v, const Json& j, const std::string& p) {
+  validate_vec(v, j, p, 2);
+}
+void Codec<glm::vec3>::validate(ValidateCtx& v, const Json& j, const std::string& p) {
+  validate_vec(v, j, p, 3);
+}
+void Codec<glm::vec4>::validate(ValidateCtx& v, const Json& j, const std::string& p) {
+  validate_vec(v, j, p, 4);
+}
+void Codec<glm::vec2>::apply(glm::vec2& f, const Json& j, BuildCtx&) {
+  f = {j[0].get<float>(), j[1].get<float>()};
+}
 void Codec<glm::vec3>::apply(glm::vec3& f, const Json& j, BuildCtx&) {
   f = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }

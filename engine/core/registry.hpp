@@ -82,8 +82,8 @@ struct ClassInfo {
   std::type_index type{typeid(void)};
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(const Component*)> is_instance;  // dynamic type test
-  bool has_update = true;       // overrides update(): the engine calls it each frame
-  bool has_late_update = true;  // overrides late_update()
+  bool has_update = true;                             // overrides update(): the engine calls it each frame
+  bool has_late_update = true;                        // overrides late_update()
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   std::vector<ClassCheck> checks;
@@ -141,7 +141,9 @@ struct FieldOptions {
 inline constexpr FieldOptions Optional{true};
 
 template <class R>
-concept Reflectable = requires { R::reflect; };
+concept Reflectable = requires {
+  R::reflect;
+};
 
 template <class C>
 class FieldSink {
@@ -149,8 +151,7 @@ class FieldSink {
   explicit FieldSink(std::vector<FieldInfo>& out) : out_(out) {}
   // `B` is C or a base of it (members inherited from a base have the base's type).
   template <class F, class B>
-    requires std::is_base_of_v<B, C>
-  FieldSink& field(const char* name, F B::*member, FieldOptions opt = {}) {
+  requires std::is_base_of_v<B, C> FieldSink& field(const char* name, F B::*member, FieldOptions opt = {}) {
     FieldInfo fi;
     fi.name = name;
     fi.is_reference = Codec<F>::is_reference;
@@ -180,21 +181,21 @@ class ClassBuilder : public FieldSink<C> {
  public:
   explicit ClassBuilder(ClassInfo& info) : FieldSink<C>(info.fields), info_(info) {}
   template <class F, class B>
-    requires std::is_base_of_v<B, C>
-  ClassBuilder& field(const char* name, F B::*member, FieldOptions opt = {}) {
+  requires std::is_base_of_v<B, C> ClassBuilder& field(const char* name, F B::*member,
+                                                       FieldOptions opt = {}) {
     FieldSink<C>::field(name, member, opt);
     return *this;
   }
   // A number field with the values it may take.
   template <class F, class B>
-    requires std::is_base_of_v<B, C>
-  ClassBuilder& field(const char* name, F B::*member, Range r) {
+  requires std::is_base_of_v<B, C> ClassBuilder& field(const char* name, F B::*member, Range r) {
     FieldSink<C>::field(name, member, FieldOptions{false, true, r});
     return *this;
   }
   // A rule over several fields; `fn` returns the message when they disagree.
   ClassBuilder& check(const char* field, std::function<std::string(const C&)> fn) {
-    info_.checks.push_back({field, [fn = std::move(fn)](const Component& c) { return fn(static_cast<const C&>(c)); }});
+    info_.checks.push_back(
+        {field, [fn = std::move(fn)](const Component& c) { return fn(static_cast<const C&>(c)); }});
     return *this;
   }
   ClassBuilder& method(const char* name, void (C::*m)()) {
@@ -230,11 +231,12 @@ struct RecordTable {
   std::vector<Entry> entries;
   template <class F>
   RecordTable& field(const char* name, F R::*member, FieldOptions opt = {}) {
-    entries.push_back({name, Codec<F>::is_reference, Codec<F>::is_reference && !opt.optional,
-                       [](ValidateCtx& v, const Json& j, const std::string& p) { Codec<F>::validate(v, j, p); },
-                       [member](R& r, const Json& j, BuildCtx& b) { Codec<F>::apply(r.*member, j, b); },
-                       [member](const R& r) { return Codec<F>::is_set(r.*member); },
-                       [member, name](R& r) { Codec<F>::bind(r.*member, name); }});
+    entries.push_back(
+        {name, Codec<F>::is_reference, Codec<F>::is_reference && !opt.optional,
+         [](ValidateCtx& v, const Json& j, const std::string& p) { Codec<F>::validate(v, j, p); },
+         [member](R& r, const Json& j, BuildCtx& b) { Codec<F>::apply(r.*member, j, b); },
+         [member](const R& r) { return Codec<F>::is_set(r.*member); },
+         [member, name](R& r) { Codec<F>::bind(r.*member, name); }});
     return *this;
   }
   static const RecordTable& get() {
@@ -346,7 +348,7 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> : ScalarCodecBase<E> {
   static void validate(ValidateCtx& v, const Json& j, const std::string& p) {
     if (j.is_number_integer()) {
@@ -407,7 +409,7 @@ struct Codec<std::vector<T>> {
 };
 
 template <class R>
-  requires requires(RecordTable<R>& t) { R::reflect(t); }
+requires requires(RecordTable<R>& t) { R::reflect(t); }
 struct Codec<R> {
   static constexpr bool is_reference = false;
   static void validate(ValidateCtx& v, const Json& j, const std::string& p) {

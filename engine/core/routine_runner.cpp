@@ -30,9 +30,7 @@ bool RoutineRunner::resume(Engine& e, Entry& entry) {
       std::rethrow_exception(h.promise().error);
     } catch (const MissingReference& m) {
       e.report_missing(*c, m.field(), "routine");
-    } catch (const std::exception& ex) {
-      e.report_exception(*c, ex.what(), "routine");
-    }
+    } catch (const std::exception& ex) { e.report_exception(*c, ex.what(), "routine"); }
     return false;
   }
   if (h.done()) return false;

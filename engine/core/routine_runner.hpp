@@ -23,8 +23,8 @@ class RoutineRunner {
     ComponentId owner;
     Routine routine;
     WaitKind wait;
-    double until;        // Scaled or Real: the time to resume at
-    uint64_t frame;      // Frame: the frame it waited in
+    double until;    // Scaled or Real: the time to resume at
+    uint64_t frame;  // Frame: the frame it waited in
     bool stopped;
   };
   // Resumes one routine; false when it is finished (or failed).

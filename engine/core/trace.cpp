@@ -44,8 +44,10 @@ void Trace::emit(std::string_view ev, nlohmann::json fields) {
     std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     s.push_back('\n');
     errno = 0;
-    if (std::fwrite(s.data(), 1, s.size(), file_) != s.size()) write_failed(errno);
-    else if (flush_ && std::fflush(file_) != 0) write_failed(errno);
+    if (std::fwrite(s.data(), 1, s.size(), file_) != s.size())
+      write_failed(errno);
+    else if (flush_ && std::fflush(file_) != 0)
+      write_failed(errno);
   }
   if (capture_) events_.push_back(line);
   auto listeners = listeners_;  // a listener may remove itself

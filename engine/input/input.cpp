@@ -4,7 +4,9 @@
 
 namespace fd {
 
-void Input::set_axis(std::string_view name, float v) { axes_[std::string(name)] = std::clamp(v, -1.0f, 1.0f); }
+void Input::set_axis(std::string_view name, float v) {
+  axes_[std::string(name)] = std::clamp(v, -1.0f, 1.0f);
+}
 
 float Input::axis(std::string_view name) const {
   if (held()) return 0.0f;

@@ -62,10 +62,10 @@ struct PhysicsWorld::Impl {
   const Body* get(BodyId id) const;
   BodyId id_of(uint32_t index) const { return BodyId{index, bodies[index].gen}; }
 
-  void link(uint32_t index);    // adds the body to the world its kind belongs in
-  void unlink(uint32_t index);  // takes it out of any world (and out of the movers)
-  void apply_motion(Body& b);   // Bullet flags, mass and activation for b.motion
-  void drop_pairs(BodyId id);   // forgets its overlaps without leave events
+  void link(uint32_t index);      // adds the body to the world its kind belongs in
+  void unlink(uint32_t index);    // takes it out of any world (and out of the movers)
+  void apply_motion(Body& b);     // Bullet flags, mass and activation for b.motion
+  void drop_pairs(BodyId id);     // forgets its overlaps without leave events
   void wake_near(const Body& b);  // wakes resting dynamic bodies around b's bounds
   void update_overlaps();
 

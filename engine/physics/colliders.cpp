@@ -8,7 +8,9 @@ namespace fd {
 
 namespace {
 uint64_t pack(ComponentId id) { return (static_cast<uint64_t>(id.index) << 32) | id.gen; }
-ComponentId unpack(uint64_t u) { return {static_cast<uint32_t>(u >> 32), static_cast<uint32_t>(u & 0xffffffffu)}; }
+ComponentId unpack(uint64_t u) {
+  return {static_cast<uint32_t>(u >> 32), static_cast<uint32_t>(u & 0xffffffffu)};
+}
 }  // namespace
 
 // ---- colliders --------------------------------------------------------------------
@@ -32,7 +34,9 @@ phys::ShapeDesc BoxCollider::shape() const {
   return s;
 }
 void BoxCollider::reflect(ClassBuilder<BoxCollider>& c) {
-  c.field("center", &BoxCollider::center).field("is_trigger", &BoxCollider::is_trigger).field("size", &BoxCollider::size);
+  c.field("center", &BoxCollider::center)
+      .field("is_trigger", &BoxCollider::is_trigger)
+      .field("size", &BoxCollider::size);
 }
 
 phys::ShapeDesc SphereCollider::shape() const {
@@ -91,7 +95,8 @@ void Rigidbody::set_velocity(const glm::vec3& v) {
     external_velocity_ = v;
     return;
   }
-  if (auto* c = object().get_component<Collider>()) engine().physics().world().set_linear_velocity(c->body(), v);
+  if (auto* c = object().get_component<Collider>())
+    engine().physics().world().set_linear_velocity(c->body(), v);
 }
 
 glm::vec3 Rigidbody::angular_velocity() const {
@@ -101,11 +106,14 @@ glm::vec3 Rigidbody::angular_velocity() const {
 }
 
 void Rigidbody::set_angular_velocity(const glm::vec3& v) {
-  if (auto* c = object().get_component<Collider>()) engine().physics().world().set_angular_velocity(c->body(), v);
+  if (auto* c = object().get_component<Collider>())
+    engine().physics().world().set_angular_velocity(c->body(), v);
 }
 
 void Rigidbody::reflect(ClassBuilder<Rigidbody>& c) {
-  c.field("mass", &Rigidbody::mass).field("isKinematic", &Rigidbody::isKinematic).field("useGravity", &Rigidbody::useGravity);
+  c.field("mass", &Rigidbody::mass)
+      .field("isKinematic", &Rigidbody::isKinematic)
+      .field("useGravity", &Rigidbody::useGravity);
 }
 
 // ---- system ---------------------------------------------------------------------------
@@ -116,13 +124,15 @@ PhysicsSystem::~PhysicsSystem() = default;
 phys::Motion PhysicsSystem::motion_for(const Collider& c) const {
   Rigidbody* rb = c.attached_rigidbody();
   if (!rb) return c.moved_ ? phys::Motion::Kinematic : phys::Motion::Static;
-  if (rb->isKinematic || rb->driven_externally() || &rb->object() != &c.object()) return phys::Motion::Kinematic;
+  if (rb->isKinematic || rb->driven_externally() || &rb->object() != &c.object())
+    return phys::Motion::Kinematic;
   return phys::Motion::Dynamic;
 }
 
 void PhysicsSystem::add(Collider& c) {
   // The body is made at the next step, so fields set right after add_component count.
-  if (std::find(colliders_.begin(), colliders_.end(), c.id()) == colliders_.end()) colliders_.push_back(c.id());
+  if (std::find(colliders_.begin(), colliders_.end(), c.id()) == colliders_.end())
+    colliders_.push_back(c.id());
 }
 
 void PhysicsSystem::create_body(Collider& c) {
@@ -186,15 +196,18 @@ void PhysicsSystem::step(float dt) {
       c->synced_version_ = v;
     }
     if (!c->own_body_) continue;
-    if (auto* rb = static_cast<Rigidbody*>(engine_.component(c->own_body_)); rb && m != phys::Motion::Dynamic) {
+    if (auto* rb = static_cast<Rigidbody*>(engine_.component(c->own_body_));
+        rb && m != phys::Motion::Dynamic) {
       glm::vec3 p = c->object().position();
       if (rb->has_last_ && dt > 0) rb->measured_velocity_ = (p - rb->last_position_) / dt;
       rb->last_position_ = p;
       rb->has_last_ = true;
     }
   }
-  if (dt > 0) world_->step(dt);
-  else world_->step(0.0f);
+  if (dt > 0)
+    world_->step(dt);
+  else
+    world_->step(0.0f);
   // Poses out: dynamic bodies move their objects.
   for (auto id : colliders_) {
     auto* c = static_cast<Collider*>(engine_.component(id));
@@ -214,9 +227,9 @@ void PhysicsSystem::step(float dt) {
     auto live = [](Collider* c) { return !c->destroying() && c->object().active_in_hierarchy(); };
     if (ev.entered && (!live(trig) || !live(other))) continue;
     if (ev.entered)
-      engine_.trace().emit("trigger", {{"tag", trig->object().tag()},
-                                       {"object", trig->object().name()},
-                                       {"by", other->object().name()}});
+      engine_.trace().emit(
+          "trigger",
+          {{"tag", trig->object().tag()}, {"object", trig->object().name()}, {"by", other->object().name()}});
     auto tell = [&](Collider* self, Collider* them) {
       std::vector<Object*> targets{&self->object()};
       if (Rigidbody* rb = self->attached_rigidbody(); rb && &rb->object() != &self->object())

@@ -32,7 +32,7 @@ class Collider : public Component {
   friend class PhysicsSystem;
   phys::BodyId body_{};
   uint64_t synced_version_ = 0;
-  bool moved_ = false;  // a static collider that moved is treated as kinematic from then on
+  bool moved_ = false;      // a static collider that moved is treated as kinematic from then on
   ComponentId own_body_{};  // a Rigidbody on this very object, whose velocity we measure
 };
 

@@ -70,7 +70,8 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
       : ClosestRayResultCallback(from, to), ignore(ig) {}
   const btCollisionObject* ignore;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (skipped_by_queries(static_cast<const btCollisionObject*>(proxy->m_clientObject), ignore)) return false;
+    if (skipped_by_queries(static_cast<const btCollisionObject*>(proxy->m_clientObject), ignore))
+      return false;
     return ClosestRayResultCallback::needsCollision(proxy);
   }
 };
@@ -80,7 +81,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
       : ClosestConvexResultCallback(from, to), ignore(ig) {}
   const btCollisionObject* ignore;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (skipped_by_queries(static_cast<const btCollisionObject*>(proxy->m_clientObject), ignore)) return false;
+    if (skipped_by_queries(static_cast<const btCollisionObject*>(proxy->m_clientObject), ignore))
+      return false;
     return ClosestConvexResultCallback::needsCollision(proxy);
   }
 };
@@ -149,7 +151,8 @@ BodyId PhysicsWorld::Impl::body_of(const btCollisionObject* object) const {
 void PhysicsWorld::Impl::apply_motion(Body& b) {
   btRigidBody& r = *b.body;
   assert(b.world == nullptr);
-  int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  int flags =
+      r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   r.setLinearVelocity(btVector3(0, 0, 0));
   r.setAngularVelocity(btVector3(0, 0, 0));
@@ -195,10 +198,9 @@ void PhysicsWorld::Impl::link(uint32_t index) {
     const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= slack;
     hi += slack;
-    r->setBroadphaseHandle(broadphase->createProxy(lo, hi, r->getCollisionShape()->getShapeType(), r,
-                                                   btBroadphaseProxy::StaticFilter,
-                                                   btBroadphaseProxy::AllFilter & ~(kStill | kTriggerGroup),
-                                                   dispatcher.get()));
+    r->setBroadphaseHandle(broadphase->createProxy(
+        lo, hi, r->getCollisionShape()->getShapeType(), r, btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter & ~(kStill | kTriggerGroup), dispatcher.get()));
     r->forceActivationState(ISLAND_SLEEPING);
     b.world = dynamics.get();
     b.tree_only = true;
@@ -272,7 +274,7 @@ void PhysicsWorld::Impl::drop_pairs(BodyId id) {
 // one event). Then the static one counts as the trigger, as zones are static and the thing
 // walking in is the visitor; between two moving triggers, the lower id.
 static bool trigger_side_is_other(const PhysicsWorld::Impl::Body& self, const PhysicsWorld::Impl::Body& other,
-                           uint64_t self_key, uint64_t other_key) {
+                                  uint64_t self_key, uint64_t other_key) {
   if (!other.trigger) return false;
   if (!self.trigger) return true;
   if (other.motion == Motion::Static) return true;
@@ -302,7 +304,7 @@ void PhysicsWorld::Impl::update_overlaps() {
       if (!touch.touching) continue;
       const uint64_t self = pack(id_of(mi)), them = pack(other);
       scratch_pairs.push_back(b.trigger && !trigger_side_is_other(b, o, self, them) ? Pair{self, them}
-                                                                                     : Pair{them, self});
+                                                                                    : Pair{them, self});
     }
   }
   // Two moving bodies find each other from both sides.
@@ -362,7 +364,8 @@ BodyId PhysicsWorld::add(const BodyDesc& desc) {
     shape = b.compound.get();
   }
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
-  info.m_startWorldTransform.setRotation(finite(desc.rotation) ? to_bt(desc.rotation) : btQuaternion::getIdentity());
+  info.m_startWorldTransform.setRotation(finite(desc.rotation) ? to_bt(desc.rotation)
+                                                               : btQuaternion::getIdentity());
   info.m_startWorldTransform.setOrigin(finite(desc.position) ? to_bt(desc.position) : btVector3(0, 0, 0));
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserIndex(int(index));

@@ -14,9 +14,9 @@ namespace fd {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"id",       "name",     "tag",    "active",   "watch",  "persistent",
-                                           "position", "rotation", "scale",  "parent",   "components",
-                                           "children", "prefab",   "params", "comment"};
+const std::set<std::string> kObjectKeys = {"id",         "name",     "tag",      "active", "watch",
+                                           "persistent", "position", "rotation", "scale",  "parent",
+                                           "components", "children", "prefab",   "params", "comment"};
 
 // Deepest nesting of arrays and objects in a JSON text, without parsing it: deep values
 // are refused before any recursive copy or comparison could run out of stack.
@@ -26,13 +26,18 @@ int json_nesting(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
       continue;
     }
-    if (c == '"') in_string = true;
-    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-    else if (c == ']' || c == '}') --depth;
+    if (c == '"')
+      in_string = true;
+    else if (c == '[' || c == '{')
+      deepest = std::max(deepest, ++depth);
+    else if (c == ']' || c == '}')
+      --depth;
   }
   return deepest;
 }
@@ -93,7 +98,8 @@ class Expander {
       return;
     }
     for (std::size_t i = 0; i < children.size() && !full_; ++i)
-      walk(std::move(children[i]), path + "/children/" + std::to_string(i), &id, depth + 1, id_prefix, prefab_stack);
+      walk(std::move(children[i]), path + "/children/" + std::to_string(i), &id, depth + 1, id_prefix,
+           prefab_stack);
   }
 
   std::vector<Flat> flat_;
@@ -139,7 +145,8 @@ class Expander {
     }
     if (j.is_object()) {
       Json o = Json::object();
-      for (auto it = j.begin(); it != j.end(); ++it) o[it.key()] = substitute(it.value(), params, inst_id, path);
+      for (auto it = j.begin(); it != j.end(); ++it)
+        o[it.key()] = substitute(it.value(), params, inst_id, path);
       return o;
     }
     return j;
@@ -238,7 +245,8 @@ class Expander {
       return nullptr;
     }
     if (json_nesting(text) > kMaxJsonNesting) {
-      issues_.push_back({file, "", "values nested deeper than " + std::to_string(kMaxJsonNesting) + " levels"});
+      issues_.push_back(
+          {file, "", "values nested deeper than " + std::to_string(kMaxJsonNesting) + " levels"});
       return nullptr;
     }
     try {
@@ -320,7 +328,8 @@ void check_parent_chains(Checker& ck, const std::vector<Flat>& flat, int max_dep
   constexpr std::size_t none = static_cast<std::size_t>(-1);
   std::unordered_map<std::string_view, std::size_t> index;
   index.reserve(flat.size());
-  for (std::size_t i = 0; i < flat.size(); ++i) index.emplace(flat[i].obj["id"].get_ref<const std::string&>(), i);
+  for (std::size_t i = 0; i < flat.size(); ++i)
+    index.emplace(flat[i].obj["id"].get_ref<const std::string&>(), i);
   std::vector<std::size_t> parent(flat.size(), none);
   for (std::size_t i = 0; i < flat.size(); ++i) {
     auto p = flat[i].obj.find("parent");
@@ -351,8 +360,8 @@ void check_parent_chains(Checker& ck, const std::vector<Flat>& flat, int max_dep
     for (std::size_t k = chain.size(); k-- > 0;) {
       depth[chain[k]] = base + static_cast<int>(chain.size() - k);
       if (depth[chain[k]] > max_depth && !depth_told) {
-        ck.issue(flat[chain[k]].path + "/parent",
-                 "objects nested deeper than " + std::to_string(max_depth) + " levels (through \"parent\" links)");
+        ck.issue(flat[chain[k]].path + "/parent", "objects nested deeper than " + std::to_string(max_depth) +
+                                                      " levels (through \"parent\" links)");
         depth_told = true;
       }
     }
@@ -377,7 +386,8 @@ void check_flat(const std::string& file, const std::vector<Flat>& flat, const Lo
         return;
       }
       std::string t = v.get<std::string>();
-      if (opt.tags && !t.empty() && t != "Untagged" && std::find(opt.tags->begin(), opt.tags->end(), t) == opt.tags->end())
+      if (opt.tags && !t.empty() && t != "Untagged" &&
+          std::find(opt.tags->begin(), opt.tags->end(), t) == opt.tags->end())
         ck.issue(p, "unknown tag \"" + t + "\"");
     });
     for (const char* b : {"active", "watch", "persistent"})
@@ -387,15 +397,17 @@ void check_flat(const std::string& file, const std::vector<Flat>& flat, const Lo
         std::size_t had = issues.size();
         Codec<glm::vec3>::validate(ck, v, p);
         if (issues.size() != had) return;
-        if (vkey[0] == 'p') check_range(ck, v, p, between(-kMaxCoordinate, kMaxCoordinate));
-        else if (vkey[0] == 'r') check_range(ck, v, p, between(-kMaxDegrees, kMaxDegrees));
+        if (vkey[0] == 'p')
+          check_range(ck, v, p, between(-kMaxCoordinate, kMaxCoordinate));
+        else if (vkey[0] == 'r')
+          check_range(ck, v, p, between(-kMaxDegrees, kMaxDegrees));
         else
           for (std::size_t i = 0; i < 3; ++i) {
             double d = std::abs(v[i].get<double>());
             if (d < kMinScale || d > kMaxScale)
-              ck.issue(p + "/" + std::to_string(i), "out of range: each axis of a scale must be from " +
-                                                        number_text(kMinScale) + " to " + number_text(kMaxScale) +
-                                                        " in size, got " + v[i].dump());
+              ck.issue(p + "/" + std::to_string(i),
+                       "out of range: each axis of a scale must be from " + number_text(kMinScale) + " to " +
+                           number_text(kMaxScale) + " in size, got " + v[i].dump());
           }
       });
     want("parent", [&](const Json& v, const std::string& p) {

@@ -38,14 +38,14 @@ inline constexpr double kMaxScale = 1.0e4;
 inline constexpr double kMaxDegrees = 1.0e5;
 
 struct SceneData {
-  std::string file;      // for messages
-  Json objects;          // flattened: every object with "id", "parent" resolved, prefabs expanded
+  std::string file;  // for messages
+  Json objects;      // flattened: every object with "id", "parent" resolved, prefabs expanded
 };
 
 struct LoaderOptions {
-  std::string prefab_dir;           // scenes/prefabs
+  std::string prefab_dir;                          // scenes/prefabs
   const std::vector<std::string>* tags = nullptr;  // known tags; null: any tag
-  int max_depth = 64;               // nesting of children and prefabs, and of parent chains
+  int max_depth = 64;                              // nesting of children and prefabs, and of parent chains
   // Objects of a scene once its prefabs are expanded: prefabs of prefabs multiply, and a
   // few small files could otherwise ask for a hundred million objects.
   std::size_t max_objects = 200000;

@@ -1,6 +1,5 @@
 #include "engine/scene/scene_manager.hpp"
 
-
 #include "engine/core/engine.hpp"
 #include "engine/core/read_file.hpp"
 #include "engine/scene/loader.hpp"

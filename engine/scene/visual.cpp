@@ -35,7 +35,10 @@ float Camera::cut_above() const {
 }
 
 void Light::reflect(ClassBuilder<Light>& c) {
-  c.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient).field("sky", &Light::sky);
+  c.field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("ambient", &Light::ambient)
+      .field("sky", &Light::sky);
 }
 
 Camera* active_camera(Engine& e) {

@@ -12,8 +12,8 @@ namespace fd {
 
 DataDirLock::~DataDirLock() { ::close(fd_); }
 
-std::unique_ptr<DataDirLock> DataDirLock::take(const std::string& dir, const std::string& program, std::string* why,
-                                               bool* in_use) {
+std::unique_ptr<DataDirLock> DataDirLock::take(const std::string& dir, const std::string& program,
+                                               std::string* why, bool* in_use) {
   *in_use = false;
   const std::string path = (dir.empty() || dir.back() == '/' ? dir : dir + "/") + "settings.lock";
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -40,9 +40,7 @@ std::unique_ptr<DataDirLock> DataDirLock::take(const std::string& dir, const std
   }
   // Who holds it, for the message another start shows (best effort: a full disk may refuse).
   const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) == 0) {
-    [[maybe_unused]] ssize_t w = ::pwrite(fd, pid.data(), pid.size(), 0);
-  }
+  if (::ftruncate(fd, 0) == 0) { [[maybe_unused]] ssize_t w = ::pwrite(fd, pid.data(), pid.size(), 0); }
   return std::unique_ptr<DataDirLock>(new DataDirLock(fd));
 }
 

@@ -18,8 +18,8 @@ class DataDirLock {
   // holds it (the message names the folder, that process and `program`, the game's name);
   // otherwise the lock file could not be made, which does not stop a game that can still
   // open its store.
-  static std::unique_ptr<DataDirLock> take(const std::string& dir, const std::string& program, std::string* why,
-                                           bool* in_use);
+  static std::unique_ptr<DataDirLock> take(const std::string& dir, const std::string& program,
+                                           std::string* why, bool* in_use);
 
  private:
   explicit DataDirLock(int fd) : fd_(fd) {}

@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -203,7 +203,8 @@ bool verify(sqlite3* db, const std::string& path, bool* needs_table, std::string
   };
   std::vector<Column> cols;
   rc = run(db, "PRAGMA table_info(settings)", [&](sqlite3_stmt* st) {
-    cols.push_back({column_text(st, 1), column_text(st, 2), sqlite3_column_int(st, 3), sqlite3_column_int(st, 5)});
+    cols.push_back(
+        {column_text(st, 1), column_text(st, 2), sqlite3_column_int(st, 3), sqlite3_column_int(st, 5)});
   });
   if (rc != SQLITE_OK) {
     *why = path + " cannot be read as a settings database: " + db_text(db, rc);
@@ -211,7 +212,8 @@ bool verify(sqlite3* db, const std::string& path, bool* needs_table, std::string
   }
   if (cols.empty()) {
     int objects = 0;
-    rc = run(db, "SELECT count(*) FROM sqlite_schema", [&](sqlite3_stmt* st) { objects = sqlite3_column_int(st, 0); });
+    rc = run(db, "SELECT count(*) FROM sqlite_schema",
+             [&](sqlite3_stmt* st) { objects = sqlite3_column_int(st, 0); });
     if (rc != SQLITE_OK) {
       *why = path + " cannot be read as a settings database: " + db_text(db, rc);
       return false;
@@ -223,9 +225,9 @@ bool verify(sqlite3* db, const std::string& path, bool* needs_table, std::string
     *needs_table = true;
     return true;
   }
-  bool shape_ok = cols.size() == 2 && cols[0].name == "key" && same_word(cols[0].type, "TEXT") && cols[0].pk == 1 &&
-                  cols[1].name == "value" && same_word(cols[1].type, "INTEGER") && cols[1].notnull == 1 &&
-                  cols[1].pk == 0;
+  bool shape_ok = cols.size() == 2 && cols[0].name == "key" && same_word(cols[0].type, "TEXT") &&
+                  cols[0].pk == 1 && cols[1].name == "value" && same_word(cols[1].type, "INTEGER") &&
+                  cols[1].notnull == 1 && cols[1].pk == 0;
   if (!shape_ok) {
     *why = path + " has a settings table of an unexpected shape (left as it is)";
     return false;
@@ -250,7 +252,9 @@ class SqliteStore final : public Store {
       const char* sql;
     } list[] = {
         {&get_, "SELECT value FROM settings WHERE key = ?1"},
-        {&set_, "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&set_,
+         "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+         "excluded.value"},
         // One statement: two processes adding at once both count. A value that does not
         // read as an int (see get_int) counts as 0.
         {&add_,
@@ -320,7 +324,8 @@ class SqliteStore final : public Store {
       sqlite3_reset(del_);
     } while (rc != SQLITE_DONE && retry.again(rc));
     sqlite3_clear_bindings(del_);
-    if (rc != SQLITE_DONE) last_error_ = path_ + ": cannot delete \"" + std::string(key) + "\": " + db_text(db_, rc);
+    if (rc != SQLITE_DONE)
+      last_error_ = path_ + ": cannot delete \"" + std::string(key) + "\": " + db_text(db_, rc);
   }
 
   std::string location() const override { return path_; }

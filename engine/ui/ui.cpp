@@ -25,7 +25,10 @@ void UiSystem::remove_canvas(Canvas& c) { std::erase(canvases_, c.id()); }
 
 void Image::reflect(ClassBuilder<Image>& c) {
   UiElement::reflect_element(c);
-  c.field("color", &Image::color).field("sprite", &Image::sprite).field("fill", &Image::fill).field("angle", &Image::angle);
+  c.field("color", &Image::color)
+      .field("sprite", &Image::sprite)
+      .field("fill", &Image::fill)
+      .field("angle", &Image::angle);
 }
 
 void Text::reflect(ClassBuilder<Text>& c) {
@@ -38,7 +41,10 @@ void Text::reflect(ClassBuilder<Text>& c) {
 }
 
 void UiBinding::reflect(RecordTable<UiBinding>& t) {
-  t.field("target", &UiBinding::target).field("method", &UiBinding::method).field("arg", &UiBinding::arg).field("has_arg", &UiBinding::has_arg);
+  t.field("target", &UiBinding::target)
+      .field("method", &UiBinding::method)
+      .field("arg", &UiBinding::arg)
+      .field("has_arg", &UiBinding::has_arg);
 }
 
 void Button::reflect(ClassBuilder<Button>& c) {
@@ -73,7 +79,9 @@ void Slider::reflect(ClassBuilder<Slider>& c) {
 
 void Toggle::reflect(ClassBuilder<Toggle>& c) {
   UiElement::reflect_element(c);
-  c.field("isOn", &Toggle::isOn).field("interactable", &Toggle::interactable).field("onValueChanged", &Toggle::onValueChanged);
+  c.field("isOn", &Toggle::isOn)
+      .field("interactable", &Toggle::interactable)
+      .field("onValueChanged", &Toggle::onValueChanged);
 }
 
 void UiSystem::run_binding(Component& source, const UiBinding& b, std::optional<int> arg) {
@@ -138,9 +146,11 @@ UiRect UiSystem::rect_of(const Object& o) const {
 std::vector<Canvas*> UiSystem::canvases() const {
   std::vector<Canvas*> out;
   for (auto id : canvases_)
-    if (auto* c = static_cast<Canvas*>(engine_.component(id)); c && c->object().active_in_hierarchy() && !c->destroying())
+    if (auto* c = static_cast<Canvas*>(engine_.component(id));
+        c && c->object().active_in_hierarchy() && !c->destroying())
       out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
   return out;
 }
 

@@ -82,7 +82,8 @@ static bool is_load(Call c) {
 }
 
 static bool is_show(Call c) {
-  return c == Call::InterstitialShow || c == Call::RewardedShow || c == Call::AppOpenShow || c == Call::SecondShow;
+  return c == Call::InterstitialShow || c == Call::RewardedShow || c == Call::AppOpenShow ||
+         c == Call::SecondShow;
 }
 
 bool AdsKit::decide(Call c) {
@@ -118,10 +119,11 @@ double AdsKit::load_latency(bool ok) {
 
 double AdsKit::real_now() const { return engine_.time().real_time(); }
 
-void AdsKit::trace(std::string_view sdk, std::string_view call, std::string_view format, std::string_view unit,
-                   std::string_view outcome) {
+void AdsKit::trace(std::string_view sdk, std::string_view call, std::string_view format,
+                   std::string_view unit, std::string_view outcome) {
   if (!engine_.trace().enabled()) return;
-  engine_.trace().emit("ad", {{"sdk", sdk}, {"call", call}, {"format", format}, {"unit", unit}, {"outcome", outcome}});
+  engine_.trace().emit(
+      "ad", {{"sdk", sdk}, {"call", call}, {"format", format}, {"unit", unit}, {"outcome", outcome}});
 }
 
 void AdsKit::later(double seconds, std::function<void()> fn) {
@@ -136,8 +138,9 @@ void AdsKit::pump() {
   std::vector<Pending> keep;
   for (auto& p : queue_) (p.due <= now && p.seq < last ? due : keep).push_back(std::move(p));
   queue_ = std::move(keep);
-  std::stable_sort(due.begin(), due.end(),
-                   [](const Pending& a, const Pending& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
+  std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+    return a.due < b.due || (a.due == b.due && a.seq < b.seq);
+  });
   for (auto& p : due) {
     ++delivered_;
     try {

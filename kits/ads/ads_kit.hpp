@@ -78,11 +78,11 @@ struct KitTiming {
   double init = 0.3;
   double load_fill = 1.0;
   double load_no_fill = 3.0;
-  double load_offline = 2.0;   // a load with no connection fails with a network error
-  double show = 0.1;           // from a show request to the ad covering the game
-  double callback = 0.05;      // events that follow at once (closed, failed, dismissed)
-  double auto_close = 3.0;     // headless: a full-screen ad closes itself
-  double reward_after = 2.0;   // a rewarded ad open this long has earned its reward
+  double load_offline = 2.0;  // a load with no connection fails with a network error
+  double show = 0.1;          // from a show request to the ad covering the game
+  double callback = 0.05;     // events that follow at once (closed, failed, dismissed)
+  double auto_close = 3.0;    // headless: a full-screen ad closes itself
+  double reward_after = 2.0;  // a rewarded ad open this long has earned its reward
   double consent_update = 0.5;
   double consent_form_load = 0.3;
   double consent_auto_answer = 2.0;  // headless: the form is answered "consent"
@@ -90,7 +90,7 @@ struct KitTiming {
 
 // The full-screen ad that covers the game.
 struct FullScreen {
-  std::string sdk;     // "primary" or "second"
+  std::string sdk;  // "primary" or "second"
   Format format = Format::Interstitial;
   std::string unit;
   std::string label;   // what the drawn test ad says

@@ -42,7 +42,8 @@ void ConsentService::persist() {
   Store& store = kit_.engine().store();
   bool ok = store.set_int(kStatusKey, static_cast<int>(status_));
   if (ok && choice_) ok = store.set_int(kChoiceKey, *choice_ ? 1 : 0);
-  if (!ok) kit_.engine().log().error("consent service: could not keep the consent status: " + store.last_error());
+  if (!ok)
+    kit_.engine().log().error("consent service: could not keep the consent status: " + store.last_error());
 }
 
 void ConsentService::reset() {
@@ -57,7 +58,8 @@ void ConsentService::reset() {
   kit_.trace(kSdk, "reset", "", "", status_name(status_));
 }
 
-void ConsentService::update(const ConsentRequestParameters& request, std::function<void(std::optional<FormError>)> done) {
+void ConsentService::update(const ConsentRequestParameters& request,
+                            std::function<void(std::optional<FormError>)> done) {
   restore();
   last_request_ = request;
   const bool ok = kit_.decide(Call::ConsentUpdate);
@@ -94,7 +96,8 @@ ConsentStatus ConsentService::consent_status() {
   return status_;
 }
 
-void ConsentService::load_form(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> done) {
+void ConsentService::load_form(
+    std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> done) {
   std::optional<FormError> err;
   if (!updated_ || !form_available_)
     err = FormError{form_error::invalid_operation, "No available form can be built."};
@@ -117,7 +120,8 @@ void ConsentForm::show(std::function<void(std::optional<FormError>)> on_dismisse
   service_.open(shared_from_this(), std::move(on_dismissed));
 }
 
-void ConsentService::open(std::shared_ptr<ConsentForm> f, std::function<void(std::optional<FormError>)> on_dismissed) {
+void ConsentService::open(std::shared_ptr<ConsentForm> f,
+                          std::function<void(std::optional<FormError>)> on_dismissed) {
   std::optional<FormError> err;
   if (f->used_)
     err = FormError{form_error::invalid_operation, "The consent form has already been shown."};

@@ -84,7 +84,10 @@ class ConsentService {
   bool auto_answer = true;
 
   // Test setup: what the next update finds. A pinned status stays whatever is chosen.
-  void pin_status(ConsentStatus s) { pinned_ = s; status_ = s; }
+  void pin_status(ConsentStatus s) {
+    pinned_ = s;
+    status_ = s;
+  }
   void unpin_status() { pinned_.reset(); }
   void set_form_available(bool on) { form_override_ = on; }
   const std::optional<ConsentRequestParameters>& last_request() const { return last_request_; }

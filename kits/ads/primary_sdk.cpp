@@ -19,11 +19,14 @@ Call load_call(Format f) {
   }
 }
 Call can_show_call(Format f) {
-  return f == Format::Rewarded ? Call::RewardedCanShow : f == Format::AppOpen ? Call::AppOpenCanShow
-                                                                              : Call::InterstitialCanShow;
+  return f == Format::Rewarded  ? Call::RewardedCanShow
+         : f == Format::AppOpen ? Call::AppOpenCanShow
+                                : Call::InterstitialCanShow;
 }
 Call show_call(Format f) {
-  return f == Format::Rewarded ? Call::RewardedShow : f == Format::AppOpen ? Call::AppOpenShow : Call::InterstitialShow;
+  return f == Format::Rewarded  ? Call::RewardedShow
+         : f == Format::AppOpen ? Call::AppOpenShow
+                                : Call::InterstitialShow;
 }
 const char* label_of(Format f) {
   switch (f) {
@@ -52,7 +55,9 @@ std::string ResponseInfo::to_string() const {
   return "{ \"Response ID\": \"" + response_id + "\", \"Mediation Adapter\": \"" + adapter + "\" }";
 }
 
-std::string text_of(const std::shared_ptr<const ResponseInfo>& r) { return r ? r->to_string() : std::string(); }
+std::string text_of(const std::shared_ptr<const ResponseInfo>& r) {
+  return r ? r->to_string() : std::string();
+}
 
 std::string AdError::to_string() const {
   return "Code: " + std::to_string(code) + ", Message: " + message + ", Domain: " + domain;
@@ -121,7 +126,8 @@ LoadAdError PrimarySdk::load_error() {
   return e;
 }
 
-std::shared_ptr<BannerView> PrimarySdk::create_banner_view(const std::string& unit, AdSize size, AdPosition position) {
+std::shared_ptr<BannerView> PrimarySdk::create_banner_view(const std::string& unit, AdSize size,
+                                                           AdPosition position) {
   Format f = size == AdSize::medium_rectangle() ? Format::MediumRectangle : Format::Banner;
   kit_.trace(kSdk, "create_banner_view", format_name(f), unit, position_name(position));
   auto v = std::make_shared<BannerView>(*this, unit, size, position, f);
@@ -140,7 +146,8 @@ std::vector<std::shared_ptr<BannerView>> PrimarySdk::banners() const {
 template <class Ad>
 void PrimarySdk::load_full_screen(Format f, const std::string& unit,
                                   std::function<void(std::shared_ptr<Ad>, std::optional<LoadAdError>)> done) {
-  Waiter waiter = [done = std::move(done)](std::shared_ptr<FullScreenAd> ad, const std::optional<LoadAdError>& err) {
+  Waiter waiter = [done = std::move(done)](std::shared_ptr<FullScreenAd> ad,
+                                           const std::optional<LoadAdError>& err) {
     if (done) done(std::static_pointer_cast<Ad>(ad), err);
   };
   const auto key = std::make_pair(f, unit);
@@ -153,7 +160,10 @@ void PrimarySdk::load_full_screen(Format f, const std::string& unit,
   const bool ok = kit_.decide(load_call(f));
   LoadAdError err;
   if (!ok) err = load_error();
-  kit_.trace(kSdk, "load", format_name(f), unit, ok ? "fill" : err.code == error_code::network ? "network_error" : "no_fill");
+  kit_.trace(kSdk, "load", format_name(f), unit,
+             ok                                ? "fill"
+             : err.code == error_code::network ? "network_error"
+                                               : "no_fill");
   kit_.later(kit_.load_latency(ok), [this, key, f, unit, ok, err] {
     auto waiters = std::move(in_flight_[key]);
     in_flight_.erase(key);
@@ -173,16 +183,19 @@ void PrimarySdk::load_full_screen(Format f, const std::string& unit,
   });
 }
 
-void PrimarySdk::load_interstitial(const std::string& unit, const AdRequest&,
-                                   std::function<void(std::shared_ptr<InterstitialAd>, std::optional<LoadAdError>)> done) {
+void PrimarySdk::load_interstitial(
+    const std::string& unit, const AdRequest&,
+    std::function<void(std::shared_ptr<InterstitialAd>, std::optional<LoadAdError>)> done) {
   load_full_screen<InterstitialAd>(Format::Interstitial, unit, std::move(done));
 }
-void PrimarySdk::load_rewarded(const std::string& unit, const AdRequest&,
-                               std::function<void(std::shared_ptr<RewardedAd>, std::optional<LoadAdError>)> done) {
+void PrimarySdk::load_rewarded(
+    const std::string& unit, const AdRequest&,
+    std::function<void(std::shared_ptr<RewardedAd>, std::optional<LoadAdError>)> done) {
   load_full_screen<RewardedAd>(Format::Rewarded, unit, std::move(done));
 }
-void PrimarySdk::load_app_open(const std::string& unit, const AdRequest&,
-                               std::function<void(std::shared_ptr<AppOpenAd>, std::optional<LoadAdError>)> done) {
+void PrimarySdk::load_app_open(
+    const std::string& unit, const AdRequest&,
+    std::function<void(std::shared_ptr<AppOpenAd>, std::optional<LoadAdError>)> done) {
   load_full_screen<AppOpenAd>(Format::AppOpen, unit, std::move(done));
 }
 
@@ -205,11 +218,14 @@ void BannerView::load_ad(const AdRequest&) {
     return;
   }
   loading_ = true;
-  const bool ok = kit.decide(format_ == Format::MediumRectangle ? Call::MediumRectangleLoad : Call::BannerLoad);
+  const bool ok =
+      kit.decide(format_ == Format::MediumRectangle ? Call::MediumRectangleLoad : Call::BannerLoad);
   LoadAdError err;
   if (!ok) err = sdk_.load_error();
   kit.trace(kSdk, "load", format_name(format_), unit_,
-            ok ? "fill" : err.code == error_code::network ? "network_error" : "no_fill");
+            ok                                ? "fill"
+            : err.code == error_code::network ? "network_error"
+                                              : "no_fill");
   std::weak_ptr<BannerView> weak = shared_from_this();
   kit.later(kit.load_latency(ok), [weak, ok, err] {
     auto v = weak.lock();
@@ -254,7 +270,8 @@ void BannerView::set_position(AdPosition p) {
 
 // ---- full-screen ads ------------------------------------------------------------------
 
-FullScreenAd::FullScreenAd(PrimarySdk& sdk, Format format, std::string unit, std::shared_ptr<const ResponseInfo> response)
+FullScreenAd::FullScreenAd(PrimarySdk& sdk, Format format, std::string unit,
+                           std::shared_ptr<const ResponseInfo> response)
     : sdk_(sdk), format_(format), unit_(std::move(unit)), response_(std::move(response)) {}
 
 bool FullScreenAd::can_show_ad() {

@@ -122,7 +122,8 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
 // The shared part of interstitial, rewarded and app-open ads.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
  public:
-  FullScreenAd(PrimarySdk& sdk, Format format, std::string unit, std::shared_ptr<const ResponseInfo> response);
+  FullScreenAd(PrimarySdk& sdk, Format format, std::string unit,
+               std::shared_ptr<const ResponseInfo> response);
   virtual ~FullScreenAd() = default;
 
   // Whether a show now would open the ad (it is loaded, not used, not destroyed).
@@ -191,8 +192,9 @@ class PrimarySdk {
 
   std::shared_ptr<BannerView> create_banner_view(const std::string& unit, AdSize size, AdPosition position);
 
-  void load_interstitial(const std::string& unit, const AdRequest& request,
-                         std::function<void(std::shared_ptr<InterstitialAd>, std::optional<LoadAdError>)> done);
+  void load_interstitial(
+      const std::string& unit, const AdRequest& request,
+      std::function<void(std::shared_ptr<InterstitialAd>, std::optional<LoadAdError>)> done);
   void load_rewarded(const std::string& unit, const AdRequest& request,
                      std::function<void(std::shared_ptr<RewardedAd>, std::optional<LoadAdError>)> done);
   void load_app_open(const std::string& unit, const AdRequest& request,

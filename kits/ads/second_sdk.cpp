@@ -70,13 +70,15 @@ void SecondSdk::initialize(const std::string& game_id, bool test_mode, Initializ
     } else {
       init_failed_ = !initialized_;
     }
-    kit_.trace(kSdk, ok ? "initialization_complete" : "initialization_failed", "", game_id_, ok ? "ok" : name_of(err));
+    kit_.trace(kSdk, ok ? "initialization_complete" : "initialization_failed", "", game_id_,
+               ok ? "ok" : name_of(err));
     if (!listener || alive.expired()) return;
     if (ok)
       listener->on_initialization_complete();
     else
-      listener->on_initialization_failed(err, err == InitError::InvalidArgument ? "The game id is empty."
-                                                                                 : "Initialization failed (test profile).");
+      listener->on_initialization_failed(err, err == InitError::InvalidArgument
+                                                  ? "The game id is empty."
+                                                  : "Initialization failed (test profile).");
   });
 }
 
@@ -164,8 +166,8 @@ void SecondSdk::show(const std::string& placement, ShowListener* listener) {
   kit_.later(kit_.timing.show, [this, placement, alive, listener] {
     FullScreen f{kSdk, Format::Placement, placement, "Test Ad: " + placement, 0.0};
     const bool opened = kit_.open_full_screen(f, [this, placement, alive, listener](double open_for) {
-      CompletionState st = open_for + 1e-9 >= kit_.timing.reward_after ? CompletionState::Completed
-                                                                        : CompletionState::Skipped;
+      CompletionState st =
+          open_for + 1e-9 >= kit_.timing.reward_after ? CompletionState::Completed : CompletionState::Skipped;
       kit_.trace(kSdk, "show_complete", kFmt, placement, name_of(st));
       if (listener && !alive.expired()) listener->on_show_complete(placement, st);
     });

@@ -14,7 +14,15 @@ namespace fd::ads {
 
 enum class InitError { Internal, InvalidArgument, AdBlockerDetected };
 enum class LoadError { NotInitialized, InitializeFailed, Internal, InvalidArgument, NoFill, Timeout };
-enum class ShowError { NotInitialized, NotReady, VideoPlayerError, InvalidArgument, NoConnection, AlreadyShowing, Internal };
+enum class ShowError {
+  NotInitialized,
+  NotReady,
+  VideoPlayerError,
+  InvalidArgument,
+  NoConnection,
+  AlreadyShowing,
+  Internal
+};
 enum class CompletionState { Skipped, Completed, Unknown };
 // The SDK's own names for them ("NO_FILL", ...), as its messages print them.
 const char* name_of(InitError e);
@@ -31,7 +39,8 @@ class InitializationListener : public virtual Listener {
 class LoadListener : public virtual Listener {
  public:
   virtual void on_ad_loaded(const std::string& placement) = 0;
-  virtual void on_ad_failed_to_load(const std::string& placement, LoadError error, const std::string& message) = 0;
+  virtual void on_ad_failed_to_load(const std::string& placement, LoadError error,
+                                    const std::string& message) = 0;
 };
 
 class ShowListener : public virtual Listener {

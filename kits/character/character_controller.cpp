@@ -132,7 +132,8 @@ void CharacterController::update() {
       moved = lifted;
       hit = ground(moved, reach);
     }
-    if (walkable(hit, moved, reach)) return {moved - up * std::max(0.0f, reach * hit->fraction - kSkin), true};
+    if (walkable(hit, moved, reach))
+      return {moved - up * std::max(0.0f, reach * hit->fraction - kSkin), true};
     if (hit) return {moved - up * std::max(0.0f, reach * hit->fraction - kSkin), false};
     return {moved - up * (lift + fall * dt), false};
   };

@@ -20,16 +20,16 @@ namespace fd::kits {
 
 class CharacterController : public Behaviour {
  public:
-  ObjRef controls;               // the on-foot controls; unset: input always counts
-  ObjRef camera;                 // unset: world axes
-  CompRef<Animator> animator;    // unset: the first shown Animator on the object or below
+  ObjRef controls;             // the on-foot controls; unset: input always counts
+  ObjRef camera;               // unset: world axes
+  CompRef<Animator> animator;  // unset: the first shown Animator on the object or below
   std::string walk_parameter = "walk";
-  float speed = 2.5f;            // m/s at full stick
-  float turn_speed = 540.0f;     // degrees per second
+  float speed = 2.5f;         // m/s at full stick
+  float turn_speed = 540.0f;  // degrees per second
   float radius = 0.3f;
   float height = 1.7f;
   float step_height = 0.35f;
-  float max_slope = 50.0f;       // degrees
+  float max_slope = 50.0f;  // degrees
   float gravity = 9.81f;
 
   bool grounded() const { return grounded_; }

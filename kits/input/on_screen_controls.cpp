@@ -42,7 +42,9 @@ void TouchStick::contribute(glm::vec2 p, ControlValues& out) const {
 }
 
 void TouchStick::reflect(ClassBuilder<TouchStick>& c) {
-  c.field("axis_x", &TouchStick::axis_x).field("axis_y", &TouchStick::axis_y).field("radius", &TouchStick::radius, above_zero(10000.0));
+  c.field("axis_x", &TouchStick::axis_x)
+      .field("axis_y", &TouchStick::axis_y)
+      .field("radius", &TouchStick::radius, above_zero(10000.0));
 }
 
 // ---- the service ------------------------------------------------------------------------

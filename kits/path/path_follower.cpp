@@ -55,8 +55,10 @@ void PathFollower::face(const glm::vec3& dir, float dt) {
   float yaw = object().euler_angles().y;
   float diff = std::fmod(want - yaw + 540.0f, 360.0f) - 180.0f;  // the shorter way round
   const float step = turn_speed * dt;
-  if (turn_speed <= 0.0f || std::abs(diff) <= step) yaw = want;
-  else yaw += std::copysign(step, diff);
+  if (turn_speed <= 0.0f || std::abs(diff) <= step)
+    yaw = want;
+  else
+    yaw += std::copysign(step, diff);
   object().set_rotation(quat_from_euler({0.0f, yaw, 0.0f}));
 }
 

@@ -14,13 +14,13 @@ namespace fd::kits {
 
 class PathFollower : public Behaviour {
  public:
-  std::vector<ObjRef> waypoints;   // marker objects, in order
-  std::vector<glm::vec3> points;   // used when `waypoints` is empty
-  float speed = 5.0f;              // units per second of game time
-  bool loop = true;                // closed path: after the last point comes the first
-  float turn_speed = 360.0f;       // degrees per second toward the way ahead; 0 turns at once
-  int start_index = 0;             // the first waypoint to head for
-  bool face_way = true;            // turn the object about Y to face where it goes
+  std::vector<ObjRef> waypoints;  // marker objects, in order
+  std::vector<glm::vec3> points;  // used when `waypoints` is empty
+  float speed = 5.0f;             // units per second of game time
+  bool loop = true;               // closed path: after the last point comes the first
+  float turn_speed = 360.0f;      // degrees per second toward the way ahead; 0 turns at once
+  int start_index = 0;            // the first waypoint to head for
+  bool face_way = true;           // turn the object about Y to face where it goes
 
   void pause(float duration);
   void resume();

@@ -131,8 +131,8 @@ void VehicleController::build() {
   }
   if (s.wheels.empty()) {
     const float x = size.x * 0.5f - wheel_radius * 0.5f, z = size.z * 0.5f - wheel_radius * 1.2f;
-    for (glm::vec3 p : {glm::vec3(-x, wheel_radius, z), glm::vec3(x, wheel_radius, z), glm::vec3(-x, wheel_radius, -z),
-                        glm::vec3(x, wheel_radius, -z)}) {
+    for (glm::vec3 p : {glm::vec3(-x, wheel_radius, z), glm::vec3(x, wheel_radius, z),
+                        glm::vec3(-x, wheel_radius, -z), glm::vec3(x, wheel_radius, -z)}) {
       WheelSpec spec;
       spec.rest_local = p;
       spec.front = p.z > 0;
@@ -357,7 +357,8 @@ void VehicleController::drive(float dt) {
   const int n = s.vehicle->getNumWheels();
   const float per_wheel = n > 0 ? s.chassis->getMass() * dt / static_cast<float>(n) : 0.0f;
   // Nearly stopped with the brake held: hold the car still (no creeping on the brake).
-  if (braking && force == 0.0f && std::abs(speed) < stop_speed) decel = std::max(decel, acceleration_brake * 4.0f);
+  if (braking && force == 0.0f && std::abs(speed) < stop_speed)
+    decel = std::max(decel, acceleration_brake * 4.0f);
   const float target = std::clamp(steer, -1.0f, 1.0f) * max_steer_at(speed);
   const bool returning = std::abs(target) < std::abs(steer_deg_) && target * steer_deg_ >= 0.0f;
   const float step = (returning ? steer_return : steer_speed) * dt;
@@ -384,7 +385,8 @@ void VehicleController::pose_wheels() {
     const btWheelInfo& wi = s.vehicle->getWheelInfo(static_cast<int>(i));
     const float travel = in_world_ ? suspension_rest - wi.m_raycastInfo.m_suspensionLength : 0.0f;
     const glm::vec3 local = s.wheels[i].rest_local + glm::vec3(0.0f, travel, 0.0f);
-    const glm::quat steer = glm::angleAxis(s.wheels[i].front ? glm::radians(steer_deg_) : 0.0f, glm::vec3(0, 1, 0));
+    const glm::quat steer =
+        glm::angleAxis(s.wheels[i].front ? glm::radians(steer_deg_) : 0.0f, glm::vec3(0, 1, 0));
     const glm::quat spin = glm::angleAxis(wi.m_rotation, glm::vec3(1, 0, 0));
     if (o->parent() == &object()) {
       o->set_local_position(local);

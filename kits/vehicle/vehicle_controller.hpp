@@ -38,7 +38,7 @@ class VehicleController : public Behaviour {
   float wheel_radius = 0.35f;
   float suspension_rest = 0.25f;
   float suspension_stiffness = 25.0f;
-  float engine_force = 2500.0f;  // per driven (rear) wheel, newtons
+  float engine_force = 2500.0f;     // per driven (rear) wheel, newtons
   float acceleration_brake = 9.0f;  // braking deceleration, m/s2
   float handbrake = 12.0f;          // rear wheels, m/s2
   float rolling = 0.5f;             // rolling resistance, m/s2, always
@@ -46,12 +46,12 @@ class VehicleController : public Behaviour {
   float max_steer = 32.0f;          // degrees, at a standstill
   // The wheels turn less the faster the car goes: max_steer / (1 + speed / steer_fade_speed),
   // so a held key turns a fast car gently.
-  float steer_fade_speed = 8.0f;    // m/s
-  float steer_speed = 60.0f;        // degrees per second toward the wanted angle
-  float steer_return = 150.0f;      // degrees per second back to straight when let go
-  float stop_speed = 1.0f;          // m/s: below it a held brake holds the car still
-  float max_speed = 22.0f;          // m/s forward
-  float max_reverse = 6.0f;         // m/s backward
+  float steer_fade_speed = 8.0f;  // m/s
+  float steer_speed = 60.0f;      // degrees per second toward the wanted angle
+  float steer_return = 150.0f;    // degrees per second back to straight when let go
+  float stop_speed = 1.0f;        // m/s: below it a held brake holds the car still
+  float max_speed = 22.0f;        // m/s forward
+  float max_reverse = 6.0f;       // m/s backward
   glm::vec3 bounds_min{-1000.0f, -50.0f, -1000.0f};
   glm::vec3 bounds_max{1000.0f, 500.0f, 1000.0f};
 

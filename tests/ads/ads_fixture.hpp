@@ -34,7 +34,9 @@ class AdsTest : public fd::test::EngineTest {
  protected:
   fd::ads::AdsKit* kit = nullptr;
 
-  void install(Profile p = Profile::Fill, unsigned seed = 7) { kit = &fd::ads::install(e(), {p, seed, false, "com.example.ads"}); }
+  void install(Profile p = Profile::Fill, unsigned seed = 7) {
+    kit = &fd::ads::install(e(), {p, seed, false, "com.example.ads"});
+  }
 
   // Builds "Menu" (the facade) and "Other" (a plain scene), loads "Menu" and runs its
   // first frame (creation and start).
@@ -67,14 +69,16 @@ class AdsTest : public fd::test::EngineTest {
   int sdk_count(const std::string& sdk, const std::string& call, const std::string& format = "") {
     int n = 0;
     for (auto& ev : e().trace().events_of("ad"))
-      if (ev.value("sdk", "") == sdk && ev.value("call", "") == call && (format.empty() || ev.value("format", "") == format))
+      if (ev.value("sdk", "") == sdk && ev.value("call", "") == call &&
+          (format.empty() || ev.value("format", "") == format))
         ++n;
     return n;
   }
   // The real time of the first such line (-1 when none).
   double sdk_time(const std::string& sdk, const std::string& call, const std::string& format = "") {
     for (auto& ev : e().trace().events_of("ad"))
-      if (ev.value("sdk", "") == sdk && ev.value("call", "") == call && (format.empty() || ev.value("format", "") == format))
+      if (ev.value("sdk", "") == sdk && ev.value("call", "") == call &&
+          (format.empty() || ev.value("format", "") == format))
         return ev.value("rt", -1.0);
     return -1.0;
   }

@@ -11,11 +11,14 @@ class ConsentTest : public AdsTest {
  protected:
   void start_flow() {
     e().scenes().set_build({"Menu"});
-    e().scenes().add_scene("Menu", [](fd::Engine& e) { e.create_object("Consent").add_component<GDPRInitilizationForm>(); });
+    e().scenes().add_scene(
+        "Menu", [](fd::Engine& e) { e.create_object("Consent").add_component<GDPRInitilizationForm>(); });
     e().scenes().load("Menu");
     e().frame();
   }
-  GDPRInitilizationForm& flow() { return *e().find_object("Consent")->get_component<GDPRInitilizationForm>(); }
+  GDPRInitilizationForm& flow() {
+    return *e().find_object("Consent")->get_component<GDPRInitilizationForm>();
+  }
   fd::ads::ConsentService& service() { return kit->consent(); }
 };
 
@@ -62,7 +65,8 @@ TEST_P(ConsentNotRequired, FormIsStoredAndNotShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, ConsentNotRequired,
-                         ::testing::Values(NotRequiredCase{"NotRequired", fd::ads::ConsentStatus::NotRequired},
+                         ::testing::Values(NotRequiredCase{"NotRequired",
+                                                           fd::ads::ConsentStatus::NotRequired},
                                            NotRequiredCase{"Obtained", fd::ads::ConsentStatus::Obtained}),
                          [](const auto& i) { return std::string(i.param.name); });
 
@@ -162,10 +166,11 @@ TEST_P(ConsentErrors, OneErrorEntryAndTheFlowStops) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ConsentErrors,
-    ::testing::Values(ConsentErrorRow{"UpdateOffline", Profile::Offline, Call::ConsentUpdate,
-                                      "Consent information update failed: FormError { Code: 2", 0},
-                      ConsentErrorRow{"Load", Profile::Fill, Call::ConsentFormLoad, "Consent form failed to load: ", 0},
-                      ConsentErrorRow{"Show", Profile::Fill, Call::ConsentFormShow, "Consent form failed to show: ", 1}),
+    ::testing::Values(
+        ConsentErrorRow{"UpdateOffline", Profile::Offline, Call::ConsentUpdate,
+                        "Consent information update failed: FormError { Code: 2", 0},
+        ConsentErrorRow{"Load", Profile::Fill, Call::ConsentFormLoad, "Consent form failed to load: ", 0},
+        ConsentErrorRow{"Show", Profile::Fill, Call::ConsentFormShow, "Consent form failed to show: ", 1}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(ConsentTest, BadTestDeviceIdIsReportedWithTheField) {

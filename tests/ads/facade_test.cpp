@@ -35,8 +35,9 @@ TEST_P(FacadeModes, CreationHandsOverIdsAndTestFlags) {
   EXPECT_EQ(comp<AppOpenAdManager>().APP_OpenUnitID, "live/appopen");
   EXPECT_EQ(comp<AdmobBannerCustom>().customBannerId, "live/mrec");
   EXPECT_EQ(comp<AdmobRewarded>().rewardedId, "live/rewarded");
-  for (bool flag : {comp<AdmobInterstitial>().TestAds, comp<AdmobBanner>().TestAds, comp<AdmobBannerCustom>().TestAds,
-                    comp<AdmobRewarded>().TestAds, comp<AppOpenAdManager>().TestAds})
+  for (bool flag :
+       {comp<AdmobInterstitial>().TestAds, comp<AdmobBanner>().TestAds, comp<AdmobBannerCustom>().TestAds,
+        comp<AdmobRewarded>().TestAds, comp<AppOpenAdManager>().TestAds})
     EXPECT_EQ(flag, c.test);
   auto& init = comp<AdsInitializer>();
   EXPECT_EQ(init._testMode, c.test);
@@ -49,11 +50,13 @@ TEST_P(FacadeModes, CreationHandsOverIdsAndTestFlags) {
 
   // What actually reaches the SDKs.
   settle();
-  EXPECT_EQ(last_unit("primary", "load", "interstitial"), c.test ? kTestInterstitialUnit : "live/interstitial");
+  EXPECT_EQ(last_unit("primary", "load", "interstitial"),
+            c.test ? kTestInterstitialUnit : "live/interstitial");
   EXPECT_EQ(last_unit("primary", "load", "rewarded"), c.test ? kTestRewardedUnit : "live/rewarded");
   EXPECT_EQ(last_unit("primary", "load", "app_open"), c.test ? kTestAppOpenUnit : "live/appopen");
   EXPECT_EQ(last_unit("primary", "create_banner_view", "banner"), c.test ? kTestBannerUnit : "live/banner");
-  EXPECT_EQ(last_unit("primary", "create_banner_view", "medium_rectangle"), c.test ? kTestBannerUnit : "live/mrec");
+  EXPECT_EQ(last_unit("primary", "create_banner_view", "medium_rectangle"),
+            c.test ? kTestBannerUnit : "live/mrec");
   EXPECT_EQ(kit->second().game_id(), android);
   EXPECT_EQ(kit->second().test_mode(), c.test);
 }
@@ -90,11 +93,16 @@ TEST_P(FacadePlatforms, PlacementAndGameIdFollowThePlatform) {
 
 INSTANTIATE_TEST_SUITE_P(
     Platforms, FacadePlatforms,
-    ::testing::Values(PlatformCase{"AndroidTest", fd::Platform::Android, AdsManager::AdsType::TestAds, "Interstitial", "5712094"},
-                      PlatformCase{"IosTest", fd::Platform::IPhonePlayer, AdsManager::AdsType::TestAds, "Interstitial_iOS", "5712095"},
-                      PlatformCase{"OtherTest", fd::Platform::LinuxPlayer, AdsManager::AdsType::TestAds, "Interstitial", "5712094"},
-                      PlatformCase{"AndroidLive", fd::Platform::Android, AdsManager::AdsType::LiveAds, "Interstitial", "4400001"},
-                      PlatformCase{"IosLive", fd::Platform::IPhonePlayer, AdsManager::AdsType::LiveAds, "Interstitial_iOS", "4400001"}),
+    ::testing::Values(PlatformCase{"AndroidTest", fd::Platform::Android, AdsManager::AdsType::TestAds,
+                                   "Interstitial", "5712094"},
+                      PlatformCase{"IosTest", fd::Platform::IPhonePlayer, AdsManager::AdsType::TestAds,
+                                   "Interstitial_iOS", "5712095"},
+                      PlatformCase{"OtherTest", fd::Platform::LinuxPlayer, AdsManager::AdsType::TestAds,
+                                   "Interstitial", "5712094"},
+                      PlatformCase{"AndroidLive", fd::Platform::Android, AdsManager::AdsType::LiveAds,
+                                   "Interstitial", "4400001"},
+                      PlatformCase{"IosLive", fd::Platform::IPhonePlayer, AdsManager::AdsType::LiveAds,
+                                   "Interstitial_iOS", "4400001"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // The flag order of the view differs from the enumeration: BottomCenter comes second.
@@ -117,13 +125,14 @@ TEST_P(FacadeAnchors, BannerIsCreatedAtTheRaisedFlag) {
   EXPECT_EQ(comp<AdmobBannerCustom>().view()->size(), fd::ads::AdSize::medium_rectangle());
 }
 
-INSTANTIATE_TEST_SUITE_P(Anchors, FacadeAnchors,
-                         ::testing::Values(AnchorCase{BannerPosition::TopCenter, fd::ads::AdPosition::Top},
-                                           AnchorCase{BannerPosition::TopLeft, fd::ads::AdPosition::TopLeft},
-                                           AnchorCase{BannerPosition::TopRight, fd::ads::AdPosition::TopRight},
-                                           AnchorCase{BannerPosition::BottomCenter, fd::ads::AdPosition::Bottom},
-                                           AnchorCase{BannerPosition::BottomLeft, fd::ads::AdPosition::BottomLeft},
-                                           AnchorCase{BannerPosition::BottomRight, fd::ads::AdPosition::BottomRight}));
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, FacadeAnchors,
+    ::testing::Values(AnchorCase{BannerPosition::TopCenter, fd::ads::AdPosition::Top},
+                      AnchorCase{BannerPosition::TopLeft, fd::ads::AdPosition::TopLeft},
+                      AnchorCase{BannerPosition::TopRight, fd::ads::AdPosition::TopRight},
+                      AnchorCase{BannerPosition::BottomCenter, fd::ads::AdPosition::Bottom},
+                      AnchorCase{BannerPosition::BottomLeft, fd::ads::AdPosition::BottomLeft},
+                      AnchorCase{BannerPosition::BottomRight, fd::ads::AdPosition::BottomRight}));
 
 TEST_F(AdsTest, ResetBannerPositionRaisesFlagsAndMovesTheView) {
   FacadeSetup s;

@@ -39,13 +39,16 @@ TEST_P(LoadFails, ErrorLineAndReloadAsTheTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LoadFails,
-    ::testing::Values(
-        LoadFailRow{"Banner", Call::BannerLoad, "banner", "Banner view failed to load an ad with error : Code: 3", true},
-        LoadFailRow{"MediumRectangle", Call::MediumRectangleLoad, "medium_rectangle",
-                    "Banner view failed to load an ad with error : Code: 3", true},
-        LoadFailRow{"Interstitial", Call::InterstitialLoad, "interstitial", "Failed To Load: interstitialNo fill.", false},
-        LoadFailRow{"Rewarded", Call::RewardedLoad, "rewarded", "Rewarded ad failed to load an ad with error : Code: 3", false},
-        LoadFailRow{"AppOpen", Call::AppOpenLoad, "app_open", "app open ad failed to load an ad with error : Code: 3", false}),
+    ::testing::Values(LoadFailRow{"Banner", Call::BannerLoad, "banner",
+                                  "Banner view failed to load an ad with error : Code: 3", true},
+                      LoadFailRow{"MediumRectangle", Call::MediumRectangleLoad, "medium_rectangle",
+                                  "Banner view failed to load an ad with error : Code: 3", true},
+                      LoadFailRow{"Interstitial", Call::InterstitialLoad, "interstitial",
+                                  "Failed To Load: interstitialNo fill.", false},
+                      LoadFailRow{"Rewarded", Call::RewardedLoad, "rewarded",
+                                  "Rewarded ad failed to load an ad with error : Code: 3", false},
+                      LoadFailRow{"AppOpen", Call::AppOpenLoad, "app_open",
+                                  "app open ad failed to load an ad with error : Code: 3", false}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // ---- the full-screen formats: show impossible, failed to open, closed ------------------------
@@ -72,20 +75,29 @@ std::vector<FullScreenRow> full_screen_rows() {
   return {
       {"Interstitial", "interstitial", Call::InterstitialCanShow, Call::InterstitialShow,
        [](AdsTest& t) { static_cast<AdsRowsTest&>(t).comp<AdmobInterstitial>().ShowInterstitial(); },
-       [](AdsTest& t) -> std::optional<bool> { return static_cast<AdsRowsTest&>(t).comp<AdmobInterstitial>().InterstitialLoded; },
-       [](AdsTest& t) { return static_cast<bool>(static_cast<AdsRowsTest&>(t).comp<AdmobInterstitial>().interstitial); },
-       "Interstitial ad is not ready yet.", "Interstitial ad failed to open full screen content with error : Code: 0",
+       [](AdsTest& t) -> std::optional<bool> {
+         return static_cast<AdsRowsTest&>(t).comp<AdmobInterstitial>().InterstitialLoded;
+       },
+       [](AdsTest& t) {
+         return static_cast<bool>(static_cast<AdsRowsTest&>(t).comp<AdmobInterstitial>().interstitial);
+       },
+       "Interstitial ad is not ready yet.",
+       "Interstitial ad failed to open full screen content with error : Code: 0",
        "Interstitial Ad full screen content closed."},
       {"Rewarded", "rewarded", Call::RewardedCanShow, Call::RewardedShow,
        [](AdsTest& t) { static_cast<AdsRowsTest&>(t).comp<AdmobRewarded>().ShowRewardedVideo(nullptr); },
-       [](AdsTest& t) -> std::optional<bool> { return static_cast<AdsRowsTest&>(t).comp<AdmobRewarded>().adisLoaded; },
-       [](AdsTest& t) { return static_cast<bool>(static_cast<AdsRowsTest&>(t).comp<AdmobRewarded>().ad()); }, nullptr,
-       "Rewarded ad failed to open full screen content with error : Code: 0", "Rewarded ad full screen content closed."},
+       [](AdsTest& t) -> std::optional<bool> {
+         return static_cast<AdsRowsTest&>(t).comp<AdmobRewarded>().adisLoaded;
+       },
+       [](AdsTest& t) { return static_cast<bool>(static_cast<AdsRowsTest&>(t).comp<AdmobRewarded>().ad()); },
+       nullptr, "Rewarded ad failed to open full screen content with error : Code: 0",
+       "Rewarded ad full screen content closed."},
       {"AppOpen", "app_open", Call::AppOpenCanShow, Call::AppOpenShow,
        [](AdsTest& t) { static_cast<AdsRowsTest&>(t).comp<AppOpenAdManager>().ShowAppOpenAd(); },
        [](AdsTest&) -> std::optional<bool> { return std::nullopt; },
-       [](AdsTest& t) { return static_cast<bool>(static_cast<AdsRowsTest&>(t).comp<AppOpenAdManager>().ad); }, nullptr,
-       "App open ad failed to open full screen content with error : Code: 0", "App open ad full screen content closed."},
+       [](AdsTest& t) { return static_cast<bool>(static_cast<AdsRowsTest&>(t).comp<AppOpenAdManager>().ad); },
+       nullptr, "App open ad failed to open full screen content with error : Code: 0",
+       "App open ad full screen content closed."},
   };
 }
 
@@ -123,11 +135,10 @@ TEST_P(FullScreenRows, ShownAdFailingToOpenLogsLowersTheFlagAndReloads) {
   r.show(*this);
   run_seconds(0.3);
   int n = 0;
-  for (auto& l : e().log().lines()) n += l.level == fd::LogLevel::Error && l.text.rfind(r.failed_line, 0) == 0;
+  for (auto& l : e().log().lines())
+    n += l.level == fd::LogLevel::Error && l.text.rfind(r.failed_line, 0) == 0;
   EXPECT_EQ(n, 1);
-  if (auto f = r.flag(*this)) {
-    EXPECT_FALSE(*f);
-  }
+  if (auto f = r.flag(*this)) { EXPECT_FALSE(*f); }
   EXPECT_EQ(sdk_count("primary", "load", r.format), loads_before + 1);
   EXPECT_EQ(cover(), nullptr);
 }
@@ -143,9 +154,7 @@ TEST_P(FullScreenRows, ClosedAdLogsLowersTheFlagAndReloads) {
   EXPECT_TRUE(kit->close_full_screen());
   run_seconds(0.1);
   EXPECT_EQ(exact(r.closed_line, fd::LogLevel::Info), 1);
-  if (auto f = r.flag(*this)) {
-    EXPECT_FALSE(*f);
-  }
+  if (auto f = r.flag(*this)) { EXPECT_FALSE(*f); }
   EXPECT_EQ(sdk_count("primary", "load", r.format), loads_before + 1);
   EXPECT_EQ(errors(), 0);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kUp = 3.5f;  // the upper floor
+constexpr float kUp = 3.5f;         // the upper floor
 constexpr float kStairRun = 10.0f;  // the ramp climbs from z 0 to z 10
 
 struct Room {
@@ -29,15 +29,24 @@ struct Room {
 // The rooms by their walls' centre lines (the walls are 0.3 m thick; her feet keep her
 // radius from them, so the centre lines bound where her feet can be).
 const Room kRooms[] = {
-    {"kitchen", -15, -4, -10, -2, 0},       {"dining", -15, -4, -2, 6, 0},
-    {"bathroom", -15, -4, 6, 14, 0},        {"hall south", -4, 4, -10, 0, 0},
-    {"hall west", -4, -1.3f, 0, 10, 0},     {"hall east", 1.3f, 4, 0, 10, 0},
-    {"hall north", -4, 4, 10, 14, 0},       {"living room", 4, 15, -10, 3, 0},
-    {"bedroom", 4, 15, 3, 14, 0},           {"garage", 15, 23, -10, 2, 0},
-    {"daughter's room", -15, -4, -10, 2, kUp}, {"son's room", -15, -4, 2, 14, kUp},
-    {"room to clean", 4, 15, -10, 2, kUp},  {"store room", 4, 15, 2, 14, kUp},
-    {"upper hall south", -4, 4, -10, 0, kUp}, {"upper hall west", -4, -1.3f, 0, 10, kUp},
-    {"upper hall east", 1.3f, 4, 0, 10, kUp}, {"upper hall north", -4, 4, 10, 14, kUp},
+    {"kitchen", -15, -4, -10, -2, 0},
+    {"dining", -15, -4, -2, 6, 0},
+    {"bathroom", -15, -4, 6, 14, 0},
+    {"hall south", -4, 4, -10, 0, 0},
+    {"hall west", -4, -1.3f, 0, 10, 0},
+    {"hall east", 1.3f, 4, 0, 10, 0},
+    {"hall north", -4, 4, 10, 14, 0},
+    {"living room", 4, 15, -10, 3, 0},
+    {"bedroom", 4, 15, 3, 14, 0},
+    {"garage", 15, 23, -10, 2, 0},
+    {"daughter's room", -15, -4, -10, 2, kUp},
+    {"son's room", -15, -4, 2, 14, kUp},
+    {"room to clean", 4, 15, -10, 2, kUp},
+    {"store room", 4, 15, 2, 14, kUp},
+    {"upper hall south", -4, 4, -10, 0, kUp},
+    {"upper hall west", -4, -1.3f, 0, 10, kUp},
+    {"upper hall east", 1.3f, 4, 0, 10, kUp},
+    {"upper hall north", -4, 4, 10, 14, kUp},
 };
 
 // Furniture low enough to step on lifts her by this much at most.

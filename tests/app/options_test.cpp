@@ -19,50 +19,47 @@ TEST_P(BadFlags, AreRefusedWithAReason) {
   EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, BadFlags,
-                         ::testing::Values(BadFlag{{"--bogus"}, "unknown option '--bogus'"},
-                                           BadFlag{{"--frames"}, "needs a value"},
-                                           BadFlag{{"--frames", "ten"}, "whole number"},
-                                           BadFlag{{"--frames", "-3"}, "whole number"},
-                                           BadFlag{{"--autoplay-level", "10"}, "0 to 9"},
-                                           BadFlag{{"--ads", "sometimes"}, "fill, nofill"},
-                                           BadFlag{{"--at", "soon"}, "seconds"},
-                                           BadFlag{{"--size", "big"}, "WIDTHxHEIGHT"},
-                                           BadFlag{{"--trace-poses", "0"}, "needs seconds"},
-                                           // Bounds.
-                                           BadFlag{{"--size", "2147483647x2147483647"}, "from 64 to 16384"},
-                                           BadFlag{{"--size", "100000x720"}, "from 64 to 16384"},
-                                           BadFlag{{"--size", "1280x16385"}, "from 64 to 16384"},
-                                           BadFlag{{"--frames", "99999999999999999999"}, "whole number"},
-                                           BadFlag{{"--screenshot", "a.png", "--at", "nan"}, "--at needs seconds"},
-                                           BadFlag{{"--screenshot", "a.png", "--at", "inf"}, "--at needs seconds"},
-                                           BadFlag{{"--screenshot", "a.png", "--at", "1e300"}, "to 1e+06"},
-                                           BadFlag{{"--screenshot", "a.png", "--at", " 2"}, "--at needs seconds"},
-                                           BadFlag{{"--trace", "t", "--trace-poses", "nan"}, "--trace-poses needs"},
-                                           BadFlag{{"--trace", "t", "--trace-poses", "-inf"}, "--trace-poses needs"},
-                                           BadFlag{{"--trace", "t", "--trace-poses", "0x10"}, "--trace-poses needs"},
-                                           BadFlag{{"--seed", "4294967296"}, "whole number"},
-                                           // A flag missing its value does not take the next flag as one.
-                                           BadFlag{{"--trace", "--headless"}, "--trace needs a value"},
-                                           BadFlag{{"--data-dir", "--memory-store"}, "--data-dir needs a value"},
-                                           BadFlag{{"--frames", "--autoplay"}, "--frames needs a value"},
-                                           BadFlag{{"--scene", "--validate"}, "--scene needs a value"},
-                                           // Flags that contradict each other.
-                                           BadFlag{{"--validate", "--autoplay"}, "--validate"},
-                                           BadFlag{{"--validate", "--autoplay-level", "3"}, "--validate"},
-                                           BadFlag{{"--validate", "--dump-day", "-"}, "give one"},
-                                           BadFlag{{"--dump-day", "-", "--autoplay"}, "--dump-day"},
-                                           BadFlag{{"--memory-store", "--data-dir", "/tmp/x"}, "--memory-store"},
-                                           BadFlag{{"--data-dir", "/tmp/x", "--memory-store"}, "--memory-store"},
-                                           BadFlag{{"--headless", "--screenshot", "a.png"}, "--headless has none"},
-                                           BadFlag{{"--at", "3"}, "give --screenshot"},
-                                           BadFlag{{"--trace-poses", "0.2"}, "give --trace FILE"}),
-                         [](const auto& tc) { return "case" + std::to_string(tc.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadFlags,
+    ::testing::Values(
+        BadFlag{{"--bogus"}, "unknown option '--bogus'"}, BadFlag{{"--frames"}, "needs a value"},
+        BadFlag{{"--frames", "ten"}, "whole number"}, BadFlag{{"--frames", "-3"}, "whole number"},
+        BadFlag{{"--autoplay-level", "10"}, "0 to 9"}, BadFlag{{"--ads", "sometimes"}, "fill, nofill"},
+        BadFlag{{"--at", "soon"}, "seconds"}, BadFlag{{"--size", "big"}, "WIDTHxHEIGHT"},
+        BadFlag{{"--trace-poses", "0"}, "needs seconds"},
+        // Bounds.
+        BadFlag{{"--size", "2147483647x2147483647"}, "from 64 to 16384"},
+        BadFlag{{"--size", "100000x720"}, "from 64 to 16384"},
+        BadFlag{{"--size", "1280x16385"}, "from 64 to 16384"},
+        BadFlag{{"--frames", "99999999999999999999"}, "whole number"},
+        BadFlag{{"--screenshot", "a.png", "--at", "nan"}, "--at needs seconds"},
+        BadFlag{{"--screenshot", "a.png", "--at", "inf"}, "--at needs seconds"},
+        BadFlag{{"--screenshot", "a.png", "--at", "1e300"}, "to 1e+06"},
+        BadFlag{{"--screenshot", "a.png", "--at", " 2"}, "--at needs seconds"},
+        BadFlag{{"--trace", "t", "--trace-poses", "nan"}, "--trace-poses needs"},
+        BadFlag{{"--trace", "t", "--trace-poses", "-inf"}, "--trace-poses needs"},
+        BadFlag{{"--trace", "t", "--trace-poses", "0x10"}, "--trace-poses needs"},
+        BadFlag{{"--seed", "4294967296"}, "whole number"},
+        // A flag missing its value does not take the next flag as one.
+        BadFlag{{"--trace", "--headless"}, "--trace needs a value"},
+        BadFlag{{"--data-dir", "--memory-store"}, "--data-dir needs a value"},
+        BadFlag{{"--frames", "--autoplay"}, "--frames needs a value"},
+        BadFlag{{"--scene", "--validate"}, "--scene needs a value"},
+        // Flags that contradict each other.
+        BadFlag{{"--validate", "--autoplay"}, "--validate"},
+        BadFlag{{"--validate", "--autoplay-level", "3"}, "--validate"},
+        BadFlag{{"--validate", "--dump-day", "-"}, "give one"},
+        BadFlag{{"--dump-day", "-", "--autoplay"}, "--dump-day"},
+        BadFlag{{"--memory-store", "--data-dir", "/tmp/x"}, "--memory-store"},
+        BadFlag{{"--data-dir", "/tmp/x", "--memory-store"}, "--memory-store"},
+        BadFlag{{"--headless", "--screenshot", "a.png"}, "--headless has none"},
+        BadFlag{{"--at", "3"}, "give --screenshot"}, BadFlag{{"--trace-poses", "0.2"}, "give --trace FILE"}),
+    [](const auto& tc) { return "case" + std::to_string(tc.index); });
 
 TEST(Options, GoodFlagsParse) {
   std::string error;
-  auto o = parse_options({"--headless", "--frames", "120", "--data-dir", "/tmp/x", "--trace", "t.jsonl", "--ads",
-                          "flaky", "--seed", "7", "--autoplay-level", "4", "--size", "800x600"},
+  auto o = parse_options({"--headless", "--frames", "120", "--data-dir", "/tmp/x", "--trace", "t.jsonl",
+                          "--ads", "flaky", "--seed", "7", "--autoplay-level", "4", "--size", "800x600"},
                          error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -78,9 +75,10 @@ TEST(Options, GoodFlagsParse) {
 
 TEST(Options, EdgesWithinTheBoundsParse) {
   std::string error;
-  auto o = parse_options({"--frames", "5000000000", "--size", "16384x64", "--screenshot", "s.png", "--at", "0",
-                          "--trace", "t", "--trace-poses", "3600", "--seed", "4294967295", "--dump-day", "-"},
-                         error);
+  auto o =
+      parse_options({"--frames", "5000000000", "--size", "16384x64", "--screenshot", "s.png", "--at", "0",
+                     "--trace", "t", "--trace-poses", "3600", "--seed", "4294967295", "--dump-day", "-"},
+                    error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->frames, 5000000000LL);  // past 2^32: the frame counters are 64-bit
   EXPECT_EQ(o->width, 16384);

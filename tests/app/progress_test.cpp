@@ -133,7 +133,8 @@ TEST(DayProgress, TheAutopilotFailsWhenTheDayDoesNotAdvance) {
   Played p = play(*e, -1);
   EXPECT_FALSE(p.ok);
   EXPECT_EQ(p.levels_done, 1);
-  EXPECT_NE(p.reason.find("the day did not advance: level 0 was completed again"), std::string::npos) << p.reason;
+  EXPECT_NE(p.reason.find("the day did not advance: level 0 was completed again"), std::string::npos)
+      << p.reason;
 }
 
 // ---- one level, autoplayed ----------------------------------------------------------------
@@ -172,17 +173,17 @@ TEST_P(AutoplayLevel, PlaysTheLevelAndStoresOnlyWhatPlayingItStores) {
   EXPECT_EQ(s->get_int("Unlock"), c.unlock_after);
   // Opening the level for the run stored nothing: every "Unlock" written is the final one.
   for (auto& ev : p.stored)
-    if (ev.value("key", "") == "Unlock") {
-      EXPECT_EQ(ev.value("value", -1), c.unlock_after) << ev.dump();
-    }
+    if (ev.value("key", "") == "Unlock") { EXPECT_EQ(ev.value("value", -1), c.unlock_after) << ev.dump(); }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AutoplayLevel,
-    ::testing::Values(OneLevelCase{"level0_fresh", 0, -1, 1}, OneLevelCase{"level3_fresh", 3, -1, 4},
-                      OneLevelCase{"level9_fresh", 9, -1, 10}, OneLevelCase{"level5_beyond_what_is_open", 5, 2, 6},
-                      OneLevelCase{"level3_replayed", 3, 9, 9}, OneLevelCase{"level0_after_the_day", 0, 10, 10}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AutoplayLevel,
+                         ::testing::Values(OneLevelCase{"level0_fresh", 0, -1, 1},
+                                           OneLevelCase{"level3_fresh", 3, -1, 4},
+                                           OneLevelCase{"level9_fresh", 9, -1, 10},
+                                           OneLevelCase{"level5_beyond_what_is_open", 5, 2, 6},
+                                           OneLevelCase{"level3_replayed", 3, 9, 9},
+                                           OneLevelCase{"level0_after_the_day", 0, 10, 10}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // ---- one game per data folder ------------------------------------------------------------
 

@@ -2,12 +2,12 @@
 // ten levels the chains need, and the validator finds the faults it is there to find.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "ads/AdmobInterstitial.hpp"
@@ -55,7 +55,8 @@ std::string all_problems(const std::vector<fd::app::SceneProblem>& ps) {
 
 TEST(SceneFiles, TheBuildListsTheFourScenesSplashFirst) {
   auto e = make_engine();
-  EXPECT_EQ(e->scenes().build(), (std::vector<std::string>{"Splash", "Main Menu", "Level Selection", "GamePlay"}));
+  EXPECT_EQ(e->scenes().build(),
+            (std::vector<std::string>{"Splash", "Main Menu", "Level Selection", "GamePlay"}));
   EXPECT_EQ(e->scenes().build_index_of("LevelHandler.scene"), -1);
 }
 
@@ -115,11 +116,11 @@ TEST_F(GamePlayScene, EachLevelShowsItsFirstGuidePathInsideItsGroup) {
   // The guide path the first task spot of each level hides (the driving ones are the car's).
   auto* car = carplayerhandler::instance.get();
   ASSERT_NE(car, nullptr);
-  const fd::Object* first[10] = {ph->waytobrush.get(),          ph->waytopicklunch.get(),
-                                 car->waytoschool.get(),        ph->waytochangemotherdress.get(),
+  const fd::Object* first[10] = {ph->waytobrush.get(),           ph->waytopicklunch.get(),
+                                 car->waytoschool.get(),         ph->waytochangemotherdress.get(),
                                  car->waytoschoolfromshop.get(), ph->waytochangemothercloth.get(),
-                                 ph->waytopickcall.get(),       ph->waytomotherdropplumbercar.get(),
-                                 ph->waytohospitalcar.get(),    ph->waytomothernightdress.get()};
+                                 ph->waytopickcall.get(),        ph->waytomotherdropplumbercar.get(),
+                                 ph->waytohospitalcar.get(),     ph->waytomothernightdress.get()};
   for (int L = 0; L < 10; ++L) {
     SCOPED_TRACE("level " + std::to_string(L));
     ASSERT_NE(first[L], nullptr);
@@ -219,9 +220,10 @@ TEST_F(BrokenScene, EachFaultIsReportedWithItsObjectAndField) {
        },
        "waytobrush: playerhandler.waytobrush: level 0 \"brush\": the guide path ends"},
       {"a later guide path is shown from the start",
-       [](BrokenScene& s) { (*s.find("waytoyoga"))["active"] = true; }, "level 5 \"yoga\": a later guide path must start hidden"},
-      {"the first guide path is hidden",
-       [](BrokenScene& s) { (*s.find("waytopickcall"))["active"] = false; }, "the level's first guide path must be shown"},
+       [](BrokenScene& s) { (*s.find("waytoyoga"))["active"] = true; },
+       "level 5 \"yoga\": a later guide path must start hidden"},
+      {"the first guide path is hidden", [](BrokenScene& s) { (*s.find("waytopickcall"))["active"] = false; },
+       "the level's first guide path must be shown"},
       {"a reference a step uses is unset",
        [](BrokenScene& s) {
          for (auto& c : (*s.find("player1"))["components"])
@@ -275,7 +277,8 @@ TEST_F(BrokenScene, EachFaultIsReportedWithItsObjectAndField) {
   for (auto& f : faults) {
     SCOPED_TRACE(f.name);
     scene = original;
-    fs::copy_file(fs::path(scenes_dir()) / "tags.json", dir / "tags.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(scenes_dir()) / "tags.json", dir / "tags.json",
+                  fs::copy_options::overwrite_existing);
     f.apply(*this);
     std::string report = validate();
     EXPECT_NE(report.find(f.expect), std::string::npos) << report;

@@ -29,20 +29,20 @@ TEST(AnimatorChoice, ClipFromBoolsAndSpeed) {
   };
   const std::vector<Case> cases = {
       {{}, 0.0f, "idle", 1.0f},
-      {{}, 0.1f, "idle", 1.0f},            // shuffling on the spot is standing
-      {{"walk"}, 0.0f, "idle", 1.0f},      // the walk bool alone moves no feet
+      {{}, 0.1f, "idle", 1.0f},        // shuffling on the spot is standing
+      {{"walk"}, 0.0f, "idle", 1.0f},  // the walk bool alone moves no feet
       {{}, 1.5f, "walk", 1.0f},
-      {{"walk"}, 0.75f, "walk", 0.5f},     // half the stride's speed, half its pace
-      {{}, 2.5f, "walk", 2.5f / 1.5f},     // below halfway between walk and run
+      {{"walk"}, 0.75f, "walk", 0.5f},  // half the stride's speed, half its pace
+      {{}, 2.5f, "walk", 2.5f / 1.5f},  // below halfway between walk and run
       {{}, 3.0f, "run", 0.75f},
-      {{}, 20.0f, "run", 3.0f},            // the pace is capped
-      {{"pickfood"}, 0.0f, "carry", 0.0f}, // holds the food still
+      {{}, 20.0f, "run", 3.0f},             // the pace is capped
+      {{"pickfood"}, 0.0f, "carry", 0.0f},  // holds the food still
       {{"pickfood"}, 1.2f, "carry", 1.0f},
       {{"vacumnanim"}, 0.0f, "vacuum", 1.0f},
       {{"vacumnanim"}, 2.4f, "carry", 2.0f},
-      {{"sit"}, 1.0f, "sit", 1.0f},        // a bool named after a clip wins
+      {{"sit"}, 1.0f, "sit", 1.0f},  // a bool named after a clip wins
       {{"sit", "pickfood"}, 0.0f, "sit", 1.0f},
-      {{"open"}, 0.0f, "idle", 1.0f},      // a bool that names no clip changes nothing
+      {{"open"}, 0.0f, "idle", 1.0f},  // a bool that names no clip changes nothing
   };
   Engine e(test::quiet_config());
   Object& o = e.create_object("walker");

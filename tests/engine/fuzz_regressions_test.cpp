@@ -53,11 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
     Found, FuzzRegression,
     ::testing::Values(
         // fuzz_scene, first minute: 1e392 in a BoxCollider size.
-        FoundInput{"number_beyond_double_in_a_component",
-                   R"({"objects": [{"id": "a", "components": [{"type": "BoxCollider", "size": [1, 1e392, 1]}]}]})",
-                   "malformed JSON"},
-        FoundInput{"number_beyond_double_in_a_position", R"({"objects": [{"id": "a", "position": [1e400, 0, 0]}]})",
-                   "malformed JSON"},
+        FoundInput{
+            "number_beyond_double_in_a_component",
+            R"({"objects": [{"id": "a", "components": [{"type": "BoxCollider", "size": [1, 1e392, 1]}]}]})",
+            "malformed JSON"},
+        FoundInput{"number_beyond_double_in_a_position",
+                   R"({"objects": [{"id": "a", "position": [1e400, 0, 0]}]})", "malformed JSON"},
         FoundInput{"negative_number_beyond_double", R"({"objects": [{"id": "a", "comment": -1e309}]})",
                    "malformed JSON"}),
     [](const auto& tc) { return std::string(tc.param.what); });
@@ -67,14 +68,13 @@ TEST(FuzzRegressionPrefab, NumberBeyondDoubleInAPrefabIsAnIssue) {
   // One folder per process: CTest runs tests side by side.
   const std::string dir = ::testing::TempDir() + "fd_fuzz_regression_prefabs_" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
-  {
-    std::ofstream(dir + "/huge.json") << R"({"id": "h", "position": [0, 1e999, 0]})";
-  }
+  { std::ofstream(dir + "/huge.json") << R"({"id": "h", "position": [0, 1e999, 0]})"; }
   LoaderOptions opt;
   opt.prefab_dir = dir;
   std::vector<LoadIssue> issues;
   std::shared_ptr<SceneData> data;
-  ASSERT_NO_THROW(data = check_scene_text("s.json", R"({"objects": [{"id": "x", "prefab": "huge"}]})", opt, issues));
+  ASSERT_NO_THROW(
+      data = check_scene_text("s.json", R"({"objects": [{"id": "x", "prefab": "huge"}]})", opt, issues));
   EXPECT_EQ(data, nullptr);
   ASSERT_FALSE(issues.empty());
   EXPECT_EQ(issues[0].file, dir + "/huge.json");

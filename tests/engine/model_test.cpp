@@ -2,11 +2,11 @@
 // shader mirrors, and the models the game ships against the asset contract.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
-#include <map>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 
 #include "engine/assets/model.hpp"
 #include "engine/assets/pose.hpp"
@@ -85,23 +85,26 @@ struct Broken {
 
 TEST(ModelLoader, BrokenFilesAreErrorsNamingTheFile) {
   const std::vector<Broken> cases = {
-      {"accessor past its view", [](tinygltf::Model& m) { m.accessors[0].count = 400; }, "reaches past the end"},
-      {"view past its buffer", [](tinygltf::Model& m) { m.bufferViews[0].byteLength = 1 << 20; }, "outside the buffer"},
-      {"joint beyond the skin", [](tinygltf::Model& m) { m.buffers[0].data[m.bufferViews[3].byteOffset + 4] = 7; },
-       "JOINTS_0"},
-      {"index beyond the vertices", [](tinygltf::Model& m) { m.buffers[0].data[m.bufferViews[5].byteOffset] = 40; },
-       "indices"},
+      {"accessor past its view", [](tinygltf::Model& m) { m.accessors[0].count = 400; },
+       "reaches past the end"},
+      {"view past its buffer", [](tinygltf::Model& m) { m.bufferViews[0].byteLength = 1 << 20; },
+       "outside the buffer"},
+      {"joint beyond the skin",
+       [](tinygltf::Model& m) { m.buffers[0].data[m.bufferViews[3].byteOffset + 4] = 7; }, "JOINTS_0"},
+      {"index beyond the vertices",
+       [](tinygltf::Model& m) { m.buffers[0].data[m.bufferViews[5].byteOffset] = 40; }, "indices"},
       {"normals of another count", [](tinygltf::Model& m) { m.accessors[1].count = 2; }, "NORMAL"},
       {"positions as vec2", [](tinygltf::Model& m) { m.accessors[0].type = TINYGLTF_TYPE_VEC2; }, "POSITION"},
-      {"no positions", [](tinygltf::Model& m) { m.meshes[0].primitives[0].attributes.erase("POSITION"); }, "POSITION"},
-      {"skinned without weights", [](tinygltf::Model& m) { m.meshes[0].primitives[0].attributes.erase("WEIGHTS_0"); },
-       "WEIGHTS_0"},
-      {"lines, not triangles", [](tinygltf::Model& m) { m.meshes[0].primitives[0].mode = TINYGLTF_MODE_LINE; },
-       "triangles"},
+      {"no positions", [](tinygltf::Model& m) { m.meshes[0].primitives[0].attributes.erase("POSITION"); },
+       "POSITION"},
+      {"skinned without weights",
+       [](tinygltf::Model& m) { m.meshes[0].primitives[0].attributes.erase("WEIGHTS_0"); }, "WEIGHTS_0"},
+      {"lines, not triangles",
+       [](tinygltf::Model& m) { m.meshes[0].primitives[0].mode = TINYGLTF_MODE_LINE; }, "triangles"},
       {"two skins", [](tinygltf::Model& m) { m.skins.push_back(m.skins[0]); }, "skins"},
       {"joint names no node", [](tinygltf::Model& m) { m.skins[0].joints[1] = 99; }, "joint"},
-      {"too few inverse binds", [](tinygltf::Model& m) { m.accessors[m.skins[0].inverseBindMatrices].count = 1; },
-       "inverse bind"},
+      {"too few inverse binds",
+       [](tinygltf::Model& m) { m.accessors[m.skins[0].inverseBindMatrices].count = 1; }, "inverse bind"},
       {"key times going back",
        [](tinygltf::Model& m) {
          const auto& v = m.bufferViews[m.accessors[m.animations[0].samplers[0].input].bufferView];
@@ -111,8 +114,12 @@ TEST(ModelLoader, BrokenFilesAreErrorsNamingTheFile) {
        "ascend"},
       {"fewer values than keys",
        [](tinygltf::Model& m) { m.accessors[m.animations[1].samplers[0].output].count = 1; }, "values"},
-      {"channel without sampler", [](tinygltf::Model& m) { m.animations[0].channels[0].sampler = 3; }, "sampler"},
-      {"speed out of range", [](tinygltf::Model& m) { m.animations[2].extras = test::extras({{"speed", tinygltf::Value(-3.0)}}); },
+      {"channel without sampler", [](tinygltf::Model& m) { m.animations[0].channels[0].sampler = 3; },
+       "sampler"},
+      {"speed out of range",
+       [](tinygltf::Model& m) {
+         m.animations[2].extras = test::extras({{"speed", tinygltf::Value(-3.0)}});
+       },
        "speed"},
       {"missing material", [](tinygltf::Model& m) { m.meshes[0].primitives[0].material = 5; }, "material"},
       {"a value not a number",
@@ -121,7 +128,11 @@ TEST(ModelLoader, BrokenFilesAreErrorsNamingTheFile) {
          std::memcpy(&m.buffers[0].data[m.bufferViews[0].byteOffset], &nan, 4);
        },
        "not a number"},
-      {"external buffer", [](tinygltf::Model& m) { m.buffers.push_back({}); m.buffers.back().uri = "../../secret.bin"; },
+      {"external buffer",
+       [](tinygltf::Model& m) {
+         m.buffers.push_back({});
+         m.buffers.back().uri = "../../secret.bin";
+       },
        "fixture.glb"},
   };
   for (const Broken& c : cases) {
@@ -142,7 +153,8 @@ TEST(ModelLoader, DamagedBytesAreErrorsNotCrashes) {
   std::vector<std::pair<const char*, std::vector<unsigned char>>> cases;
   cases.push_back({"empty", {}});
   cases.push_back({"not glTF", {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}});
-  for (std::size_t cut : {std::size_t(12), std::size_t(20), good.size() / 3, good.size() / 2, good.size() - 8})
+  for (std::size_t cut :
+       {std::size_t(12), std::size_t(20), good.size() / 3, good.size() / 2, good.size() - 8})
     cases.push_back({"truncated", std::vector<unsigned char>(good.begin(), good.begin() + cut)});
   auto bad_json = good;
   for (std::size_t i = 20; i < 60 && i < bad_json.size(); ++i) bad_json[i] = '{';
@@ -172,7 +184,7 @@ TEST(Pose, ClipSamplingInterpolatesAndClamps) {
   // Half way: 45 degrees about +Z.
   const glm::vec3 x = p.rotation[1] * glm::vec3(1, 0, 0);
   expect_near(x, {std::sqrt(0.5f), std::sqrt(0.5f), 0});
-  expect_near(p.translation[1], {0, 1, 0});  // not animated: the rest pose stays
+  expect_near(p.translation[1], {0, 1, 0});             // not animated: the rest pose stays
   assets::sample_clip(*m->find_clip("bend"), 7.0f, p);  // past the end: the last key
   expect_near(p.rotation[1] * glm::vec3(1, 0, 0), {0, 1, 0});
 }
@@ -189,23 +201,24 @@ TEST(Skinning, KnownPoseMovesKnownVertices) {
   assets::skin_matrices(m->skeleton, p, glm::mat4(1.0f), k);
   ASSERT_EQ(k.size(), 3u);  // two bones and the static slot
   for (std::size_t i = 0; i < body.positions.size(); ++i)
-    expect_near(assets::skin_vertex(k, body.positions[i], body.joints[i], body.weights[i]), body.positions[i]);
+    expect_near(assets::skin_vertex(k, body.positions[i], body.joints[i], body.weights[i]),
+                body.positions[i]);
 
   // The spine bent 90 degrees about +Z at (0, 1, 0).
   assets::sample_clip(*m->find_clip("bend"), 1.0f, p);
   assets::skin_matrices(m->skeleton, p, glm::mat4(1.0f), k);
   auto at = [&](int v) { return assets::skin_vertex(k, body.positions[v], body.joints[v], body.weights[v]); };
-  expect_near(at(0), {0, 0, 0});         // hips only: stays
-  expect_near(at(1), {-1, 1, 0});        // spine only: (0, 2, 0) turned about (0, 1, 0)
-  expect_near(at(2), {0.5f, 1.5f, 0});   // half and half: between (1, 1, 0) and (0, 2, 0)
+  expect_near(at(0), {0, 0, 0});        // hips only: stays
+  expect_near(at(1), {-1, 1, 0});       // spine only: (0, 2, 0) turned about (0, 1, 0)
+  expect_near(at(2), {0.5f, 1.5f, 0});  // half and half: between (1, 1, 0) and (0, 2, 0)
   expect_near(at(3), {-0.5f, 1, 0});
   // The hair follows the spine rigidly.
   const auto& hair = m->parts[m->find_part("hair")];
   expect_near(assets::skin_vertex(k, hair.positions[0], hair.joints[0], hair.weights[0]), {-0.5f, 1, 0});
 
   // The model's placement applies on top: turned 180 degrees about +Y and moved.
-  const glm::mat4 place = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 5)), glm::radians(180.0f),
-                                      glm::vec3(0, 1, 0));
+  const glm::mat4 place = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 5)),
+                                      glm::radians(180.0f), glm::vec3(0, 1, 0));
   assets::skin_matrices(m->skeleton, p, place, k);
   expect_near(at(1), {11, 1, 5});
   expect_near(glm::vec3(k[m->skeleton.static_slot()] * glm::vec4(0, 0, 0, 1)), {10, 0, 5});
@@ -227,16 +240,18 @@ TEST(Skinning, BlendHalfwayIsHalfTheTurn) {
 TEST(ShippedModels, CharactersKeepToTheAssetContract) {
   const std::filesystem::path dir = std::filesystem::path(FD_SOURCE_SCENES) / ".." / "assets" / "characters";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no character models yet";
-  const char* bones[] = {"hips", "spine", "chest", "neck", "head", "shoulder.L", "upper_arm.L", "lower_arm.L",
-                         "hand.L", "shoulder.R", "upper_arm.R", "lower_arm.R", "hand.R", "upper_leg.L",
-                         "lower_leg.L", "foot.L", "upper_leg.R", "lower_leg.R", "foot.R"};
+  const char* bones[] = {"hips",        "spine",       "chest",       "neck",        "head",
+                         "shoulder.L",  "upper_arm.L", "lower_arm.L", "hand.L",      "shoulder.R",
+                         "upper_arm.R", "lower_arm.R", "hand.R",      "upper_leg.L", "lower_leg.L",
+                         "foot.L",      "upper_leg.R", "lower_leg.R", "foot.R"};
   // What the animator needs of every character; the cutscene clips are checked where present.
   const char* needed[] = {"idle", "walk", "run", "carry"};
   const std::map<std::string, bool> loops = {
-      {"idle", true},  {"walk", true},   {"run", true},    {"carry", true},     {"sit", true},     {"lie", true},
-      {"sleep", true}, {"wake", false},  {"talk", true},   {"brush", true},     {"cook", true},    {"serve", false},
-      {"vacuum", true}, {"yoga", true},  {"treadmill", true}, {"weights", true}, {"crouch", false}, {"drive", true},
-      {"wave", false}, {"getin", false}, {"getout", false}};
+      {"idle", true},    {"walk", true},    {"run", true},    {"carry", true}, {"sit", true},
+      {"lie", true},     {"sleep", true},   {"wake", false},  {"talk", true},  {"brush", true},
+      {"cook", true},    {"serve", false},  {"vacuum", true}, {"yoga", true},  {"treadmill", true},
+      {"weights", true}, {"crouch", false}, {"drive", true},  {"wave", false}, {"getin", false},
+      {"getout", false}};
   const std::map<std::string, std::vector<std::string>> outfits = {
       {"mother", {"motherdress1", "motherdress2", "motherdress3", "yoga", "gym", "nightdress"}},
       {"son", {"boyclothe1", "boycloth2", "pyjamas"}},
@@ -261,9 +276,7 @@ TEST(ShippedModels, CharactersKeepToTheAssetContract) {
       EXPECT_GT(c.duration, 0.0f) << "clip " << c.name;
     }
     for (const char* c : {"walk", "run", "carry"})
-      if (auto* clip = m->find_clip(c)) {
-        EXPECT_GT(clip->speed, 0.0f) << c;
-      }
+      if (auto* clip = m->find_clip(c)) { EXPECT_GT(clip->speed, 0.0f) << c; }
     EXPECT_GE(m->find_part("body"), 0);
     EXPECT_GE(m->find_part("hair"), 0);
     // The exporter writes nodes in name order: the scenes name the outfit they want.

@@ -34,7 +34,9 @@ class SoakWorker : public Behaviour {
       co_await wait_real_seconds(0.05f);
     }
   }
-  static void reflect(ClassBuilder<SoakWorker>& c) { c.method("tick", &SoakWorker::tick).method("never", &SoakWorker::never); }
+  static void reflect(ClassBuilder<SoakWorker>& c) {
+    c.method("tick", &SoakWorker::tick).method("never", &SoakWorker::never);
+  }
 };
 FD_REGISTER_COMPONENT(SoakWorker)
 
@@ -44,11 +46,17 @@ std::string soak_scene(int groups) {
   for (int g = 0; g < groups; ++g) {
     std::string id = "g" + std::to_string(g);
     if (g) s += ",";
-    s += R"({"id": ")" + id + R"(", "position": [)" + std::to_string(g) + R"(, 0, 0], "components": [{"type": "SoakWorker"}], "children": [
-      {"id": ")" + id + R"(/hidden", "active": false, "components": [{"type": "SoakWorker"}]},
-      {"id": ")" + id + R"(/zone", "components": [{"type": "BoxCollider", "is_trigger": true}, {"type": "SoakWorker"}]},
-      {"id": ")" + id + R"(/mover", "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "isKinematic": true}]},
-      {"id": ")" + id + R"(/label", "components": [{"type": "Text", "text": "house"}]}]})";
+    s += R"({"id": ")" + id + R"(", "position": [)" + std::to_string(g) +
+         R"(, 0, 0], "components": [{"type": "SoakWorker"}], "children": [
+      {"id": ")" +
+         id + R"(/hidden", "active": false, "components": [{"type": "SoakWorker"}]},
+      {"id": ")" +
+         id + R"(/zone", "components": [{"type": "BoxCollider", "is_trigger": true}, {"type": "SoakWorker"}]},
+      {"id": ")" +
+         id +
+         R"(/mover", "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "isKinematic": true}]},
+      {"id": ")" +
+         id + R"(/label", "components": [{"type": "Text", "text": "house"}]}]})";
   }
   return s + "]}";
 }

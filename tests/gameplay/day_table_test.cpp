@@ -85,9 +85,7 @@ TEST(DayTable, EveryPathAndCutsceneIsARegisteredReferenceOfItsController) {
   for (const DayTask& t : gameplay::day_tasks()) {
     check(t.way, t.tag);
     check(t.cutscene, t.tag);
-    if (t.level >= 0 && t.by != Handler::Clean) {
-      EXPECT_TRUE(t.way) << t.tag << " has no guide path";
-    }
+    if (t.level >= 0 && t.by != Handler::Clean) { EXPECT_TRUE(t.way) << t.tag << " has no guide path"; }
     EXPECT_EQ(bool(t.cutscene), t.step != nullptr)
         << t.tag << ": a cutscene and the step that ends it go together";
   }

@@ -53,14 +53,15 @@ inline std::vector<SpotDef> AllSpots() {
   add(7, {"motherdropplumbercar", "dropplumber", "store", "playerstore", "playerstoreback", "backstore",
           "servedinner"});
   add(8, {"mothercarhospital", "gymparking", "thmail", "thmailback", "backhomeaftergym"});
-  add(9, {"mothernightdress", "mothersleeping", "boynightdress", "boysleeping", "girlnightdress", "girlsleeping"});
+  add(9, {"mothernightdress", "mothersleeping", "boynightdress", "boysleeping", "girlnightdress",
+          "girlsleeping"});
   for (int i = 1; i <= 12; ++i) s.push_back({"Garbage" + std::to_string(i), "Garbage", 5});
   s.push_back({"coin", "coin", -1});
   s.push_back({"coin2", "coin", -1});
   s.push_back({"checkpoint", "checkpoint", -1});
   s.push_back({"checkpoint2", "checkpoint", -1});
-  s.push_back({"lamp", "lamp", -1});            // a tag of no table
-  s.push_back({"Brush", "Brush", -1});          // tags compare case and all
+  s.push_back({"lamp", "lamp", -1});    // a tag of no table
+  s.push_back({"Brush", "Brush", -1});  // tags compare case and all
   s.push_back({"untagged", "", -1});
   return s;
 }
@@ -105,9 +106,9 @@ class GameplayTest : public fd::test::EngineTest {
   }
 
   static bool StartsHidden(const std::string& n) {
-    static const std::set<std::string> hidden = {
-        "motherdress2", "motherdress3", "boycloth2", "girlcloth2", "breakfast1", "lunch1", "pizzabox", "petfood",
-        "fatherchr1",   "girlchr",      "boychar1",  "vacumn1"};
+    static const std::set<std::string> hidden = {"motherdress2", "motherdress3", "boycloth2", "girlcloth2",
+                                                 "breakfast1",   "lunch1",       "pizzabox",  "petfood",
+                                                 "fatherchr1",   "girlchr",      "boychar1",  "vacumn1"};
     return n.rfind("cutscene", 0) == 0 || n.rfind("wayto", 0) == 0 || n.rfind("waybac", 0) == 0 ||
            n.rfind("car.wayto", 0) == 0 || hidden.count(n) > 0;
   }
@@ -136,10 +137,10 @@ class GameplayTest : public fd::test::EngineTest {
   void Build(fd::Engine& en) {
     next_slot_ = 0;
     // Level groups, spawn points and the first guide path of each level inside its group.
-    const char* first_paths[10] = {"waytobrush",       "waytopicklunch", "waytoschool",
-                                   "waytochangemotherdress", "waytoschoolfromshop", "waytochangemothercloth",
-                                   "waytopickcall",    "waytomotherdropplumbercar", "waytohospitalcar",
-                                   "waytomothernightdress"};
+    const char* first_paths[10] = {
+        "waytobrush",          "waytopicklunch",         "waytoschool",   "waytochangemotherdress",
+        "waytoschoolfromshop", "waytochangemothercloth", "waytopickcall", "waytomotherdropplumbercar",
+        "waytohospitalcar",    "waytomothernightdress"};
     std::vector<fd::Object*> groups;
     for (int L = 0; L < 10; ++L) {
       fd::Object& g = en.create_object("Level" + std::to_string(L));
@@ -162,7 +163,8 @@ class GameplayTest : public fd::test::EngineTest {
     Make(en, "FadeImage", false).add_component<fd::Image>();
     Make(en, "CompletePanel", false);
     Make(en, "pausepnl", false);
-    for (const char* t : {"cointext", "checkpointcount", "cleanText"}) Make(en, t, true).add_component<fd::Text>();
+    for (const char* t : {"cointext", "checkpointcount", "cleanText"})
+      Make(en, t, true).add_component<fd::Text>();
     Make(en, "cleantextpic", false);
 
     // The walking player and the models it carries.
@@ -320,6 +322,8 @@ class GameplayTest : public fd::test::EngineTest {
 };
 
 inline bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 1e-4f; }
-inline bool SameRotation(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f; }
+inline bool SameRotation(const glm::quat& a, const glm::quat& b) {
+  return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f;
+}
 
 }  // namespace gameplay_test

@@ -20,22 +20,53 @@ struct Opening {
 
 std::vector<Opening> Openings() {
   return {
-      {0, true, true, "Mother Go to Brush Her Teeth", false, {"FadeImage", "motherdress1", "Garage"}, nullptr},
+      {0,
+       true,
+       true,
+       "Mother Go to Brush Her Teeth",
+       false,
+       {"FadeImage", "motherdress1", "Garage"},
+       nullptr},
       {1, false, false, "Mother go for Pickup BreakFast", false, {"!FadeImage", "motherdress1"}, nullptr},
-      {2, true, false, "Drive the Car Drop Children to School", true, {"!Garage", "!FadeImage"}, "carstartpos1"},
+      {2,
+       true,
+       false,
+       "Drive the Car Drop Children to School",
+       true,
+       {"!Garage", "!FadeImage"},
+       "carstartpos1"},
       {3, false, true, "Go inside the home and Change Dress", false, {"motherdress1", "Garage"}, nullptr},
-      {4, true, false, "Mother Drive Car to School For Pickup Children", true, {"motherdress2", "!motherdress1"},
+      {4,
+       true,
+       false,
+       "Mother Drive Car to School For Pickup Children",
+       true,
+       {"motherdress2", "!motherdress1"},
        "carpos5"},
       {5, true, true, "Mother now change dress for yoga", false, {"motherdress2", "!motherdress1"}, nullptr},
-      {6, false, true, "Mother reach & pick up the Phone call", false,
-       {"motherdress3", "!motherdress1", "cutscene45", "!motherchr1", "!PlayerCanvas", "PlayerCamera", "!RccCamera",
-        "!RccCanvas"},
+      {6,
+       false,
+       true,
+       "Mother reach & pick up the Phone call",
+       false,
+       {"motherdress3", "!motherdress1", "cutscene45", "!motherchr1", "!PlayerCanvas", "PlayerCamera",
+        "!RccCamera", "!RccCanvas"},
        nullptr},
-      {7, true, true, "Mother now reach the Car for drop Plumber", false, {"motherdress3", "!motherdress1", "!Garage"},
+      {7,
+       true,
+       true,
+       "Mother now reach the Car for drop Plumber",
+       false,
+       {"motherdress3", "!motherdress1", "!Garage"},
        nullptr},
       {8, false, false, "Drive the Car For Gym", false, {"motherdress3", "!motherdress1", "Garage"}, nullptr},
-      {9, true, true, "Now sleep time Change Night Dress For Sleeping ", false,
-       {"motherdress3", "girlcloth2", "boycloth2", "!motherdress1", "!girlcloth1", "!boyclothe1"}, nullptr},
+      {9,
+       true,
+       true,
+       "Now sleep time Change Night Dress For Sleeping ",
+       false,
+       {"motherdress3", "girlcloth2", "boycloth2", "!motherdress1", "!girlcloth1", "!boyclothe1"},
+       nullptr},
   };
 }
 
@@ -125,7 +156,9 @@ TEST_F(OpeningEdges, NoStoredLevelOpensLevelZeroAndWritesNoKey) {
 struct BadLevel {
   int stored;
   int entries;
-  friend void PrintTo(const BadLevel& b, std::ostream* os) { *os << b.stored << " with " << b.entries << " entries"; }
+  friend void PrintTo(const BadLevel& b, std::ostream* os) {
+    *os << b.stored << " with " << b.entries << " entries";
+  }
 };
 
 class BadLevelTest : public GameplayTest, public ::testing::WithParamInterface<BadLevel> {};
@@ -142,7 +175,8 @@ TEST_P(BadLevelTest, IsPlayedAsLevelZeroWithOneErrorLine) {
   EXPECT_FALSE(Near(Obj("playercar").position(), Obj("carpos5").position()));
   const auto errors = GameErrors();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("\"Levels\" is " + std::to_string(GetParam().stored)), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("\"Levels\" is " + std::to_string(GetParam().stored)), std::string::npos)
+      << errors[0];
   EXPECT_EQ(e().store().get_int("Levels"), GetParam().stored);
   EXPECT_FALSE(e().store().has_key("Unlock"));
   EXPECT_TRUE(e().trace().events_of("store").empty());
@@ -154,8 +188,8 @@ TEST_P(BadLevelTest, IsPlayedAsLevelZeroWithOneErrorLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BadLevelTest,
-                         ::testing::Values(BadLevel{-1, 10}, BadLevel{10, 10}, BadLevel{57, 10}, BadLevel{INT_MAX, 10},
-                                           BadLevel{INT_MIN, 10}, BadLevel{7, 5}),
+                         ::testing::Values(BadLevel{-1, 10}, BadLevel{10, 10}, BadLevel{57, 10},
+                                           BadLevel{INT_MAX, 10}, BadLevel{INT_MIN, 10}, BadLevel{7, 5}),
                          [](const auto& tc) {
                            const int v = tc.param.stored;
                            return (v < 0 ? "minus" + std::to_string(-(static_cast<long long>(v)))

@@ -141,7 +141,8 @@ TEST_P(StrangerTest, ChangesNothing) {
   EXPECT_EQ(Instructions().size(), texts);
   EXPECT_TRUE(Completes().empty());
   EXPECT_EQ(e().store().get_int("coins"), 5);
-  EXPECT_TRUE(Near(s.who == 'W' ? Obj("playercar").position() : Obj("player1").position(), s.who == 'W' ? car : player));
+  EXPECT_TRUE(Near(s.who == 'W' ? Obj("playercar").position() : Obj("player1").position(),
+                   s.who == 'W' ? car : player));
   EXPECT_EQ(GameErrors(), std::vector<std::string>{});
 }
 
@@ -213,22 +214,27 @@ TEST_P(SwapTest, TheAvatarModelAndPlaceFollowTheSteeredCharacter) {
   EXPECT_EQ(PlayerAnim().avatar, s.avatar);
   EXPECT_TRUE(Shown(s.model));
   for (const char* m : {"motherchr1", "boychar1", "girlchr", "fatherchr1"})
-    if (std::string(m) != s.model) {
-      EXPECT_FALSE(Shown(m)) << m;
-    }
+    if (std::string(m) != s.model) { EXPECT_FALSE(Shown(m)) << m; }
   EXPECT_TRUE(Near(Obj("player1").position(), Obj(s.marker).position()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, SwapTest,
-    ::testing::Values(Swap{1, {"picklunch", "servelunch"}, "boy", "boychar1", "boy1pos"},
-                      Swap{1, {"picklunch", "servelunch", "boyready", "boycar"}, "girl", "girlchr", "girl1pos"},
-                      Swap{1, {"picklunch", "servelunch", "boyready", "boycar", "girlready", "girlcar"}, "mother",
-                           "motherchr1", "mother1pos"},
-                      Swap{3, {"motherdress", "husbandtalk", "cofeemothercar"}, "father", "fatherchr1", "fatherpos"},
-                      Swap{9, {"mothernightdress", "mothersleeping"}, "boy", "boychar1", "boypos10"},
-                      Swap{9, {"mothernightdress", "mothersleeping", "boynightdress", "boysleeping"}, "girl", "girlchr",
-                           "girlpos10"}),
+    ::testing::Values(
+        Swap{1, {"picklunch", "servelunch"}, "boy", "boychar1", "boy1pos"},
+        Swap{1, {"picklunch", "servelunch", "boyready", "boycar"}, "girl", "girlchr", "girl1pos"},
+        Swap{1,
+             {"picklunch", "servelunch", "boyready", "boycar", "girlready", "girlcar"},
+             "mother",
+             "motherchr1",
+             "mother1pos"},
+        Swap{3, {"motherdress", "husbandtalk", "cofeemothercar"}, "father", "fatherchr1", "fatherpos"},
+        Swap{9, {"mothernightdress", "mothersleeping"}, "boy", "boychar1", "boypos10"},
+        Swap{9,
+             {"mothernightdress", "mothersleeping", "boynightdress", "boysleeping"},
+             "girl",
+             "girlchr",
+             "girlpos10"}),
     [](const auto& tc) { return "Level" + std::to_string(tc.param.level) + "_" + tc.param.avatar; });
 
 // ---- which steps fade -------------------------------------------------------------------
@@ -434,14 +440,13 @@ TEST_P(AgainTest, EnteringTheSpotAgainDoesNothingOnceItsRowHasRun) {
   EXPECT_EQ(times, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AgainTest,
-                         ::testing::Values(Again{7, "motherdropplumbercar", "store",
-                                                 "Mother Go Inside Pizza Shop  To Buy Pizza ", "storepos",
-                                                 "storeplayerpos", "waytoplayerstore"},
-                                           Again{8, "mothercarhospital", "gymparking",
-                                                 "Mother Go Inside Gym for Exercise ", "gympos", "gymplayerpos",
-                                                 "waytothreidmail"}),
-                         [](const auto& tc) { return std::string(tc.param.spot); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AgainTest,
+    ::testing::Values(Again{7, "motherdropplumbercar", "store", "Mother Go Inside Pizza Shop  To Buy Pizza ",
+                            "storepos", "storeplayerpos", "waytoplayerstore"},
+                      Again{8, "mothercarhospital", "gymparking", "Mother Go Inside Gym for Exercise ",
+                            "gympos", "gymplayerpos", "waytothreidmail"}),
+    [](const auto& tc) { return std::string(tc.param.spot); });
 
 using DrivingSpots = GameplayTest;
 
@@ -603,7 +608,11 @@ INSTANTIATE_TEST_SUITE_P(
         Takeover{"the_son", 1, {{'W', "picklunch"}}, {'W', "servelunch"}},
         Takeover{"the_daughter",
                  1,
-                 {{'W', "picklunch"}, {'W', "servelunch"}, {'S', "lunchend"}, {'W', "boyready"}, {'S', "boyreadyend"}},
+                 {{'W', "picklunch"},
+                  {'W', "servelunch"},
+                  {'S', "lunchend"},
+                  {'W', "boyready"},
+                  {'S', "boyreadyend"}},
                  {'W', "boycar"}},
         Takeover{"the_mother_again",
                  1,
@@ -616,13 +625,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {'W', "girlready"},
                   {'S', "girlreadyend"}},
                  {'W', "girlcar"}},
-        Takeover{"the_husband",
-                 3,
-                 {{'W', "motherdress"}, {'S', "motherdressend"}, {'W', "husbandtalk"}, {'S', "husbandtalkend"}},
-                 {'W', "cofeemothercar"}},
+        Takeover{
+            "the_husband",
+            3,
+            {{'W', "motherdress"}, {'S', "motherdressend"}, {'W', "husbandtalk"}, {'S', "husbandtalkend"}},
+            {'W', "cofeemothercar"}},
         Takeover{"out_of_the_car", 2, {{'D', "dropschool"}, {'C', "cutscene8end"}}, {'D', "droppark"}},
-        Takeover{"into_the_car", 2, {{'D', "dropschool"}, {'C', "cutscene8end"}, {'D', "droppark"}, {'W', "feeddog"},
-                                     {'S', "feeddogend"}},
+        Takeover{"into_the_car",
+                 2,
+                 {{'D', "dropschool"},
+                  {'C', "cutscene8end"},
+                  {'D', "droppark"},
+                  {'W', "feeddog"},
+                  {'S', "feeddogend"}},
                  {'W', "backfeeddog"}}),
     [](const auto& i) { return std::string(i.param.name); });
 

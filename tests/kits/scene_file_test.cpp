@@ -84,7 +84,8 @@ class UnwinnableValues : public ::testing::TestWithParam<Unwinnable> {};
 
 TEST_P(UnwinnableValues, AreValidationErrorsNamingFileAndPath) {
   std::vector<LoadIssue> issues;
-  std::string text = std::string(R"({"objects": [{"id": "a", "components": [)") + GetParam().component + "]}]}";
+  std::string text =
+      std::string(R"({"objects": [{"id": "a", "components": [)") + GetParam().component + "]}]}";
   EXPECT_FALSE(check_scene_text("GamePlay.json", text, LoaderOptions{}, issues));
   ASSERT_FALSE(issues.empty());
   EXPECT_EQ(issues[0].file, "GamePlay.json");
@@ -97,23 +98,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Unwinnable{"wheel_radius_zero", R"({"type": "VehicleController", "wheel_radius": 0})", "wheel_radius",
                    "above 0"},
-        Unwinnable{"max_speed_negative", R"({"type": "VehicleController", "max_speed": -5})", "max_speed", "above 0"},
+        Unwinnable{"max_speed_negative", R"({"type": "VehicleController", "max_speed": -5})", "max_speed",
+                   "above 0"},
         Unwinnable{"engine_force_zero", R"({"type": "VehicleController", "engine_force": 0})", "engine_force",
                    "above 0"},
-        Unwinnable{"bounds_inverted",
-                   R"({"type": "VehicleController", "bounds_min": [-180, 60, -120], "bounds_max": [180, -20, 220]})",
-                   "bounds_max", "above bounds_min on every axis (y"},
+        Unwinnable{
+            "bounds_inverted",
+            R"({"type": "VehicleController", "bounds_min": [-180, 60, -120], "bounds_max": [180, -20, 220]})",
+            "bounds_max", "above bounds_min on every axis (y"},
         Unwinnable{"bounds_far_out", R"({"type": "VehicleController", "bounds_max": [1e30, 60, 220]})",
                    "bounds_max/0", "out of range"},
-        Unwinnable{"character_speed_zero", R"({"type": "CharacterController", "speed": 0})", "speed", "above 0"},
+        Unwinnable{"character_speed_zero", R"({"type": "CharacterController", "speed": 0})", "speed",
+                   "above 0"},
         Unwinnable{"character_speed_negative", R"({"type": "CharacterController", "speed": -1})", "speed",
                    "above 0"},
         Unwinnable{"character_speed_1e38", R"({"type": "CharacterController", "speed": 1e38})", "speed",
                    "at most 50"},
-        Unwinnable{"character_radius_zero", R"({"type": "CharacterController", "radius": 0})", "radius", "above 0"},
+        Unwinnable{"character_radius_zero", R"({"type": "CharacterController", "radius": 0})", "radius",
+                   "above 0"},
         Unwinnable{"traffic_speed_zero", R"({"type": "PathFollower", "speed": 0})", "speed", "above 0"},
-        Unwinnable{"traffic_point_far_out", R"({"type": "PathFollower", "points": [[0, 0, 1e30]]})", "points/0/2",
-                   "out of range"}),
+        Unwinnable{"traffic_point_far_out", R"({"type": "PathFollower", "points": [[0, 0, 1e30]]})",
+                   "points/0/2", "out of range"}),
     [](const auto& i) { return std::string(i.param.what); });
 
 }  // namespace

@@ -43,8 +43,9 @@ TEST_P(Unlocking, OpensLevelsUpToTheStoredOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, Unlocking,
-    ::testing::Values(UnlockCase{"absent", std::nullopt, 1}, UnlockCase{"three", 3, 4}, UnlockCase{"nine", 9, 10},
-                      UnlockCase{"ten", 10, 10}, UnlockCase{"far_beyond", 2147483647, 10},
+    ::testing::Values(UnlockCase{"absent", std::nullopt, 1}, UnlockCase{"three", 3, 4},
+                      UnlockCase{"nine", 9, 10}, UnlockCase{"ten", 10, 10},
+                      UnlockCase{"far_beyond", 2147483647, 10},
                       // Never written by the game: level 0 stays open rather than locking every level.
                       UnlockCase{"minus_one", -1, 1}, UnlockCase{"very_negative", -2147483647 - 1, 1}),
     [](const auto& tc) { return std::string(tc.param.name); });
@@ -72,7 +73,8 @@ TEST_F(LevelSelection, PickingLevelSevenStoresItBeforeTheLoadStarts) {
   EXPECT_EQ(Clicks(), 1);
   EXPECT_FALSE(Shown("LevelSelection"));
   EXPECT_TRUE(Shown("LoadinGPenal"));
-  EXPECT_EQ(AdOps(), (std::vector<std::string>{"ShowMediationOnLoading", "RemoveBannerAd", "ShowNativeBanner"}));
+  EXPECT_EQ(AdOps(),
+            (std::vector<std::string>{"ShowMediationOnLoading", "RemoveBannerAd", "ShowNativeBanner"}));
 
   e().frame();
   ASSERT_NE(Comp<LevelHandler>("LevelHandler").current_load(), nullptr);

@@ -66,8 +66,9 @@ TEST_P(LoadSpeed, TheBarTakesTenSecondsWhateverTheLoad) {
   EXPECT_EQ(errors(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menus, LoadSpeed, ::testing::Values(0.05, 1.0, 9.5),
-                         [](const auto& tc) { return "ready_after_" + std::to_string(int(tc.param * 100)) + "cs"; });
+INSTANTIATE_TEST_SUITE_P(Menus, LoadSpeed, ::testing::Values(0.05, 1.0, 9.5), [](const auto& tc) {
+  return "ready_after_" + std::to_string(int(tc.param * 100)) + "cs";
+});
 
 TEST_F(MenuTest, SlowLoadHoldsTheFullBarUntilItReachesNinety) {
   e().scenes().async_load_seconds = 15.0;
@@ -141,7 +142,9 @@ TEST_F(MenuTest, AMissingBarIsLoggedAndTheGameGoesOn) {
   });
   Open("Broken");
   e().run_frames(5);
-  EXPECT_EQ(e().log().count_containing("SplashScreen on 'Splash': missing reference 'loadingSlider' in routine"), 1);
+  EXPECT_EQ(
+      e().log().count_containing("SplashScreen on 'Splash': missing reference 'loadingSlider' in routine"),
+      1);
   EXPECT_EQ(e().scenes().active_name(), "Broken");
 }
 

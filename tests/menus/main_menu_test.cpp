@@ -82,8 +82,10 @@ TEST_P(MainMenuCheck, OnlyAStoredOneSkipsThePrivacyPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, MainMenuCheck,
-                         ::testing::Values(CheckCase{"absent", false, 0, false}, CheckCase{"zero", true, 0, false},
-                                           CheckCase{"two", true, 2, false}, CheckCase{"minus_one", true, -1, false},
+                         ::testing::Values(CheckCase{"absent", false, 0, false},
+                                           CheckCase{"zero", true, 0, false},
+                                           CheckCase{"two", true, 2, false},
+                                           CheckCase{"minus_one", true, -1, false},
                                            CheckCase{"one", true, 1, true}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
@@ -131,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"QuitNo", {"ExitPenal"}, {"MainMenuPenal"}, 1, {}},
         HandlerCase{"QuitYes", {"ExitPenal"}, {"ExitPenal"}, 1, {}},
         // ok shows the menu over whatever is up, hides nothing and plays no click.
-        HandlerCase{"ok", {"StorePanel", "SettingPenal"}, {"StorePanel", "SettingPenal", "MainMenuPenal"}, 0, {}},
+        HandlerCase{
+            "ok", {"StorePanel", "SettingPenal"}, {"StorePanel", "SettingPenal", "MainMenuPenal"}, 0, {}},
         HandlerCase{"RateUs", {"MainMenuPenal"}, {"MainMenuPenal"}, 1, {}},
         HandlerCase{"More", {"MainMenuPenal"}, {"MainMenuPenal"}, 1, {}},
         HandlerCase{"ButtonClick", {"MainMenuPenal"}, {"MainMenuPenal"}, 1, {}}),
@@ -179,15 +182,15 @@ TEST_P(MainMenuLinks, OpensTheOutsidePage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menus, MainMenuLinks,
-    ::testing::Values(
-        LinkCase{"ViewButton", "https://play.google.com", "https://privacy.quillbrook.example/"},
-        LinkCase{"RateButton", "https://play.google.com",
-                 "https://play.google.com/store/apps/details?id=com.quillbrook.test"},
-        LinkCase{"MoreButton", "https://play.google.com",
-                 "https://play.google.com/store/apps/developer?id=Quillbrook"},
-        // A store address written with its closing slash still gives one "/".
-        LinkCase{"RateButton", "https://play.google.com/",
-                 "https://play.google.com/store/apps/details?id=com.quillbrook.test"}),
+    ::testing::Values(LinkCase{"ViewButton", "https://play.google.com",
+                               "https://privacy.quillbrook.example/"},
+                      LinkCase{"RateButton", "https://play.google.com",
+                               "https://play.google.com/store/apps/details?id=com.quillbrook.test"},
+                      LinkCase{"MoreButton", "https://play.google.com",
+                               "https://play.google.com/store/apps/developer?id=Quillbrook"},
+                      // A store address written with its closing slash still gives one "/".
+                      LinkCase{"RateButton", "https://play.google.com/",
+                               "https://play.google.com/store/apps/details?id=com.quillbrook.test"}),
     [](const auto& tc) {
       return std::string(tc.param.button) + (std::string(tc.param.store_url).back() == '/' ? "_slash" : "");
     });

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "kits/ads/ads_kit.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/ui.hpp"
+#include "kits/ads/ads_kit.hpp"
 #include "menus/LevelHandler.hpp"
 #include "menus/MainMenuHandler.hpp"
 #include "menus/SplashScreen.hpp"
@@ -78,7 +78,8 @@ class MenuTest : public fd::test::EngineTest {
   std::vector<std::string> AdOps() const {
     std::vector<std::string> ops;
     for (auto& ev : engine->trace().events_of("ad"))
-      if (ev.contains("op")) ops.push_back(ev["op"].get<std::string>());  // the stand-ins trace their SDK calls too
+      if (ev.contains("op"))
+        ops.push_back(ev["op"].get<std::string>());  // the stand-ins trace their SDK calls too
     return ops;
   }
   int AdCount(const std::string& op) const {

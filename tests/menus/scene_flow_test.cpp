@@ -97,7 +97,9 @@ TEST_F(MenuTest, AnUnsetReferenceInTheSceneFileIsNamed) {
   ASSERT_EQ(issues.size(), 1u);
   EXPECT_EQ(issues[0].str(), "main_menu.json: menu: MainMenuHandler.ExitPenal is not set");
   ASSERT_TRUE(Press("ExitButton"));
-  EXPECT_EQ(e().log().count_containing("MainMenuHandler on 'MainMenuHandler': missing reference 'ExitPenal' in exit"), 1);
+  EXPECT_EQ(e().log().count_containing(
+                "MainMenuHandler on 'MainMenuHandler': missing reference 'ExitPenal' in exit"),
+            1);
   EXPECT_TRUE(Shown("MainMenuPenal"));
 }
 

@@ -54,9 +54,7 @@ TEST_P(ClipTest, LengthLevelEdgesAndPitch) {
     EXPECT_LT(std::abs(s.front()), 500);
     EXPECT_LT(std::abs(s.back()), 500);
   }
-  if (c.tone_hz > 0.0) {
-    EXPECT_GT(power_at(s, c.tone_hz), 10.0 * power_at(s, c.absent_hz));
-  }
+  if (c.tone_hz > 0.0) { EXPECT_GT(power_at(s, c.tone_hz), 10.0 * power_at(s, c.absent_hz)); }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,8 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"door", 0.2, 1.0, 90.0, 1500.0}, ClipCase{"whoosh", 0.3, 1.0, 0.0, 0.0},
                       ClipCase{"chime", 0.8, 2.5, 523.25, 300.0}, ClipCase{"step_wood", 0.08, 0.2, 0.0, 0.0},
                       ClipCase{"step_outdoor", 0.1, 0.25, 0.0, 0.0},
-                      ClipCase{"checkpoint", 0.4, 0.7, 1174.66, 600.0}, ClipCase{"jingle", 2.0, 3.0, 523.25, 300.0},
-                      ClipCase{"music_menu", 7.5, 8.5, 0.0, 0.0}, ClipCase{"music_day", 9.0, 10.0, 0.0, 0.0},
+                      ClipCase{"checkpoint", 0.4, 0.7, 1174.66, 600.0},
+                      ClipCase{"jingle", 2.0, 3.0, 523.25, 300.0}, ClipCase{"music_menu", 7.5, 8.5, 0.0, 0.0},
+                      ClipCase{"music_day", 9.0, 10.0, 0.0, 0.0},
                       ClipCase{"music_night", 13.0, 14.0, 0.0, 0.0}),
     [](const auto& tc) { return std::string(tc.param.name); });
 

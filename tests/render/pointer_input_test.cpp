@@ -24,7 +24,9 @@ class PressLog : public Behaviour {
   void pausebtn() { got.push_back("pausebtn"); }
   void Resume() { got.push_back("Resume"); }
   static void reflect(ClassBuilder<PressLog>& c) {
-    c.method("play", &PressLog::play).method("pausebtn", &PressLog::pausebtn).method("Resume", &PressLog::Resume);
+    c.method("play", &PressLog::play)
+        .method("pausebtn", &PressLog::pausebtn)
+        .method("Resume", &PressLog::Resume);
   }
 };
 FD_REGISTER_COMPONENT(PressLog)

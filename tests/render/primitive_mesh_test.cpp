@@ -63,25 +63,27 @@ TEST_P(PrimitiveMeshTest, WellFormedSizedAndOutwardWound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PrimitiveMeshTest,
-    ::testing::Combine(::testing::Values(
-        ShapeCase{"Box", Primitive::Box, glm::vec3(-0.5f), glm::vec3(0.5f), 1.0f},
-        ShapeCase{"Sphere", Primitive::Sphere, glm::vec3(-0.5f), glm::vec3(0.5f), kPi / 6.0f},
-        ShapeCase{"Capsule",
-                  Primitive::Capsule,
-                  {-0.5f, -1, -0.5f},
-                  {0.5f, 1, 0.5f},
-                  kPi * 0.25f * (1.0f + 2.0f / 3.0f)},
-        ShapeCase{"Cylinder", Primitive::Cylinder, glm::vec3(-0.5f), glm::vec3(0.5f), kPi * 0.25f},
-        ShapeCase{"Plane", Primitive::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, 0.0f},
-        ShapeCase{"Cone", Primitive::Cone, glm::vec3(-0.5f), glm::vec3(0.5f), kPi * 0.25f / 3.0f},
-        ShapeCase{"Arrow",
-                  Primitive::Arrow,
-                  {-0.5f, -0.05f, -0.5f},
-                  {0.5f, 0.05f, 0.5f},
-                  (0.3f * 0.6f + 0.5f * 1.0f * 0.4f) * 0.1f}),
-                       ::testing::Values(Detail::High, Detail::Low)),
+    ::testing::Combine(
+        ::testing::Values(
+            ShapeCase{"Box", Primitive::Box, glm::vec3(-0.5f), glm::vec3(0.5f), 1.0f},
+            ShapeCase{"Sphere", Primitive::Sphere, glm::vec3(-0.5f), glm::vec3(0.5f), kPi / 6.0f},
+            ShapeCase{"Capsule",
+                      Primitive::Capsule,
+                      {-0.5f, -1, -0.5f},
+                      {0.5f, 1, 0.5f},
+                      kPi * 0.25f * (1.0f + 2.0f / 3.0f)},
+            ShapeCase{"Cylinder", Primitive::Cylinder, glm::vec3(-0.5f), glm::vec3(0.5f), kPi * 0.25f},
+            ShapeCase{"Plane", Primitive::Plane, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, 0.0f},
+            ShapeCase{"Cone", Primitive::Cone, glm::vec3(-0.5f), glm::vec3(0.5f), kPi * 0.25f / 3.0f},
+            ShapeCase{"Arrow",
+                      Primitive::Arrow,
+                      {-0.5f, -0.05f, -0.5f},
+                      {0.5f, 0.05f, 0.5f},
+                      (0.3f * 0.6f + 0.5f * 1.0f * 0.4f) * 0.1f}),
+        ::testing::Values(Detail::High, Detail::Low)),
     [](const auto& tc) {
-      return std::string(std::get<0>(tc.param).name) + (std::get<1>(tc.param) == Detail::High ? "High" : "Low");
+      return std::string(std::get<0>(tc.param).name) +
+             (std::get<1>(tc.param) == Detail::High ? "High" : "Low");
     });
 
 TEST(PrimitiveMesh, LowDetailHasFewerTrianglesForRoundShapesOnly) {
@@ -90,7 +92,8 @@ TEST(PrimitiveMesh, LowDetailHasFewerTrianglesForRoundShapesOnly) {
         << static_cast<int>(k);
   }
   for (Primitive k : {Primitive::Box, Primitive::Plane, Primitive::Arrow}) {
-    EXPECT_EQ(make_primitive_mesh(k, Detail::Low).indices, make_primitive_mesh(k).indices) << static_cast<int>(k);
+    EXPECT_EQ(make_primitive_mesh(k, Detail::Low).indices, make_primitive_mesh(k).indices)
+        << static_cast<int>(k);
   }
 }
 
@@ -103,9 +106,7 @@ TEST(PrimitiveMesh, ArrowPointsAlongPlusZ) {
   // The tip is the only vertex at z = 0.5 and it sits on the centre line.
   const MeshData m = make_primitive_mesh(Primitive::Arrow);
   for (const auto& v : m.vertices) {
-    if (v.position.z > 0.49f) {
-      EXPECT_NEAR(v.position.x, 0.0f, 1e-5f);
-    }
+    if (v.position.z > 0.49f) { EXPECT_NEAR(v.position.x, 0.0f, 1e-5f); }
   }
 }
 

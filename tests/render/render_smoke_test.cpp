@@ -296,7 +296,8 @@ TEST_F(RenderSmokeTest, SkinnedModelIsDrawnWhereTheCpuSkinningPutsIt) {
   glm::vec3 c(0.0f);
   for (int k = 0; k < 3; ++k) {
     const std::uint32_t v = part.indices[k];
-    c += assets::skin_vertex(list.skinned[0].bones, part.positions[v], part.joints[v], part.weights[v]) / 3.0f;
+    c +=
+        assets::skin_vertex(list.skinned[0].bones, part.positions[v], part.joints[v], part.weights[v]) / 3.0f;
   }
   const glm::ivec2 px = project(list, c);
   EXPECT_TRUE(is_red(rest.at(px.x, px.y)));
@@ -322,7 +323,8 @@ TEST_F(RenderSmokeTest, DecalOnACoplanarSurfaceShowsWhole) {
   const Image img = load_png(path_png);
   ASSERT_TRUE(img.data);
   const glm::ivec2 a = project(list, {-0.3f, 0, -2.6f}), b = project(list, {0.3f, 0, -0.4f});
-  const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y),
+            y1 = std::max(a.y, b.y);
   const int area = (x1 - x0) * (y1 - y0);
   ASSERT_GT(area, 400);
   EXPECT_EQ(count_in(img, x0, y0, x1, y1, is_red), area);
@@ -330,4 +332,3 @@ TEST_F(RenderSmokeTest, DecalOnACoplanarSurfaceShowsWhole) {
 
 }  // namespace
 }  // namespace fd::render
-

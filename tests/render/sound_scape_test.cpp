@@ -38,15 +38,15 @@ TEST_P(MusicTest, EachScreenHasItsLoopDuckedUnderAdsAndSofterWhenPaused) {
   EXPECT_FLOAT_EQ(out.music_gain, c.gain);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, MusicTest,
-    ::testing::Values(MusicCase{"Splash", 0, false, false, "music_menu", 1.0f},
-                      MusicCase{"Main Menu", 0, true, false, "music_menu", 0.2f},
-                      MusicCase{"Level Selection", 3, false, false, "music_menu", 1.0f},
-                      MusicCase{"GamePlay", 0, false, false, "music_day", 1.0f},
-                      MusicCase{"GamePlay", 8, false, true, "music_day", 0.5f},
-                      MusicCase{"GamePlay", 9, false, false, "music_night", 1.0f},
-                      MusicCase{"GamePlay", 9, true, true, "music_night", 0.1f}, MusicCase{"", 0, false, false, "", 1.0f}));
+INSTANTIATE_TEST_SUITE_P(Screens, MusicTest,
+                         ::testing::Values(MusicCase{"Splash", 0, false, false, "music_menu", 1.0f},
+                                           MusicCase{"Main Menu", 0, true, false, "music_menu", 0.2f},
+                                           MusicCase{"Level Selection", 3, false, false, "music_menu", 1.0f},
+                                           MusicCase{"GamePlay", 0, false, false, "music_day", 1.0f},
+                                           MusicCase{"GamePlay", 8, false, true, "music_day", 0.5f},
+                                           MusicCase{"GamePlay", 9, false, false, "music_night", 1.0f},
+                                           MusicCase{"GamePlay", 9, true, true, "music_night", 0.1f},
+                                           MusicCase{"", 0, false, false, "", 1.0f}));
 
 TEST(SoundScape, TheEngineRisesWithSpeedAndStopsOnFoot) {
   SoundScape scape;

@@ -194,7 +194,8 @@ TEST_F(TextLayoutTest, TextShrinksToFitItsBox) {
       EXPECT_EQ(fitted.quads.size(), full.quads.size()) << c.text;
       EXPECT_NEAR(fitted.height, full.height, 0.01f) << c.text;
     } else {
-      EXPECT_TRUE(full.height > c.box.h + 0.5f || full.width > c.box.w + 0.5f || full.lines > fitted.lines) << c.text;
+      EXPECT_TRUE(full.height > c.box.h + 0.5f || full.width > c.box.w + 0.5f || full.lines > fitted.lines)
+          << c.text;
       EXPECT_LT(fitted.height / fitted.lines, full.height / full.lines) << c.text << ": drawn smaller";
     }
   }

@@ -22,15 +22,15 @@ class GltfBuilder {
   }
 
   int floats(const std::vector<float>& v, int type, int per) {
-    return add(reinterpret_cast<const unsigned char*>(v.data()), v.size() * 4, TINYGLTF_COMPONENT_TYPE_FLOAT, type,
-               v.size() / per);
+    return add(reinterpret_cast<const unsigned char*>(v.data()), v.size() * 4, TINYGLTF_COMPONENT_TYPE_FLOAT,
+               type, v.size() / per);
   }
   int u8(const std::vector<unsigned char>& v, int type, int per) {
     return add(v.data(), v.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, type, v.size() / per);
   }
   int u16(const std::vector<unsigned short>& v) {
-    return add(reinterpret_cast<const unsigned char*>(v.data()), v.size() * 2, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-               TINYGLTF_TYPE_SCALAR, v.size());
+    return add(reinterpret_cast<const unsigned char*>(v.data()), v.size() * 2,
+               TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, v.size());
   }
 
   std::vector<unsigned char> glb() const {
@@ -79,7 +79,7 @@ inline GltfBuilder two_bone_character() {
   const int wts = b.floats({1, 0, 0, 0, 1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0, 0}, TINYGLTF_TYPE_VEC4, 4);
   const int idx = b.u16({0, 2, 1, 0, 3, 2});
   // Inverse binds: hips at the origin, spine 1 m up.
-  const int ibm = b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,  //
+  const int ibm = b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,  //
                             1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
                            TINYGLTF_TYPE_MAT4, 16);
   tinygltf::Material mat;
@@ -90,7 +90,8 @@ inline GltfBuilder two_bone_character() {
     tinygltf::Mesh mesh;
     mesh.name = name;
     tinygltf::Primitive p;
-    p.attributes = {{"POSITION", pos}, {"NORMAL", nor}, {"COLOR_0", col}, {"JOINTS_0", jts}, {"WEIGHTS_0", wts}};
+    p.attributes = {
+        {"POSITION", pos}, {"NORMAL", nor}, {"COLOR_0", col}, {"JOINTS_0", jts}, {"WEIGHTS_0", wts}};
     p.indices = idx;
     p.material = 0;
     p.mode = TINYGLTF_MODE_TRIANGLES;
@@ -142,8 +143,8 @@ inline GltfBuilder two_bone_character() {
   // Clips: "bend" turns the spine 90 degrees about +Z in 1 s; "walk" (1.5 m/s) and "run"
   // (4 m/s) move the hips; "idle" holds still.
   const float h = std::sqrt(0.5f);
-  auto clip = [&](const char* name, int node, const char* path, std::vector<float> times, std::vector<float> values,
-                  int type, tinygltf::Value ex) {
+  auto clip = [&](const char* name, int node, const char* path, std::vector<float> times,
+                  std::vector<float> values, int type, tinygltf::Value ex) {
     tinygltf::Animation a;
     a.name = name;
     tinygltf::AnimationSampler s;
@@ -159,16 +160,20 @@ inline GltfBuilder two_bone_character() {
     a.extras = ex;
     m.animations.push_back(a);
   };
-  clip("idle", 2, "rotation", {0, 1}, {0, 0, 0, 1, 0, 0, 0, 1}, TINYGLTF_TYPE_VEC4, extras({{"loop", tinygltf::Value(true)}}));
-  clip("bend", 2, "rotation", {0, 1}, {0, 0, 0, 1, 0, 0, h, h}, TINYGLTF_TYPE_VEC4, extras({{"loop", tinygltf::Value(false)}}));
+  clip("idle", 2, "rotation", {0, 1}, {0, 0, 0, 1, 0, 0, 0, 1}, TINYGLTF_TYPE_VEC4,
+       extras({{"loop", tinygltf::Value(true)}}));
+  clip("bend", 2, "rotation", {0, 1}, {0, 0, 0, 1, 0, 0, h, h}, TINYGLTF_TYPE_VEC4,
+       extras({{"loop", tinygltf::Value(false)}}));
   clip("walk", 1, "translation", {0, 1}, {0, 0, 0, 0, 0.05f, 0}, TINYGLTF_TYPE_VEC3,
        extras({{"loop", tinygltf::Value(1)}, {"speed", tinygltf::Value(1.5)}}));
   clip("run", 1, "translation", {0, 0.5f}, {0, 0, 0, 0, 0.1f, 0}, TINYGLTF_TYPE_VEC3,
        extras({{"loop", tinygltf::Value(true)}, {"speed", tinygltf::Value(4.0)}}));
   clip("carry", 1, "translation", {0, 1}, {0, 0, 0, 0, 0.02f, 0}, TINYGLTF_TYPE_VEC3,
        extras({{"loop", tinygltf::Value(true)}, {"speed", tinygltf::Value(1.2)}}));
-  clip("sit", 1, "translation", {0, 1}, {0, -0.5f, 0, 0, -0.5f, 0}, TINYGLTF_TYPE_VEC3, extras({{"loop", tinygltf::Value(true)}}));
-  clip("vacuum", 2, "rotation", {0, 2}, {0, 0, 0, 1, 0, 0, 0, 1}, TINYGLTF_TYPE_VEC4, extras({{"loop", tinygltf::Value(true)}}));
+  clip("sit", 1, "translation", {0, 1}, {0, -0.5f, 0, 0, -0.5f, 0}, TINYGLTF_TYPE_VEC3,
+       extras({{"loop", tinygltf::Value(true)}}));
+  clip("vacuum", 2, "rotation", {0, 2}, {0, 0, 0, 1, 0, 0, 0, 1}, TINYGLTF_TYPE_VEC4,
+       extras({{"loop", tinygltf::Value(true)}}));
   return b;
 }
 

@@ -12,8 +12,8 @@
 #include "support/engine_fixture.hpp"
 #include "world/avoidtrafic.hpp"
 #include "world/changetalk.hpp"
-#include "world/doorhandler.hpp"
 #include "world/dooranimscript.hpp"
+#include "world/doorhandler.hpp"
 #include "world/moveawaytrafic.hpp"
 #include "world/playhorn.hpp"
 #include "world/rotatetyre.hpp"
@@ -124,7 +124,8 @@ std::function<std::string()> build_prop(PropsTest&, Engine& e, Object& spot, con
     m.traficCar = &car;
     m.hornsound = &src;
     return [&path, &src] {
-      return std::string("paused=") + (path.paused() ? "1" : "0") + " horns=" + std::to_string(src.play_count());
+      return std::string("paused=") + (path.paused() ? "1" : "0") +
+             " horns=" + std::to_string(src.play_count());
     };
   }
   Object& h = e.create_object("horn");
@@ -273,8 +274,8 @@ TEST_F(PropsTest, TyrerotateTurnsInGameTimeAndResetsToItsStartPose) {
 }
 
 TEST_F(PropsTest, PropsAreRegisteredForSceneFiles) {
-  for (const char* name : {"doorhandler", "dooranimscript", "moveawaytrafic", "avoidtrafic", "playhorn", "tyrerotate",
-                           "rotatetyre", "changetalk", "PlayerCamerascript", "CameraFollow"})
+  for (const char* name : {"doorhandler", "dooranimscript", "moveawaytrafic", "avoidtrafic", "playhorn",
+                           "tyrerotate", "rotatetyre", "changetalk", "PlayerCamerascript", "CameraFollow"})
     EXPECT_NE(e().registry().find(name), nullptr) << name;
   const ClassInfo* a = e().registry().find("avoidtrafic");
   ASSERT_NE(a, nullptr);

@@ -32,7 +32,8 @@ BodyDesc sphere(glm::vec3 pos, float radius, Motion motion = Motion::Kinematic, 
   return d;
 }
 
-BodyDesc capsule(glm::vec3 pos, float radius, float height, Motion motion = Motion::Kinematic, bool trigger = false) {
+BodyDesc capsule(glm::vec3 pos, float radius, float height, Motion motion = Motion::Kinematic,
+                 bool trigger = false) {
   BodyDesc d;
   d.shape.kind = ShapeKind::Capsule;
   d.shape.radius = radius;
@@ -50,8 +51,8 @@ struct Ev {
 };
 
 std::ostream& operator<<(std::ostream& os, const Ev& e) {
-  return os << (e.entered ? "enter(" : "leave(") << e.trigger.index << ":" << e.trigger.gen << ", " << e.other.index
-            << ":" << e.other.gen << ")";
+  return os << (e.entered ? "enter(" : "leave(") << e.trigger.index << ":" << e.trigger.gen << ", "
+            << e.other.index << ":" << e.other.gen << ")";
 }
 
 class PhysicsWorldTest : public ::testing::Test {
@@ -72,8 +73,8 @@ class PhysicsWorldTest : public ::testing::Test {
 
 struct PairCase {
   std::string name;
-  BodyDesc still;   // stays at the origin
-  BodyDesc mover;      // walks in from x = -6 and out to x = +6
+  BodyDesc still;              // stays at the origin
+  BodyDesc mover;              // walks in from x = -6 and out to x = +6
   bool still_is_trigger_side;  // events are (still, mover), else (mover, still)
 };
 void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
@@ -200,11 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, ExactShapes,
     ::testing::Values(
         // The sphere's box overlaps the trigger's corner, the sphere itself does not.
-        ShapeCase{"SphereOffBoxCorner", box({}, glm::vec3(1), Motion::Static, true), sphere({1.45f, 1.45f, 0}, 0.5f),
-                  false},
-        ShapeCase{"SphereOnBoxCorner", box({}, glm::vec3(1), Motion::Static, true), sphere({1.3f, 1.3f, 0}, 0.5f),
+        ShapeCase{"SphereOffBoxCorner", box({}, glm::vec3(1), Motion::Static, true),
+                  sphere({1.45f, 1.45f, 0}, 0.5f), false},
+        ShapeCase{"SphereOnBoxCorner", box({}, glm::vec3(1), Motion::Static, true),
+                  sphere({1.3f, 1.3f, 0}, 0.5f), true},
+        ShapeCase{"SphereOnBoxFace", box({}, glm::vec3(1), Motion::Static, true), sphere({1.45f, 0, 0}, 0.5f),
                   true},
-        ShapeCase{"SphereOnBoxFace", box({}, glm::vec3(1), Motion::Static, true), sphere({1.45f, 0, 0}, 0.5f), true},
         // A box turned 45 degrees has a much larger bounding box than itself.
         ShapeCase{"CapsuleBesideTurnedBox", rotated(box({}, glm::vec3(1), Motion::Static, true), kYaw45),
                   capsule({1.2f, 0, 1.2f}, 0.3f, 2.0f), false},
@@ -213,11 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The object's scale stretches the shape, and its offset too.
         ShapeCase{"ScaledBoxReachesFar", scaled(box({}, glm::vec3(0.5f), Motion::Static, true), {4, 1, 1}),
                   sphere({2.2f, 0, 0}, 0.3f), true},
-        ShapeCase{"UnscaledBoxDoesNot", box({}, glm::vec3(0.5f), Motion::Static, true), sphere({2.2f, 0, 0}, 0.3f),
-                  false},
-        ShapeCase{"OffsetScaledWithObject", scaled(box({}, glm::vec3(0.5f), Motion::Static, true), {2, 2, 2}, {2, 0, 0}),
+        ShapeCase{"UnscaledBoxDoesNot", box({}, glm::vec3(0.5f), Motion::Static, true),
+                  sphere({2.2f, 0, 0}, 0.3f), false},
+        ShapeCase{"OffsetScaledWithObject",
+                  scaled(box({}, glm::vec3(0.5f), Motion::Static, true), {2, 2, 2}, {2, 0, 0}),
                   sphere({4, 0, 0}, 0.3f), true},
-        ShapeCase{"OffsetLeavesOrigin", scaled(box({}, glm::vec3(0.5f), Motion::Static, true), {2, 2, 2}, {2, 0, 0}),
+        ShapeCase{"OffsetLeavesOrigin",
+                  scaled(box({}, glm::vec3(0.5f), Motion::Static, true), {2, 2, 2}, {2, 0, 0}),
                   sphere({0, 0, 0}, 0.3f), false}),
     [](const auto& tc) { return tc.param.name; });
 
@@ -266,7 +270,8 @@ TEST_P(DroppingPairs, NoLeaveAndNoEnterUntilBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, DroppingPairs,
-                         ::testing::Values(DropCase{"RemoveTrigger", true, true}, DropCase{"RemoveOther", false, true},
+                         ::testing::Values(DropCase{"RemoveTrigger", true, true},
+                                           DropCase{"RemoveOther", false, true},
                                            DropCase{"DisableTrigger", true, false},
                                            DropCase{"DisableOther", false, false}),
                          [](const auto& tc) { return tc.param.name; });
@@ -416,7 +421,8 @@ TEST_P(Queries, HitTheWallThroughTriggers) {
   const BodyId ignore = c.ignore_wall ? wall : BodyId{};
   const float radius = 0.5f;
   const glm::vec3 from{0, 0, 0}, to{20, 0, 0};
-  const auto hit = c.sweep ? world.sweep_capsule(radius, 2.0f, from, to, ignore) : world.raycast(from, to, ignore);
+  const auto hit =
+      c.sweep ? world.sweep_capsule(radius, 2.0f, from, to, ignore) : world.raycast(from, to, ignore);
   if (c.ignore_wall) {
     EXPECT_FALSE(hit);
     return;
@@ -430,7 +436,8 @@ TEST_P(Queries, HitTheWallThroughTriggers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, Queries,
-                         ::testing::Values(QueryCase{"Ray", false, false}, QueryCase{"RayIgnoringWall", false, true},
+                         ::testing::Values(QueryCase{"Ray", false, false},
+                                           QueryCase{"RayIgnoringWall", false, true},
                                            QueryCase{"Sweep", true, false},
                                            QueryCase{"SweepIgnoringWall", true, true}),
                          [](const auto& tc) { return tc.param.name; });

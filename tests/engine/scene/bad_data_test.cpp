@@ -74,12 +74,18 @@ class BadData : public test::EngineTest {
     std::filesystem::remove_all(dir());
     std::filesystem::create_directories(dir() + "/prefabs");
     write("plain", R"({"id": "p", "name": "plain", "children": [{"id": "kid"}]})");
-    write("spot", R"({"id": "s", "name": "$name", "children": [{"id": "marker", "name": "${name} marker"}]})");
+    write("spot",
+          R"({"id": "s", "name": "$name", "children": [{"id": "marker", "name": "${name} marker"}]})");
     // The next prefab comes from a parameter, handed down to the child.
-    write("relay", R"({"id": "r", "children": [{"id": "next", "prefab": "$next", "params": {"next": "$next"}}]})");
+    write("relay",
+          R"({"id": "r", "children": [{"id": "next", "prefab": "$next", "params": {"next": "$next"}}]})");
     // Two prefabs that swap their parameters: ping -> pong -> ping.
-    write("ping", R"({"id": "a", "children": [{"id": "c", "prefab": "$to", "params": {"to": "$from", "from": "$to"}}]})");
-    write("pong", R"({"id": "b", "children": [{"id": "c", "prefab": "$to", "params": {"to": "$from", "from": "$to"}}]})");
+    write(
+        "ping",
+        R"({"id": "a", "children": [{"id": "c", "prefab": "$to", "params": {"to": "$from", "from": "$to"}}]})");
+    write(
+        "pong",
+        R"({"id": "b", "children": [{"id": "c", "prefab": "$to", "params": {"to": "$from", "from": "$to"}}]})");
     // The name built inside a string, and the whole parameter object handed down.
     write("spliced", R"({"id": "s", "children": [{"id": "c", "prefab": "${kind}d", "params": "$all"}]})");
     write("array_prefab", R"([{"id": "p"}])");
@@ -155,7 +161,8 @@ std::vector<BadCase> bad_cases() {
       {"prefab_in_utf16", R"({"objects": [{"id": "x", "prefab": "prefab_utf16"}]})", "", "malformed JSON",
        bad_data_dir() + "/prefabs/prefab_utf16.json"},
       // Prefab cycles made through parameters.
-      {"cycle_through_a_parameter", R"({"objects": [{"id": "x", "prefab": "relay", "params": {"next": "relay"}}]})",
+      {"cycle_through_a_parameter",
+       R"({"objects": [{"id": "x", "prefab": "relay", "params": {"next": "relay"}}]})",
        pfx + "relay)/children/0/prefab", "\"relay\" includes itself"},
       {"cycle_through_swapped_parameters",
        R"({"objects": [{"id": "x", "prefab": "ping", "params": {"to": "pong", "from": "ping"}}]})",
@@ -167,47 +174,48 @@ std::vector<BadCase> bad_cases() {
        R"({"objects": [{"id": "x", "prefab": "relay", "params": {"next": "nowhere"}}]})",
        pfx + "relay)/children/0/prefab", "no prefab \"nowhere\""},
       {"prefab_named_by_a_parameter_is_not_a_name",
-       R"({"objects": [{"id": "x", "prefab": "relay", "params": {"next": 7}}]})", pfx + "relay)/children/0/prefab",
-       "expected a prefab name"},
+       R"({"objects": [{"id": "x", "prefab": "relay", "params": {"next": 7}}]})",
+       pfx + "relay)/children/0/prefab", "expected a prefab name"},
       // Very long strings: the error still comes, whole.
       {"very_long_component_type", with_value(R"({"type": ")" + long_string(1 << 20) + R"("})"),
        "/objects/0/components/0/type", "unknown component type \"xxxxxxxx"},
-      {"very_long_reference", with_value(R"({"type": "BadDataUser", "target": ")" + long_string(1 << 20) + R"("})"),
+      {"very_long_reference",
+       with_value(R"({"type": "BadDataUser", "target": ")" + long_string(1 << 20) + R"("})"),
        "/objects/0/components/0/target", "no object with id \"xxxxxxxx"},
-      {"very_long_tag", R"({"objects": [{"id": "a", "tag": ")" + long_string(100000) + R"("}]})", "/objects/0/tag",
-       "unknown tag"},
+      {"very_long_tag", R"({"objects": [{"id": "a", "tag": ")" + long_string(100000) + R"("}]})",
+       "/objects/0/tag", "unknown tag"},
       {"very_long_field_name", with_value(R"({"type": "Text", ")" + long_string(100000) + R"(": 1})"),
        "/objects/0/components/0/" + long_string(100000), "unknown field"},
       // Numbers a float cannot hold, in every vector field kind.
-      {"position_beyond_float", R"({"objects": [{"id": "a", "position": [1e39, 0, 0]}]})", "/objects/0/position/0",
-       "expected a finite number"},
-      {"rotation_beyond_float", R"({"objects": [{"id": "a", "rotation": [0, -1e39, 0]}]})", "/objects/0/rotation/1",
-       "expected a finite number"},
+      {"position_beyond_float", R"({"objects": [{"id": "a", "position": [1e39, 0, 0]}]})",
+       "/objects/0/position/0", "expected a finite number"},
+      {"rotation_beyond_float", R"({"objects": [{"id": "a", "rotation": [0, -1e39, 0]}]})",
+       "/objects/0/rotation/1", "expected a finite number"},
       {"scale_beyond_float", R"({"objects": [{"id": "a", "scale": [1, 1, 3.5e38]}]})", "/objects/0/scale/2",
        "expected a finite number"},
       {"vec3_field_beyond_float", with_value(R"({"type": "BoxCollider", "size": [1, 1e39, 1]})"),
        "/objects/0/components/0/size/1", "expected a finite number"},
       {"vec4_field_beyond_float", with_value(R"({"type": "Text", "color": [1, 1, 1, -1e39]})"),
        "/objects/0/components/0/color/3", "expected a finite number"},
-      {"vec2_field_beyond_float", with_value(R"({"type": "Text", "pos": [1e39, 0]})"), "/objects/0/components/0/pos/0",
+      {"vec2_field_beyond_float", with_value(R"({"type": "Text", "pos": [1e39, 0]})"),
+       "/objects/0/components/0/pos/0", "expected a finite number"},
+      {"float_in_a_record_beyond_float", with_value(R"({"type": "BadDataUser", "steps": [{"wait": 1e39}]})"),
+       "/objects/0/components/0/steps/0/wait", "out of range"},
+      {"prefab_position_beyond_float",
+       R"({"objects": [{"id": "x", "prefab": "plain", "position": [0, 1e39, 0]}]})", "/objects/0/position/1",
        "expected a finite number"},
-      {"float_in_a_record_beyond_float",
-       with_value(R"({"type": "BadDataUser", "steps": [{"wait": 1e39}]})"), "/objects/0/components/0/steps/0/wait",
-       "out of range"},
-      {"prefab_position_beyond_float", R"({"objects": [{"id": "x", "prefab": "plain", "position": [0, 1e39, 0]}]})",
-       "/objects/0/position/1", "expected a finite number"},
       // Arrays (or objects) where the other belongs, at every level.
       {"document_is_an_array", R"([{"objects": []}])", "/objects", "\"objects\" array"},
       {"objects_is_an_object", R"({"objects": {"id": "a"}})", "/objects", "\"objects\" array"},
       {"object_is_an_array", R"({"objects": [["a"]]})", "/objects/0", "expected an object, got an array"},
       {"child_is_an_array", R"({"objects": [{"id": "a", "children": [[]]}]})", "/objects/0/children/0",
        "expected an object, got an array"},
-      {"children_is_an_object", R"({"objects": [{"id": "a", "children": {"id": "b"}}]})", "/objects/0/children",
-       "expected an array"},
+      {"children_is_an_object", R"({"objects": [{"id": "a", "children": {"id": "b"}}]})",
+       "/objects/0/children", "expected an array"},
       {"components_is_an_object", R"({"objects": [{"id": "a", "components": {"type": "Text"}}]})",
        "/objects/0/components", "expected an array"},
-      {"component_is_an_array", R"({"objects": [{"id": "a", "components": [["Text"]]}]})", "/objects/0/components/0",
-       "\"type\" string"},
+      {"component_is_an_array", R"({"objects": [{"id": "a", "components": [["Text"]]}]})",
+       "/objects/0/components/0", "\"type\" string"},
       {"record_is_an_array", with_value(R"({"type": "BadDataUser", "steps": [[1]]})"),
        "/objects/0/components/0/steps/0", "expected an object"},
       {"record_list_is_an_object", with_value(R"({"type": "BadDataUser", "steps": {"wait": 1}})"),
@@ -217,17 +225,18 @@ std::vector<BadCase> bad_cases() {
       {"vector_is_an_object", R"({"objects": [{"id": "a", "position": {"x": 1, "y": 2, "z": 3}}]})",
        "/objects/0/position", "array of 3 numbers"},
       {"id_is_an_array", R"({"objects": [{"id": ["a"]}]})", "/objects/0/id", "non-empty string id"},
-      {"params_is_an_array", R"({"objects": [{"id": "x", "prefab": "spot", "params": ["s"]}]})", pfx + "spot)",
-       "parameter \"name\""},
+      {"params_is_an_array", R"({"objects": [{"id": "x", "prefab": "spot", "params": ["s"]}]})",
+       pfx + "spot)", "parameter \"name\""},
       {"prefab_name_is_an_array", R"({"objects": [{"id": "x", "prefab": ["plain"]}]})", "/objects/0/prefab",
        "expected a prefab name"},
-      {"prefab_file_is_an_array", R"({"objects": [{"id": "x", "prefab": "array_prefab"}]})", "/objects/0/prefab",
-       "is not an object"},
+      {"prefab_file_is_an_array", R"({"objects": [{"id": "x", "prefab": "array_prefab"}]})",
+       "/objects/0/prefab", "is not an object"},
       {"instance_components_is_an_object",
-       R"({"objects": [{"id": "x", "prefab": "plain", "components": {"type": "Text"}}]})", "/objects/0/components",
+       R"({"objects": [{"id": "x", "prefab": "plain", "components": {"type": "Text"}}]})",
+       "/objects/0/components", "expected an array"},
+      {"instance_children_is_an_object",
+       R"({"objects": [{"id": "x", "prefab": "plain", "children": {"id": "k"}}]})", "/objects/0/children",
        "expected an array"},
-      {"instance_children_is_an_object", R"({"objects": [{"id": "x", "prefab": "plain", "children": {"id": "k"}}]})",
-       "/objects/0/children", "expected an array"},
       {"prefab_children_is_an_object", R"({"objects": [{"id": "x", "prefab": "prefab_children_object"}]})",
        pfx + "prefab_children_object)/children", "expected an array"},
   };
@@ -288,8 +297,8 @@ TEST_F(BadData, DeeplyNestedValueIsNoStackOverflow) {
 
 TEST_F(BadData, VeryLongNamesAndTextsAreKeptWhole) {
   const std::string name = long_string(1 << 20);
-  load(R"({"objects": [{"id": "a", "name": ")" + name + R"(", "components": [{"type": "Text", "text": ")" + name +
-       R"("}]}]})");
+  load(R"({"objects": [{"id": "a", "name": ")" + name + R"(", "components": [{"type": "Text", "text": ")" +
+       name + R"("}]}]})");
   EXPECT_EQ(e().log().count(LogLevel::Error), 0);
   ASSERT_EQ(e().object_count(), 1u);
   Object* o = e().find_any(name);

@@ -66,17 +66,20 @@ std::vector<Case> range_cases() {
       {"speed_negative", ranged(R"(, "speed": -2)"), c + "speed", "out of range"},
       {"speed_near_float_max", ranged(R"(, "speed": 1e38)"), c + "speed", "got 1e+38"},
       {"damping_below_zero", ranged(R"(, "damping": -0.5)"), c + "damping", "from 0 to 10"},
-      {"point_far_away", ranged(R"(, "points": [[0, 0, 0], [0, 1e30, 0]])"), c + "points/1/1", "out of range"},
-      {"inverted_bounds", ranged(R"(, "low": [0, 5, 0], "high": [1, 2, 1])"), c + "high", "high must be above low"},
+      {"point_far_away", ranged(R"(, "points": [[0, 0, 0], [0, 1e30, 0]])"), c + "points/1/1",
+       "out of range"},
+      {"inverted_bounds", ranged(R"(, "low": [0, 5, 0], "high": [1, 2, 1])"), c + "high",
+       "high must be above low"},
       {"inverted_against_the_default", ranged(R"(, "low": [2, 2, 2])"), c + "high", "high must be above low"},
-      {"position_near_1e30", R"({"objects": [{"id": "a", "position": [0, 0, 1e30]}]})", "/objects/0/position/2",
-       "out of range: must be from -1e+06 to 1e+06"},
+      {"position_near_1e30", R"({"objects": [{"id": "a", "position": [0, 0, 1e30]}]})",
+       "/objects/0/position/2", "out of range: must be from -1e+06 to 1e+06"},
       {"zero_scale", R"({"objects": [{"id": "a", "scale": [1, 0, 1]}]})", "/objects/0/scale/1",
        "each axis of a scale"},
       {"tiny_scale", R"({"objects": [{"id": "a", "scale": [1e-9, 1, 1]}]})", "/objects/0/scale/0", "scale"},
       {"huge_rotation", R"({"objects": [{"id": "a", "rotation": [0, 1e20, 0]}]})", "/objects/0/rotation/1",
        "out of range"},
-      {"zero_scale_of_a_child", R"({"objects": [{"id": "a", "children": [{"id": "b", "scale": [0, 0, 0]}]}]})",
+      {"zero_scale_of_a_child",
+       R"({"objects": [{"id": "a", "children": [{"id": "b", "scale": [0, 0, 0]}]}]})",
        "/objects/0/children/0/scale/0", "scale"},
   };
 }
@@ -99,14 +102,13 @@ INSTANTIATE_TEST_SUITE_P(Loader, OutOfRange, ::testing::ValuesIn(range_cases()),
 TEST(OutOfRange, ValuesAtTheEdgesOfTheirRangesPass) {
   std::vector<LoadIssue> issues;
   auto data = check_scene_text(
-      "r.json",
-      ranged(R"(, "speed": 50, "damping": 0, "low": [-1, -1, -1], "points": [[100, -100, 0]])"),
+      "r.json", ranged(R"(, "speed": 50, "damping": 0, "low": [-1, -1, -1], "points": [[100, -100, 0]])"),
       LoaderOptions{}, issues);
   EXPECT_TRUE(data) << (issues.empty() ? "" : issues[0].str());
   issues.clear();
-  EXPECT_TRUE(check_scene_text("r.json",
-                               R"({"objects": [{"id": "a", "position": [1e6, -1e6, 0], "scale": [-1, 1e-4, 1e4]}]})",
-                               LoaderOptions{}, issues))
+  EXPECT_TRUE(check_scene_text(
+      "r.json", R"({"objects": [{"id": "a", "position": [1e6, -1e6, 0], "scale": [-1, 1e-4, 1e4]}]})",
+      LoaderOptions{}, issues))
       << (issues.empty() ? "" : issues[0].str());
 }
 
@@ -198,8 +200,8 @@ class PrefabBomb : public ::testing::Test {
     opt.prefab_dir = dir() + "/prefabs";
     opt.max_objects = cap;
     std::vector<LoadIssue> issues;
-    auto data = check_scene_text("bomb.json", R"({"objects": [{"id": "x", "prefab": ")" + prefab + R"("}]})", opt,
-                                 issues);
+    auto data = check_scene_text("bomb.json", R"({"objects": [{"id": "x", "prefab": ")" + prefab + R"("}]})",
+                                 opt, issues);
     EXPECT_EQ(data == nullptr, !issues.empty());
     return issues;
   }
@@ -244,7 +246,9 @@ class DataFiles : public ::testing::Test {
     std::filesystem::create_directories(dir() + "/prefabs");
   }
   void TearDown() override { std::filesystem::remove_all(dir()); }
-  static void write(const std::string& rel, const std::string& text) { std::ofstream(dir() + "/" + rel) << text; }
+  static void write(const std::string& rel, const std::string& text) {
+    std::ofstream(dir() + "/" + rel) << text;
+  }
   std::vector<LoadIssue> check_file(const std::string& rel, LoaderOptions opt = {}) {
     opt.prefab_dir = dir() + "/prefabs";
     std::vector<LoadIssue> issues;

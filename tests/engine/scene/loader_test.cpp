@@ -77,34 +77,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no objects", R"({"things": []})", "/objects", "\"objects\" array"},
         BadCase{"unknown type", R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})",
                 "/objects/0/components/0/type", "unknown component type \"Nope\""},
-        BadCase{"unknown field", R"({"objects": [{"id": "a", "components": [{"type": "BoxCollider", "sise": [1,1,1]}]}]})",
+        BadCase{"unknown field",
+                R"({"objects": [{"id": "a", "components": [{"type": "BoxCollider", "sise": [1,1,1]}]}]})",
                 "/objects/0/components/0/sise", "unknown field \"sise\""},
-        BadCase{"wrong value type", R"({"objects": [{"id": "a", "components": [{"type": "Holder", "speed": "fast"}]}]})",
+        BadCase{"wrong value type",
+                R"({"objects": [{"id": "a", "components": [{"type": "Holder", "speed": "fast"}]}]})",
                 "/objects/0/components/0/speed", "expected a number"},
         BadCase{"vector of the wrong size", R"({"objects": [{"id": "a", "position": [1, 2]}]})",
                 "/objects/0/position", "array of 3 numbers"},
-        BadCase{"dangling reference", R"({"objects": [{"id": "a", "components": [{"type": "Holder", "target": "ghost"}]}]})",
+        BadCase{"dangling reference",
+                R"({"objects": [{"id": "a", "components": [{"type": "Holder", "target": "ghost"}]}]})",
                 "/objects/0/components/0/target", "no object with id \"ghost\""},
-        BadCase{"reference to the wrong component", R"({"objects": [{"id": "a", "components": [{"type": "Holder", "label": "a"}]}]})",
+        BadCase{"reference to the wrong component",
+                R"({"objects": [{"id": "a", "components": [{"type": "Holder", "label": "a"}]}]})",
                 "/objects/0/components/0/label", "has no Text component"},
-        BadCase{"dangling reference in a record", R"({"objects": [{"id": "a", "components": [{"type": "Holder", "entries": [{"where": "a"}, {"where": "x"}]}]}]})",
-                "/objects/0/components/0/entries/1/where", "no object with id \"x\""},
-        BadCase{"unknown tag", R"({"objects": [{"id": "a", "tag": "bruhs"}]})", "/objects/0/tag", "unknown tag \"bruhs\""},
+        BadCase{
+            "dangling reference in a record",
+            R"({"objects": [{"id": "a", "components": [{"type": "Holder", "entries": [{"where": "a"}, {"where": "x"}]}]}]})",
+            "/objects/0/components/0/entries/1/where", "no object with id \"x\""},
+        BadCase{"unknown tag", R"({"objects": [{"id": "a", "tag": "bruhs"}]})", "/objects/0/tag",
+                "unknown tag \"bruhs\""},
         BadCase{"duplicate id", R"({"objects": [{"id": "a"}, {"id": "b", "children": [{"id": "a"}]}]})",
                 "/objects/1/children/0/id", "duplicate id \"a\""},
         BadCase{"missing id", R"({"objects": [{"name": "x"}]})", "/objects/0/id", "non-empty string id"},
-        BadCase{"integer out of range", R"({"objects": [{"id": "a", "components": [{"type": "Holder", "entries": [{"n": 99999999999}]}]}]})",
-                "/objects/0/components/0/entries/0/n", "out of range"},
-        BadCase{"huge number", R"({"objects": [{"id": "a", "components": [{"type": "Holder", "speed": 1e300}]}]})",
+        BadCase{
+            "integer out of range",
+            R"({"objects": [{"id": "a", "components": [{"type": "Holder", "entries": [{"n": 99999999999}]}]}]})",
+            "/objects/0/components/0/entries/0/n", "out of range"},
+        BadCase{"huge number",
+                R"({"objects": [{"id": "a", "components": [{"type": "Holder", "speed": 1e300}]}]})",
                 "/objects/0/components/0/speed", "out of range"},
         BadCase{"parent loop", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})",
                 "/objects/0/parent", "loop"},
         BadCase{"prefab cycle", R"({"objects": [{"id": "x", "prefab": "loop_a"}]})",
                 "/objects/0 (prefab loop_a)/children/0 (prefab loop_b)/children/0/prefab", "includes itself"},
-        BadCase{"missing prefab", R"({"objects": [{"id": "x", "prefab": "nothing"}]})", "/objects/0/prefab", "no prefab"},
-        BadCase{"prefab name with a path", R"({"objects": [{"id": "x", "prefab": "../secrets"}]})", "/objects/0/prefab",
-                "bad prefab name"},
-        BadCase{"prefab parameter not given", R"({"objects": [{"id": "x", "prefab": "spot", "params": {"name": "s"}}]})",
+        BadCase{"missing prefab", R"({"objects": [{"id": "x", "prefab": "nothing"}]})", "/objects/0/prefab",
+                "no prefab"},
+        BadCase{"prefab name with a path", R"({"objects": [{"id": "x", "prefab": "../secrets"}]})",
+                "/objects/0/prefab", "bad prefab name"},
+        BadCase{"prefab parameter not given",
+                R"({"objects": [{"id": "x", "prefab": "spot", "params": {"name": "s"}}]})",
                 "/objects/0 (prefab spot)", "parameter \"tag\""},
         BadCase{"invalid UTF-8", "{\"objects\": [{\"id\": \"\xff\xfe\"}]}", "", "malformed JSON"}),
     [](const auto& tc) {
@@ -127,7 +139,8 @@ TEST(SceneFile, DeepNestingIsAnErrorNotAStackOverflow) {
 TEST(SceneFile, ABadFileBuildsNothing) {
   Engine e(test::quiet_config());
   e.scenes().set_build({"bad"});
-  e.scenes().add_scene_json("bad", R"({"objects": [{"id": "a"}, {"id": "b", "components": [{"type": "Nope"}]}]})");
+  e.scenes().add_scene_json("bad",
+                            R"({"objects": [{"id": "a"}, {"id": "b", "components": [{"type": "Nope"}]}]})");
   e.scenes().load("bad");
   e.frame();
   EXPECT_EQ(e.object_count(), 0u);
@@ -203,15 +216,19 @@ namespace {
 TEST(SceneFile, EnumerationNumbersMustNameAValue) {
   std::vector<LoadIssue> issues;
   LoaderOptions opt;
-  EXPECT_EQ(check_scene_text("e.json", R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "mesh": 99}]}]})",
-                             opt, issues),
-            nullptr);
+  EXPECT_EQ(
+      check_scene_text("e.json",
+                       R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "mesh": 99}]}]})",
+                       opt, issues),
+      nullptr);
   ASSERT_EQ(issues.size(), 1u);
   EXPECT_EQ(issues[0].path, "/objects/0/components/0/mesh");
   issues.clear();
-  EXPECT_NE(check_scene_text("e.json", R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "mesh": 2}]}]})",
-                             opt, issues),
-            nullptr);
+  EXPECT_NE(
+      check_scene_text("e.json",
+                       R"({"objects": [{"id": "a", "components": [{"type": "MeshRenderer", "mesh": 2}]}]})",
+                       opt, issues),
+      nullptr);
 }
 
 }  // namespace

@@ -164,7 +164,8 @@ TEST(StoreCrash, KilledWriterLosesNoAcknowledgedWrite) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the writer stopped by itself (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
         << "): a write failed";
-    for (std::size_t n = 0; n < acks.size(); ++n) ASSERT_EQ(acks[n], static_cast<long>(n)) << "acks out of order";
+    for (std::size_t n = 0; n < acks.size(); ++n)
+      ASSERT_EQ(acks[n], static_cast<long>(n)) << "acks out of order";
     total_acks += static_cast<long>(acks.size());
 
     // Every acknowledged write is in; the one write after the last ack may or may not be.
@@ -212,8 +213,7 @@ TEST(StoreCrash, TwoWritersAtOnceLoseNothing) {
       if (pids[w] == 0) {
         close(go[1]);
         char c;
-        while (read(go[0], &c, 1) < 0 && errno == EINTR) {
-        }
+        while (read(go[0], &c, 1) < 0 && errno == EINTR) {}
         std::string err;
         auto store = open_sqlite_store(dir, &err);
         if (!store) {
@@ -227,7 +227,8 @@ TEST(StoreCrash, TwoWritersAtOnceLoseNothing) {
             _exit(2);
           }
           if (store->get_int(own) != i * 10 + w) {
-            std::fprintf(stderr, "writer %d does not read back %s: %s\n", w, own.c_str(), store->last_error().c_str());
+            std::fprintf(stderr, "writer %d does not read back %s: %s\n", w, own.c_str(),
+                         store->last_error().c_str());
             _exit(5);
           }
         }

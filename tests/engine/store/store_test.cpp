@@ -186,7 +186,8 @@ TEST_P(StoreContract, KeysAreTakenLiterally) {
       "\xc3\xa9t\xc3\xa9",
       std::string(2000, 'k'),
   };
-  for (std::size_t i = 0; i < keys.size(); ++i) ASSERT_TRUE(store_->set_int(keys[i], static_cast<int>(i) + 100));
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    ASSERT_TRUE(store_->set_int(keys[i], static_cast<int>(i) + 100));
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(store_->get_int(keys[i]), static_cast<int>(i) + 100) << "key: " << keys[i];
     EXPECT_TRUE(store_->has_key(keys[i]));
@@ -209,20 +210,20 @@ TEST_P(StoreContract, AddCountsFromZeroAndSaturates) {
     int delta;
     int after;
   };
-  const Case cases[] = {{std::nullopt, 10, 10}, {5, 10, 15},          {5, -7, -2},
-                        {INT_MAX - 3, 10, INT_MAX}, {INT_MIN + 3, -10, INT_MIN}, {INT_MAX, INT_MIN, -1}};
+  const Case cases[] = {
+      {std::nullopt, 10, 10},      {5, 10, 15},           {5, -7, -2}, {INT_MAX - 3, 10, INT_MAX},
+      {INT_MIN + 3, -10, INT_MIN}, {INT_MAX, INT_MIN, -1}};
   int i = 0;
   for (const Case& c : cases) {
     const std::string key = "k" + std::to_string(i++);
-    if (c.before) {
-      ASSERT_TRUE(store_->set_int(key, *c.before));
-    }
+    if (c.before) { ASSERT_TRUE(store_->set_int(key, *c.before)); }
     EXPECT_EQ(store_->add_int(key, c.delta), std::optional<int>(c.after)) << key;
     EXPECT_EQ(store_->get_int(key), c.after) << key;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoreContract, ::testing::Values(Backend{"memory", false}, Backend{"sqlite", true}),
+INSTANTIATE_TEST_SUITE_P(Backends, StoreContract,
+                         ::testing::Values(Backend{"memory", false}, Backend{"sqlite", true}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(MemoryStore, SaysWhereItLives) { EXPECT_EQ(make_memory_store()->location(), "memory"); }
@@ -310,7 +311,8 @@ TEST_F(SqliteStoreTest, ValuesOutsideIntRangeReadAsAbsent) {
     ASSERT_TRUE(s);
   }
   raw_sql(file(),
-          "INSERT INTO settings VALUES ('big', 1099511627776), ('small', -1099511627776), ('just_over', 2147483648),"
+          "INSERT INTO settings VALUES ('big', 1099511627776), ('small', -1099511627776), ('just_over', "
+          "2147483648),"
           " ('text', 'abc'), ('fraction', 2.5), ('max', 2147483647), ('min', -2147483648)");
   auto s = must_open(tmp_.path());
   ASSERT_TRUE(s);
@@ -427,15 +429,16 @@ const BadFile kBadFiles[] = {
      [](const std::string& d) {
        const std::string src = d + "/src";
        fs::create_directory(src);
-       raw_sql(src + "/settings.db",
-               "PRAGMA journal_mode=DELETE; CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-               "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000)"
-               " INSERT INTO settings SELECT 'key_number_' || i, i FROM c;");
+       raw_sql(
+           src + "/settings.db",
+           "PRAGMA journal_mode=DELETE; CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000)"
+           " INSERT INTO settings SELECT 'key_number_' || i, i FROM c;");
        sqlite3* db = nullptr;
        ASSERT_EQ(sqlite3_open((src + "/settings.db").c_str(), &db), SQLITE_OK);
        // A small cache makes the update spill pages, so the journal is synced and hot.
-       ASSERT_EQ(sqlite3_exec(db, "PRAGMA cache_size=2; BEGIN; UPDATE settings SET value = value + 1;", nullptr, nullptr,
-                              nullptr),
+       ASSERT_EQ(sqlite3_exec(db, "PRAGMA cache_size=2; BEGIN; UPDATE settings SET value = value + 1;",
+                              nullptr, nullptr, nullptr),
                  SQLITE_OK);
        ASSERT_TRUE(fs::exists(src + "/settings.db-journal"));
        fs::copy_file(src + "/settings.db-journal", d + "/settings.db-journal");
@@ -445,10 +448,13 @@ const BadFile kBadFiles[] = {
      }},
     {"text_file", [](const std::string& d) { write_bytes(d + "/settings.db", "Levels=3\nUnlock=3\n"); }},
     {"database_of_something_else",
-     [](const std::string& d) { raw_sql(d + "/settings.db", "CREATE TABLE saves(slot INTEGER); INSERT INTO saves VALUES (1);"); }},
+     [](const std::string& d) {
+       raw_sql(d + "/settings.db", "CREATE TABLE saves(slot INTEGER); INSERT INTO saves VALUES (1);");
+     }},
     {"settings_table_of_another_shape",
      [](const std::string& d) {
-       raw_sql(d + "/settings.db", "CREATE TABLE settings(key TEXT, value TEXT); INSERT INTO settings VALUES ('a', 'b');");
+       raw_sql(d + "/settings.db",
+               "CREATE TABLE settings(key TEXT, value TEXT); INSERT INTO settings VALUES ('a', 'b');");
      }},
 };
 
@@ -625,7 +631,8 @@ TEST(DefaultDataDir, FollowsXdgThenHome) {
   for (const Case& c : cases) {
     EnvVar xdg("XDG_DATA_HOME", c.xdg);
     EnvVar home("HOME", c.home);
-    EXPECT_EQ(default_data_dir("somegame"), c.want) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << c.home;
+    EXPECT_EQ(default_data_dir("somegame"), c.want)
+        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << c.home;
   }
 }
 

@@ -65,9 +65,7 @@ TEST_P(KitProfiles, ProfileDecidesTheOutcomes) {
   bool completed = false;
   try {
     k.primary().initialize([&](const fd::ads::InitializationStatus&) { completed = true; });
-  } catch (const std::exception&) {
-    threw = true;
-  }
+  } catch (const std::exception&) { threw = true; }
   EXPECT_EQ(threw, r.init_throws);
   std::optional<fd::ads::LoadAdError> error;
   std::optional<bool> filled = load_interstitial(k, nullptr, &error);
@@ -98,14 +96,10 @@ TEST_P(KitProfiles, ProfileDecidesTheOutcomes) {
   run_seconds(1.0);
   ASSERT_TRUE(init.ok.has_value());
   EXPECT_EQ(*init.ok, r.second_init_ok);
-  if (!r.second_init_ok) {
-    EXPECT_EQ(init.kind, "INTERNAL_ERROR");
-  }
+  if (!r.second_init_ok) { EXPECT_EQ(init.kind, "INTERNAL_ERROR"); }
   ASSERT_TRUE(updated);
   EXPECT_EQ(!consent_error.has_value(), r.consent_ok);
-  if (consent_error) {
-    EXPECT_EQ(consent_error->error_code, fd::ads::form_error::network);
-  }
+  if (consent_error) { EXPECT_EQ(consent_error->error_code, fd::ads::form_error::network); }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, KitProfiles,
@@ -214,12 +208,8 @@ class LoadProbe {
           answer(ad && !err, err ? std::to_string(err->code) : "");
         });
         break;
-      case Unit::Banner:
-        view_->load_ad({});
-        break;
-      case Unit::Placement:
-        k_.second().load("Interstitial", second_listener ? &b_ : &a_);
-        break;
+      case Unit::Banner: view_->load_ad({}); break;
+      case Unit::Placement: k_.second().load("Interstitial", second_listener ? &b_ : &a_); break;
     }
   }
   // Network requests that went out for the unit (loads that joined one are not requests).
@@ -328,13 +318,9 @@ TEST_P(MergedLoads, OverlappingLoadsOfOneUnitAreOneRequest) {
   e().frame();
   EXPECT_EQ(probe.requests(), 1);
   switch (GetParam()) {
-    case Unit::FullScreen:
-      EXPECT_EQ(probe.answers.size(), 3u);
-      break;  // one per callback
-    case Unit::Banner:
-      EXPECT_EQ(probe.answers.size(), 1u);
-      break;               // the view's one listener
-    case Unit::Placement:  // once per listener
+    case Unit::FullScreen: EXPECT_EQ(probe.answers.size(), 3u); break;  // one per callback
+    case Unit::Banner: EXPECT_EQ(probe.answers.size(), 1u); break;      // the view's one listener
+    case Unit::Placement:                                               // once per listener
       EXPECT_EQ(probe.answers.size(), 2u);
       EXPECT_EQ(probe.answers_to_b(), 1);
       break;

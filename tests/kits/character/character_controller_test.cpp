@@ -87,8 +87,8 @@ TEST_F(CharacterTest, WallsBlockAndTheWalkerSlidesAlongThem) {
 }
 
 TEST_F(CharacterTest, FurnitureTallerThanAStepBlocksLowOnesAreSteppedOn) {
-  box("sofa", {-2, 0.4f, 2}, {1.5f, 0.8f, 1});   // too tall to step on
-  box("rug", {2, 0.1f, 2}, {1.5f, 0.2f, 1});     // a step
+  box("sofa", {-2, 0.4f, 2}, {1.5f, 0.8f, 1});  // too tall to step on
+  box("rug", {2, 0.1f, 2}, {1.5f, 0.2f, 1});    // a step
   make_walker({-2, 0, 0});
   stick(0, 1, 2.0);
   EXPECT_LT(walker->position().z, 1.5f - 0.3f + 0.01f);
@@ -111,7 +111,8 @@ TEST_F(CharacterTest, ClimbsARampAndStairsToTheUpperFloorAndComesBackDown) {
   box("ramp", {0, rise * 0.5f - 0.05f, 2 + run * 0.5f}, {2, 0.1f, len}, {-angle, 0, 0});
   box("upper", {0, rise - 0.5f, 2 + run + 5}, {4, 1, 10});
   // Stairs beside it: 0.25 high, 0.3 deep.
-  for (int i = 0; i < 8; ++i) box("step", {4, 0.125f + 0.25f * i, 2.15f + 0.3f * i}, {2, 0.25f + 0.5f * i, 0.3f});
+  for (int i = 0; i < 8; ++i)
+    box("step", {4, 0.125f + 0.25f * i, 2.15f + 0.3f * i}, {2, 0.25f + 0.5f * i, 0.3f});
   box("landing", {4, 1.5f, 2 + 0.3f * 8 + 2}, {2, 1, 4});  // top at y = 2
 
   make_walker();
@@ -123,7 +124,8 @@ TEST_F(CharacterTest, ClimbsARampAndStairsToTheUpperFloorAndComesBackDown) {
 
   engine = std::make_unique<Engine>(test::quiet_config());
   SetUp();
-  for (int i = 0; i < 8; ++i) box("step", {4, 0.125f * (i + 1), 2.15f + 0.3f * i}, {2, 0.25f * (i + 1), 0.3f});
+  for (int i = 0; i < 8; ++i)
+    box("step", {4, 0.125f * (i + 1), 2.15f + 0.3f * i}, {2, 0.25f * (i + 1), 0.3f});
   box("landing", {4, 1.0f, 2 + 0.3f * 8 + 2}, {2, 2, 4});  // top at y = 2
   make_walker({4, 0, 0});
   stick(0, 1, 3.0);
