@@ -22,7 +22,10 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HUD = {"HUD", "PlayerCanvas", "RccCanvas", "FadeCanvas", "Panels"}
 # Seconds into a cutscene when its event is on screen (the rest: two thirds of its length).
-MOMENT = {}
+MOMENT = {"cutscene9": 3.0}
+# Seconds after the level opens before the cutscene's moment counts: longer where the level
+# opens on a cutscene of its own (the phone of the plumber's level rings first).
+LEAD = {"cutscene18": 7.0, "cutscene19": 7.0, "cutscene20": 7.0}
 
 
 def cutscenes():
@@ -46,6 +49,14 @@ def strip_ui(objs):
         strip_ui(o.get("children", []))
 
 
+def hide_guides(objs):
+    """The guide paths and task spots: the game hides them while a cutscene plays."""
+    for o in objs:
+        if o.get("prefab") in ("walk_path", "drive_path", "task_spot", "drive_spot"):
+            o["active"] = False
+        hide_guides(o.get("children", []))
+
+
 def show(objs, id):
     for o in objs:
         if o.get("id") == id:
@@ -66,6 +77,7 @@ def scenes_with(tmp, cutscene):
     with open(path, encoding="utf-8") as f:
         scene = json.load(f)
     strip_ui(scene["objects"])
+    hide_guides(scene["objects"])
     if not show(scene["objects"], cutscene):
         raise SystemExit("cutscene_shots: GamePlay.json has no %s" % cutscene)
     with open(path, "w", encoding="utf-8") as f:
@@ -103,7 +115,7 @@ def main():
             out = os.path.join(args.out, id + ".png")
             cmd = [args.game, "--scene", "GamePlay", "--scenes", scenes_with(tmp, id),
                    "--data-dir", data_dir(tmp, id, level), "--size", args.size,
-                   "--screenshot", out, "--at", "%.2f" % (args.lead + moment), "--quiet"]
+                   "--screenshot", out, "--at", "%.2f" % (LEAD.get(id, args.lead) + moment), "--quiet"]
             r = subprocess.run(cmd, capture_output=True, text=True, timeout=180)
             if r.returncode != 0 or not os.path.exists(out):
                 sys.stderr.write(r.stderr)
