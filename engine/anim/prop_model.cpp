@@ -11,12 +11,8 @@ std::shared_ptr<const assets::Model> PropModel::resolved() {
   if (!looked_ || model != model_for_ || want_meshes) {
     looked_ = true;
     model_for_ = model;
-    if (model.empty()) {
-      model_ = nullptr;
-      log().error("PropModel on '" + object().name() + "': no model named");
-    } else {
-      model_ = library_->get(assets::Kind::Prop, model, &engine());
-    }
+    // No model named yet (--validate reports one left so): nothing to read.
+    model_ = model.empty() ? nullptr : library_->get(assets::Kind::Prop, model, &engine());
   }
   return model_;
 }
