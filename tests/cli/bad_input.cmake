@@ -6,6 +6,11 @@ if(Python3_Interpreter_FOUND)
   foreach(case broken_first_scene missing_scene_in_build fifo_scene dev_zero_scene out_of_range_value
                few_file_descriptors trace_at_the_store trace_write_error lost_summary bad_command_line sigint
                sigterm early_error_leaves_no_folder)
+    # With four descriptors the sanitizers' own runtime cannot start (it opens files before
+    # the game does), so that case is left to the release build.
+    if(case STREQUAL "few_file_descriptors" AND CMAKE_CXX_FLAGS MATCHES "sanitize")
+      continue()
+    endif()
     add_test(NAME bad_input_${case}
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/bad_input_check.py $<TARGET_FILE:familyday>
                      ${CMAKE_SOURCE_DIR}/scenes ${case})
