@@ -1,9 +1,10 @@
 #include "app/options.hpp"
 
+#include "engine/core/number_text.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace fd::app {
 
@@ -14,19 +15,7 @@ bool to_int(const std::string& s, I& out) {
   return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 // A plain finite decimal number: no "nan", "inf", hex or spaces.
-bool to_double(const std::string& s, double& out) {
-  if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
-#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-#else
-  // Older libc++ (the browser build's) has no floating-point from_chars; the characters
-  // were checked above, so strtod reads the same numbers.
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
-#endif
-}
+bool to_double(const std::string& s, double& out) { return parse_decimal(s, out); }
 }  // namespace
 
 std::string usage() {

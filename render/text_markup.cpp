@@ -1,8 +1,8 @@
 #include "render/text_markup.hpp"
 
-#include <cctype>
+#include "engine/core/number_text.hpp"
+
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -34,18 +34,7 @@ std::optional<glm::vec4> parse_hex_colour(std::string_view v) {
 
 std::optional<float> parse_size(std::string_view v) {
   float value = 0.0f;
-#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
-  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-  if (ec != std::errc() || p != v.data() + v.size()) return std::nullopt;
-#else
-  // Older libc++ (the browser build's) has no floating-point from_chars.
-  if (v.empty() || v.size() > 32 || v.front() == '+' || std::isspace(static_cast<unsigned char>(v.front())))
-    return std::nullopt;
-  const std::string text(v);
-  char* end = nullptr;
-  value = std::strtof(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return std::nullopt;
-#endif
+  if (!parse_decimal(v, value)) return std::nullopt;
   if (!(value > 0.0f) || value > 1000.0f) return std::nullopt;
   return value;
 }
