@@ -1,19 +1,14 @@
 #!/bin/bash
 # Plays a level of the day by keyboard, as a person would: the real windowed game under Xvfb,
-# key presses sent with xdotool (W/A/S/D held for as long as the walk takes), screenshots of
-# the whole screen along the way, and at the end a check that the level-complete panel is on
-# screen (its Next button's colour, read from the scene file, over enough pixels).
+# key presses sent with xdotool, screenshots of the whole screen along the way, and at the end
+# a check that the level-complete panel is on screen (its Next button's colour, read from the
+# scene file, over enough pixels).
 #
-# The key holds are worked out from the level's guide paths in scenes/GamePlay.json: the
-# mother walks from where she stands along each path's points to the task spot, stops just
-# inside the spot, waits out the cutscene, and walks the next path. The on-foot camera looks
-# along +Z, so W walks up the screen (+Z), D right (+X), S down, A left.
+# Every level is played closed-loop by tools/keyboard_play.py (tools/closed_loop.py): it reads
+# the game's pose trace (--trace-poses) as it is written and walks whoever is steered, or
+# drives the car, along the guide path on show, hands off the keys while a cutscene plays.
 #
-# Level 2 (the school run, the park and the dog) is driven closed-loop instead, by
-# tools/keyboard_drive.py: it reads the game's pose trace (--trace-poses) as it is written and
-# steers the car, or walks the mother, along the guide path on show.
-#
-# Usage: tools/keyboard_playthrough.sh [--game PATH] [--level 0|2] [--out DIR]
+# Usage: tools/keyboard_playthrough.sh [--game PATH] [--level 0-9] [--out DIR]
 # Needs xvfb-run, xdotool and xwd. Exit status 0 when the complete panel showed.
 set -euo pipefail
 
@@ -39,9 +34,8 @@ trap 'rm -rf "$WORK"' EXIT
 [ -n "$OUT" ] || OUT="$WORK/shots"
 mkdir -p "$OUT"
 
-if [ "$LEVEL" = 2 ]; then
-  xvfb-run -a -s "-screen 0 1280x720x24" python3 "$ROOT/tools/keyboard_drive.py" "$ROOT" "$GAME" "$LEVEL" "$OUT" "$WORK"
-  exit $?
-fi
-
-xvfb-run -a -s "-screen 0 1280x720x24" python3 "$ROOT/tools/keyboard_walk.py" "$ROOT" "$GAME" "$LEVEL" "$OUT" "$WORK"
+case "$LEVEL" in
+  [0-9]) ;;
+  *) echo "keyboard_playthrough: --level takes 0 to 9, not '$LEVEL'" >&2; exit 2 ;;
+esac
+xvfb-run -a -s "-screen 0 1280x720x24" python3 "$ROOT/tools/keyboard_play.py" "$ROOT" "$GAME" "$LEVEL" "$OUT" "$WORK"
