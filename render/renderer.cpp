@@ -391,12 +391,24 @@ struct Renderer::Impl {
 
   GLint uniform(GLuint prog, const char* name) const { return glGetUniformLocation(prog, name); }
 
+  // Counts a draw call of `triangles` (times `instances`) into the stats.
+  bool in_shadow_pass = false;
+  void count_draw(std::size_t triangles, std::size_t instances = 1) {
+    const auto n = static_cast<long long>(triangles * instances);
+    ++stats.draw_calls;
+    stats.triangles += n;
+    if (in_shadow_pass) {
+      ++stats.shadow_draw_calls;
+      stats.shadow_triangles += n;
+    }
+  }
+
   void draw_range(const Range& r) {
     if (r.count == 0) return;
     glBindVertexArray(world_vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(r.first * sizeof(std::uint32_t)));
-    ++stats.draw_calls;
+    count_draw(r.count / 3);
   }
 
   void build_meshes() {
@@ -706,7 +718,7 @@ struct Renderer::Impl {
             GL_TRIANGLES, static_cast<GLsizei>(sec.count), GL_UNSIGNED_INT,
             reinterpret_cast<const void*>(static_cast<std::size_t>(sec.first) * sizeof(std::uint32_t)),
             static_cast<GLsizei>(d.count));
-        ++stats.draw_calls;
+        count_draw(sec.count / 3, d.count);
       }
     }
     glActiveTexture(GL_TEXTURE0);
@@ -1038,6 +1050,7 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    in_shadow_pass = true;
     // The cut-away part of the world neither draws nor shadows what lies below it.
     const float cut = std::isfinite(cam.cut_above) ? cam.cut_above : 1e30f;
     glEnable(GL_CLIP_DISTANCE0);
@@ -1052,6 +1065,7 @@ struct Renderer::Impl {
       draw_skinned(skin_shadow, skin_shadow_prog, false);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    in_shadow_pass = false;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
@@ -1115,7 +1129,7 @@ struct Renderer::Impl {
     glUniform3fv(uniform(sky_prog, "u_horizon"), 1, glm::value_ptr(list.light.horizon_colour));
     glBindVertexArray(sky_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.draw_calls;
+    count_draw(1);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -1159,7 +1173,7 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, ui_runs[i].picture ? ui_runs[i].picture : font_tex);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(ui_runs[i].first),
                      static_cast<GLsizei>(end - ui_runs[i].first));
-        ++stats.draw_calls;
+        count_draw((end - ui_runs[i].first) / 3);
       }
       glActiveTexture(GL_TEXTURE0);
     }

@@ -11,7 +11,10 @@
 namespace fd::render {
 
 struct RenderStats {
-  int draw_calls = 0;
+  int draw_calls = 0;  // every pass: the shadow map, the world, the sky and the UI
+  long long triangles = 0;
+  int shadow_draw_calls = 0;  // of them, into the shadow map
+  long long shadow_triangles = 0;
   int meshes = 0;  // drawn in the view, after culling
   int ui_quads = 0;
   int skinned_characters = 0;  // skinned models drawn in the view

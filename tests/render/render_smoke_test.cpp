@@ -11,6 +11,7 @@
 
 #include "engine/assets/model.hpp"
 #include "engine/assets/pose.hpp"
+#include "render/primitive_mesh.hpp"
 #include "render/renderer.hpp"
 #include "render/window.hpp"
 #include "support/gltf_fixture.hpp"
@@ -212,6 +213,41 @@ TEST_F(RenderSmokeTest, MeshesOutOfViewAreNotDrawn) {
   EXPECT_EQ(renderer_->stats().meshes, 3);
 }
 
+// The stats count every call and triangle of each pass: the shadow map, the world (one call for
+// all the opaque meshes), the sky's one triangle and the UI.
+TEST_F(RenderSmokeTest, StatsCountTheDrawCallsAndTrianglesOfEachPass) {
+  const long long box = static_cast<long long>(make_primitive_mesh(Primitive::Box).indices.size() / 3);
+  ASSERT_GT(box, 0);
+  struct Case {
+    const char* what;
+    std::vector<glm::vec3> boxes;
+    bool ui;
+    int calls, shadow_calls;
+    long long triangles, shadow_triangles;
+  };
+  const Case cases[] = {
+      {"two boxes in view", {{-1.5f, 0.5f, 0}, {1.5f, 0.5f, 0}}, false, 3, 1, 4 * box + 1, 2 * box},
+      {"and a UI rectangle", {{-1.5f, 0.5f, 0}, {1.5f, 0.5f, 0}}, true, 4, 1, 4 * box + 3, 2 * box},
+      // Behind the camera: not drawn in the view, but it still shadows what the view shows.
+      {"one behind the camera", {{-1.5f, 0.5f, 0}, {0, 0.5f, 10}}, false, 3, 1, 3 * box + 1, 2 * box},
+      {"nothing", {}, false, 1, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    DrawList list = scene();
+    list.meshes.clear();
+    list.ui.clear();
+    for (const glm::vec3& p : c.boxes)
+      list.meshes.push_back({Primitive::Box, at(p), {0.9f, 0.1f, 0.1f, 1.0f}});
+    if (c.ui) list.ui.push_back(UiRect{{20, 20, 100, 40}, {0.1f, 0.1f, 0.1f, 1.0f}});
+    renderer_->draw(list, kW, kH);
+    const RenderStats& st = renderer_->stats();
+    EXPECT_EQ(st.draw_calls, c.calls) << c.what;
+    EXPECT_EQ(st.shadow_draw_calls, c.shadow_calls) << c.what;
+    EXPECT_EQ(st.triangles, c.triangles) << c.what;
+    EXPECT_EQ(st.shadow_triangles, c.shadow_triangles) << c.what;
+  }
+}
+
 TEST_F(RenderSmokeTest, SizeMarkupMakesItsSpanTaller) {
   // Same string at one size and with a larger span: the larger span reaches higher on screen.
   auto yellow_top = [&](const std::string& text) {
@@ -303,6 +339,55 @@ TEST_F(RenderSmokeTest, SkinnedModelIsDrawnWhereTheCpuSkinningPutsIt) {
   EXPECT_TRUE(is_red(rest.at(px.x, px.y)));
   const glm::ivec2 bent_spot = project(list, {-1.5f - 0.167f, 0.833f, 0.0f});
   EXPECT_TRUE(is_green(rest.at(bent_spot.x, bent_spot.y)));
+}
+
+// A skinned character is drawn in the view when its bounding sphere reaches into the view and
+// covers a pixel or more; the triangles the view draws are its parts' (the shadow pass apart).
+TEST_F(RenderSmokeTest, SkinnedCharactersOutOfViewAreNotDrawn) {
+  const auto bytes = test::two_bone_character().glb();
+  std::string error;
+  auto model = assets::load_model_memory(bytes.data(), bytes.size(), "fixture.glb", {}, &error);
+  ASSERT_TRUE(model) << error;
+  const int body = model->find_part("body");
+  const long long body_triangles = static_cast<long long>(model->parts[body].indices.size() / 3);
+  ASSERT_GT(body_triangles, 0);
+  // The camera at (0, 1, 6) looks along -Z with 50 degrees vertically on a 16:9 screen: at
+  // z = 0 the view reaches 5 m to either side.
+  struct Case {
+    const char* what;
+    glm::vec3 where;
+    float radius;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"in front of the camera", {0, 0, 0}, 2.0f, true},
+      {"behind the camera", {0, 0, 12}, 2.0f, false},
+      {"partly in view at the right edge", {5.8f, 0, 0}, 2.0f, true},
+      {"far out to the left", {-20, 0, 0}, 2.0f, false},
+      {"a speck far ahead", {0, 0, -300}, 0.2f, false},
+  };
+  for (const Case& c : cases) {
+    SkinnedItem it;
+    it.model = model;
+    it.parts = {body};
+    assets::Pose pose;
+    assets::rest_pose(model->skeleton, pose);
+    assets::skin_matrices(model->skeleton, pose, glm::translate(glm::mat4(1.0f), c.where), it.bones);
+    it.centre = c.where + glm::vec3(0, 1, 0);
+    it.radius = c.radius;
+    it.casts_shadow = false;
+    it.clip = "idle";
+    DrawList list;
+    list.camera.position = {0.0f, 1.0f, 6.0f};
+    list.camera.fov_deg = 50.0f;
+    list.skinned = {it};
+    renderer_->draw(list, kW, kH);
+    const RenderStats& st = renderer_->stats();
+    EXPECT_EQ(st.skinned_characters, c.drawn ? 1 : 0) << c.what;
+    EXPECT_EQ(st.skinned_clips, c.drawn ? 1 : 0) << c.what;
+    EXPECT_EQ(st.triangles - st.shadow_triangles - 1, c.drawn ? body_triangles : 0)
+        << c.what;  // less the sky
+  }
 }
 
 // A decal lies exactly on the surface under it and still shows whole: a path on a lawn.
