@@ -223,19 +223,40 @@ class Reader {
   const tinygltf::Model& m_;
 };
 
+// glTF is right-handed: +Y up, a model faces +Z and its left side is at +X. The engine's world
+// is left-handed with +X to the right, so a file taken as it is comes out mirrored (sign texts
+// read backwards, a right hand is drawn on the left). Mirroring X converts one into the other
+// and keeps +Z forward, so props keep facing the way the scenes turn them. This is the one
+// place where that happens: every position, direction, node transform, inverse bind and
+// animation value the loader reads passes through these.
+glm::vec3 to_engine(const glm::vec3& v) { return {-v.x, v.y, v.z}; }
+// A rotation seen in the mirror: about X it turns the same way, about Y and Z the other way.
+glm::quat to_engine(const glm::quat& q) { return glm::quat(q.w, q.x, -q.y, -q.z); }
+// m seen in the mirror, M * m * M with M = diag(-1, 1, 1, 1): what involves X once changes sign.
+glm::mat4 to_engine(glm::mat4 m) {
+  for (int i = 1; i < 4; ++i) {
+    m[0][i] = -m[0][i];
+    m[i][0] = -m[i][0];
+  }
+  return m;
+}
+
+glm::quat file_rotation(const std::vector<double>& r) {
+  return glm::normalize(glm::quat(static_cast<float>(r[3]), static_cast<float>(r[0]), static_cast<float>(r[1]),
+                                  static_cast<float>(r[2])));
+}
+
+// The node's transform relative to its parent, in the engine's space.
 glm::mat4 node_local(const tinygltf::Node& n) {
   if (n.matrix.size() == 16) {
     glm::mat4 m;
     for (int i = 0; i < 16; ++i) glm::value_ptr(m)[i] = static_cast<float>(n.matrix[i]);
-    return m;
+    return to_engine(m);
   }
   glm::mat4 m(1.0f);
   if (n.translation.size() == 3)
-    m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
-  if (n.rotation.size() == 4)
-    m *= glm::mat4_cast(
-        glm::normalize(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                 static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]))));
+    m = glm::translate(m, to_engine(glm::vec3(n.translation[0], n.translation[1], n.translation[2])));
+  if (n.rotation.size() == 4) m *= glm::mat4_cast(to_engine(file_rotation(n.rotation)));
   if (n.scale.size() == 3) m = glm::scale(m, glm::vec3(n.scale[0], n.scale[1], n.scale[2]));
   return m;
 }
@@ -253,11 +274,8 @@ void node_trs(const tinygltf::Node& n, Bone& b) {
     return;
   }
   if (n.translation.size() == 3)
-    b.translation = glm::vec3(n.translation[0], n.translation[1], n.translation[2]);
-  if (n.rotation.size() == 4)
-    b.rotation =
-        glm::normalize(glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                 static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
+    b.translation = to_engine(glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
+  if (n.rotation.size() == 4) b.rotation = to_engine(file_rotation(n.rotation));
   if (n.scale.size() == 3) b.scale = glm::vec3(n.scale[0], n.scale[1], n.scale[2]);
 }
 
@@ -363,6 +381,7 @@ class Builder {
       }
       if (!ibm.empty()) {
         for (int k = 0; k < 16; ++k) glm::value_ptr(b.inverse_bind)[k] = ibm[j * 16 + k];
+        b.inverse_bind = to_engine(b.inverse_bind);
       } else {
         b.inverse_bind = glm::inverse(globals_[n]);
       }
@@ -484,11 +503,13 @@ class Builder {
 
     const auto base = static_cast<std::uint32_t>(part.positions.size());
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(place)));
-    const bool mirror = glm::determinant(glm::mat3(place)) < 0.0f;
+    // Mirroring X turns every triangle over; a node that mirrors the mesh itself turns it back.
+    // Either way the faces stay counter-clockwise seen from their front.
+    const bool turn_over = !(glm::determinant(glm::mat3(place)) < 0.0f);
     // uvs are all or nothing within a part.
     if (!uv.empty() && part.uvs.size() < base) part.uvs.resize(base, glm::vec2(0.0f));
     for (std::size_t i = 0; i < n; ++i) {
-      glm::vec3 p(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
+      glm::vec3 p = to_engine(glm::vec3(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]));
       p = glm::vec3(place * glm::vec4(p, 1.0f));
       part.positions.push_back(p);
       if (!any) {
@@ -497,7 +518,8 @@ class Builder {
       }
       out_.bounds_min = glm::min(out_.bounds_min, p);
       out_.bounds_max = glm::max(out_.bounds_max, p);
-      glm::vec3 nv = nor.empty() ? glm::vec3(0, 1, 0) : glm::vec3(nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]);
+      glm::vec3 nv =
+          nor.empty() ? glm::vec3(0, 1, 0) : to_engine(glm::vec3(nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]));
       nv = nm * nv;
       const float len = glm::length(nv);
       part.normals.push_back(len > 1e-8f ? nv / len : glm::vec3(0, 1, 0));
@@ -538,7 +560,7 @@ class Builder {
     sec.count = static_cast<std::uint32_t>(idx.size());
     sec.texture = texture;
     for (std::size_t k = 0; k < idx.size(); k += 3) {
-      if (mirror)
+      if (turn_over)
         part.indices.insert(part.indices.end(), {base + idx[k], base + idx[k + 2], base + idx[k + 1]});
       else
         part.indices.insert(part.indices.end(), {base + idx[k], base + idx[k + 1], base + idx[k + 2]});
@@ -641,9 +663,17 @@ class Builder {
         if (outs != keys * per)
           fail(cw + " has " + std::to_string(outs) + " values for " + std::to_string(keys) + " keys");
         c.values.resize(outs);
-        for (std::size_t k = 0; k < outs; ++k)
-          c.values[k] = glm::vec4(vals[k * comps], vals[k * comps + 1], vals[k * comps + 2],
-                                  comps == 4 ? vals[k * comps + 3] : 0.0f);
+        // Into the engine's space as the nodes are (cubic tangents too: the change is linear).
+        // Scales are the same in the mirror.
+        for (std::size_t k = 0; k < outs; ++k) {
+          const glm::vec3 xyz(vals[k * comps], vals[k * comps + 1], vals[k * comps + 2]);
+          if (c.path == ChannelPath::Rotation)
+            c.values[k] = glm::vec4(xyz.x, -xyz.y, -xyz.z, vals[k * comps + 3]);
+          else if (c.path == ChannelPath::Translation)
+            c.values[k] = glm::vec4(to_engine(xyz), 0.0f);
+          else
+            c.values[k] = glm::vec4(xyz, 0.0f);
+        }
         clip.duration = std::max(clip.duration, c.times.back());
         clip.channels.push_back(std::move(c));
       }

@@ -3,6 +3,8 @@
 // and its animation clips, read from a glTF 2.0 binary file (assets/characters/<id>.glb,
 // assets/props/<id>.glb). Pose evaluation (pose.hpp) and the renderer's skinning use it;
 // headless runs load only the skeleton and the clips.
+// Everything here is in the engine's space, not the file's: the loader mirrors glTF's X, so a
+// model still faces +Z and its left side (the ".L" bones) lies at -X.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

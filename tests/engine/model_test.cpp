@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <map>
 
 #include "engine/assets/model.hpp"
@@ -181,12 +182,13 @@ TEST(Pose, ClipSamplingInterpolatesAndClamps) {
   assets::Pose p;
   assets::rest_pose(m->skeleton, p);
   assets::sample_clip(*m->find_clip("bend"), 0.5f, p);
-  // Half way: 45 degrees about +Z.
+  // Half way: 45 degrees about the file's +Z, which in the engine's mirrored space turns +X
+  // down rather than up.
   const glm::vec3 x = p.rotation[1] * glm::vec3(1, 0, 0);
-  expect_near(x, {std::sqrt(0.5f), std::sqrt(0.5f), 0});
+  expect_near(x, {std::sqrt(0.5f), -std::sqrt(0.5f), 0});
   expect_near(p.translation[1], {0, 1, 0});             // not animated: the rest pose stays
   assets::sample_clip(*m->find_clip("bend"), 7.0f, p);  // past the end: the last key
-  expect_near(p.rotation[1] * glm::vec3(1, 0, 0), {0, 1, 0});
+  expect_near(p.rotation[1] * glm::vec3(1, 0, 0), {0, -1, 0});
 }
 
 TEST(Skinning, KnownPoseMovesKnownVertices) {
@@ -204,23 +206,26 @@ TEST(Skinning, KnownPoseMovesKnownVertices) {
     expect_near(assets::skin_vertex(k, body.positions[i], body.joints[i], body.weights[i]),
                 body.positions[i]);
 
-  // The spine bent 90 degrees about +Z at (0, 1, 0).
+  // The spine bent 90 degrees about the file's +Z at (0, 1, 0). The file's X is the engine's
+  // -X: the half-and-half vertex at file (1, 1, 0) sits at (-1, 1, 0), and the bend that
+  // takes the file's top to file (-1, 1, 0) takes it to (1, 1, 0) here.
   assets::sample_clip(*m->find_clip("bend"), 1.0f, p);
   assets::skin_matrices(m->skeleton, p, glm::mat4(1.0f), k);
   auto at = [&](int v) { return assets::skin_vertex(k, body.positions[v], body.joints[v], body.weights[v]); };
-  expect_near(at(0), {0, 0, 0});        // hips only: stays
-  expect_near(at(1), {-1, 1, 0});       // spine only: (0, 2, 0) turned about (0, 1, 0)
-  expect_near(at(2), {0.5f, 1.5f, 0});  // half and half: between (1, 1, 0) and (0, 2, 0)
-  expect_near(at(3), {-0.5f, 1, 0});
+  expect_near(body.positions[2], {-1, 1, 0});
+  expect_near(at(0), {0, 0, 0});         // hips only: stays
+  expect_near(at(1), {1, 1, 0});         // spine only: (0, 2, 0) turned about (0, 1, 0)
+  expect_near(at(2), {-0.5f, 1.5f, 0});  // half and half: between (-1, 1, 0) and (0, 2, 0)
+  expect_near(at(3), {0.5f, 1, 0});
   // The hair follows the spine rigidly.
   const auto& hair = m->parts[m->find_part("hair")];
-  expect_near(assets::skin_vertex(k, hair.positions[0], hair.joints[0], hair.weights[0]), {-0.5f, 1, 0});
+  expect_near(assets::skin_vertex(k, hair.positions[0], hair.joints[0], hair.weights[0]), {0.5f, 1, 0});
 
   // The model's placement applies on top: turned 180 degrees about +Y and moved.
   const glm::mat4 place = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(10, 0, 5)),
                                       glm::radians(180.0f), glm::vec3(0, 1, 0));
   assets::skin_matrices(m->skeleton, p, place, k);
-  expect_near(at(1), {11, 1, 5});
+  expect_near(at(1), {9, 1, 5});
   expect_near(glm::vec3(k[m->skeleton.static_slot()] * glm::vec4(0, 0, 0, 1)), {10, 0, 5});
 }
 
@@ -233,7 +238,198 @@ TEST(Skinning, BlendHalfwayIsHalfTheTurn) {
   bent = rest;
   assets::sample_clip(*m->find_clip("bend"), 1.0f, bent);
   assets::blend_poses(rest, bent, 0.5f, mid);
-  expect_near(mid.rotation[1] * glm::vec3(1, 0, 0), {std::sqrt(0.5f), std::sqrt(0.5f), 0});
+  expect_near(mid.rotation[1] * glm::vec3(1, 0, 0), {std::sqrt(0.5f), -std::sqrt(0.5f), 0});
+}
+
+// The files are glTF: right-handed, +Y up, a model faces +Z and its left side is at +X (the
+// ".L" bones). The engine's world is left-handed with +X to the right. A model facing +Z in
+// the engine has its left at -X, so the loader mirrors X and nothing else: a point at the
+// file's +X lands at the engine's -X, +Z stays forward (the scenes' turns of props keep
+// facing the way they did), and faces stay counter-clockwise seen from their front.
+glm::vec3 mirrored(glm::vec3 file) { return {-file.x, file.y, file.z}; }
+
+// One triangle, counter-clockwise seen from +Z with its normal along +Z, at file (0, 0, 0),
+// (1, 0, 0) (the model's left) and (0, 1, 0), under one node; `place` sets the node.
+test::GltfBuilder one_triangle(const std::function<void(tinygltf::Node&)>& place) {
+  test::GltfBuilder b;
+  tinygltf::Model& m = b.m;
+  const int pos = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, TINYGLTF_TYPE_VEC3, 3);
+  const int nor = b.floats({0, 0, 1, 0, 0, 1, 0, 0, 1}, TINYGLTF_TYPE_VEC3, 3);
+  tinygltf::Mesh mesh;
+  tinygltf::Primitive prim;
+  prim.attributes = {{"POSITION", pos}, {"NORMAL", nor}};
+  prim.indices = b.u16({0, 1, 2});
+  prim.mode = TINYGLTF_MODE_TRIANGLES;
+  mesh.primitives.push_back(prim);
+  m.meshes.push_back(mesh);
+  tinygltf::Node n;
+  n.name = "sign";
+  n.mesh = 0;
+  place(n);
+  m.nodes.push_back(n);
+  tinygltf::Scene scene;
+  scene.nodes = {0};
+  m.scenes.push_back(scene);
+  m.defaultScene = 0;
+  return b;
+}
+
+TEST(Handedness, StaticMeshesAreMirroredInXWithTheirNodesAndStayFrontFacing) {
+  const double h = std::sqrt(0.5);
+  struct Case {
+    const char* name;
+    std::function<void(tinygltf::Node&)> place;
+    // Where the file puts the vertices and the normal, worked out by hand in the file's own
+    // (right-handed) space; the engine must have them mirrored.
+    glm::vec3 v0, v1, v2, normal;
+  };
+  const std::vector<Case> cases = {
+      {"as it is", [](tinygltf::Node&) {}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      // 90 degrees about +Y takes +X to -Z and +Z to +X.
+      {"turned about Y", [&](tinygltf::Node& n) { n.rotation = {0, h, 0, h}; }, {0, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      // 90 degrees about +X takes +Y to +Z and +Z to -Y.
+      {"turned about X", [&](tinygltf::Node& n) { n.rotation = {h, 0, 0, h}; }, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+      // 90 degrees about +Z takes +X to +Y and +Y to -X, then 2 m along +X.
+      {"turned about Z and moved",
+       [&](tinygltf::Node& n) {
+         n.rotation = {0, 0, h, h};
+         n.translation = {2, 0, 0.5};
+       },
+       {2, 0, 0.5},
+       {2, 1, 0.5},
+       {1, 0, 0.5},
+       {0, 0, 1}},
+      // The turn about Y again, written as a column-major matrix.
+      {"turned about Y as a matrix",
+       [](tinygltf::Node& n) { n.matrix = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0.5, 0, 0, 1}; },
+       {0.5, 0, 0},
+       {0.5, 0, -1},
+       {0.5, 1, 0},
+       {1, 0, 0}},
+      // A node that mirrors the mesh itself: the file's own winding turns over, the normal stays.
+      {"mirrored by its node", [](tinygltf::Node& n) { n.scale = {-1, 1, 1}; }, {0, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    auto m = load(one_triangle(c.place).glb(), &error);
+    ASSERT_TRUE(m) << error;
+    const assets::MeshPart& part = m->parts.at(0);
+    ASSERT_EQ(part.positions.size(), 3u);
+    ASSERT_EQ(part.indices.size(), 3u);
+    expect_near(part.positions[0], mirrored(c.v0));
+    expect_near(part.positions[1], mirrored(c.v1));
+    expect_near(part.positions[2], mirrored(c.v2));
+    expect_near(part.normals[0], mirrored(c.normal));
+    // The triangle as it will be drawn winds counter-clockwise seen from where its normal
+    // points: back-face culling keeps it from the front.
+    const glm::vec3 a = part.positions[part.indices[0]], b = part.positions[part.indices[1]],
+                    d = part.positions[part.indices[2]];
+    EXPECT_GT(glm::dot(glm::cross(b - a, d - a), part.normals[0]), 0.5f);
+  }
+}
+
+// A two-bone arm off to the model's left: "hips" at the origin, "arm" at file (0.4, 1.2, 0)
+// with its inverse bind; vertex 0 at file (0.8, 1.2, 0.1) and vertex 1 at file (0.4, 1.5, 0)
+// follow the arm. "turn" turns the arm 90 degrees about `axis` in 1 s (its rest rotation is
+// `rest`), "slide" moves the hips to file (0.3, 0, 0.2).
+test::GltfBuilder off_axis_arm(glm::vec3 axis, glm::quat rest = glm::quat(1, 0, 0, 0)) {
+  test::GltfBuilder b;
+  tinygltf::Model& m = b.m;
+  const int pos = b.floats({0.8f, 1.2f, 0.1f, 0.4f, 1.5f, 0, 0, 0, 0}, TINYGLTF_TYPE_VEC3, 3);
+  const int jts = b.u8({1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, TINYGLTF_TYPE_VEC4, 4);
+  const int wts = b.floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, TINYGLTF_TYPE_VEC4, 4);
+  const glm::mat4 arm_bind = glm::translate(glm::mat4(1.0f), glm::vec3(0.4f, 1.2f, 0)) * glm::mat4_cast(rest);
+  const glm::mat4 arm_inverse = glm::inverse(arm_bind);
+  std::vector<float> ibm = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (int i = 0; i < 16; ++i) ibm.push_back(glm::value_ptr(arm_inverse)[i]);
+  const int ibm_acc = b.floats(ibm, TINYGLTF_TYPE_MAT4, 16);
+  tinygltf::Mesh mesh;
+  tinygltf::Primitive prim;
+  prim.attributes = {{"POSITION", pos}, {"JOINTS_0", jts}, {"WEIGHTS_0", wts}};
+  prim.indices = b.u16({0, 1, 2});
+  prim.mode = TINYGLTF_MODE_TRIANGLES;
+  mesh.primitives.push_back(prim);
+  m.meshes.push_back(mesh);
+  tinygltf::Node hips, arm, body;
+  hips.name = "hips";
+  hips.children = {1};
+  arm.name = "arm";
+  arm.translation = {0.4, 1.2, 0};
+  arm.rotation = {rest.x, rest.y, rest.z, rest.w};
+  body.name = "body";
+  body.mesh = 0;
+  body.skin = 0;
+  m.nodes = {hips, arm, body};
+  tinygltf::Skin skin;
+  skin.joints = {0, 1};
+  skin.inverseBindMatrices = ibm_acc;
+  m.skins.push_back(skin);
+  tinygltf::Scene scene;
+  scene.nodes = {0, 2};
+  m.scenes.push_back(scene);
+  m.defaultScene = 0;
+  auto clip = [&](const char* name, int node, const char* path, std::vector<float> values, int type) {
+    tinygltf::Animation a;
+    a.name = name;
+    tinygltf::AnimationSampler s;
+    s.input = b.floats({0, 1}, TINYGLTF_TYPE_SCALAR, 1);
+    s.output = b.floats(values, type, type == TINYGLTF_TYPE_VEC4 ? 4 : 3);
+    s.interpolation = "LINEAR";
+    a.samplers.push_back(s);
+    tinygltf::AnimationChannel c;
+    c.sampler = 0;
+    c.target_node = node;
+    c.target_path = path;
+    a.channels.push_back(c);
+    m.animations.push_back(a);
+  };
+  const glm::quat q = glm::angleAxis(glm::radians(90.0f), axis);
+  clip("turn", 1, "rotation", {rest.x, rest.y, rest.z, rest.w, q.x, q.y, q.z, q.w}, TINYGLTF_TYPE_VEC4);
+  clip("slide", 0, "translation", {0, 0, 0, 0.3f, 0, 0.2f}, TINYGLTF_TYPE_VEC3);
+  return b;
+}
+
+TEST(Handedness, SkinnedPosesTurnAsTheFileMeansThem) {
+  const glm::vec3 pivot(0.4f, 1.2f, 0), v0(0.8f, 1.2f, 0.1f), v1(0.4f, 1.5f, 0);
+  for (glm::vec3 axis : {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)}) {
+    SCOPED_TRACE("about " + std::to_string(axis.x) + "," + std::to_string(axis.y) + "," + std::to_string(axis.z));
+    std::string error;
+    auto m = load(off_axis_arm(axis).glb(), &error);
+    ASSERT_TRUE(m) << error;
+    const auto& body = m->parts.at(0);
+    expect_near(body.positions[0], mirrored(v0));
+    assets::Pose p;
+    assets::rest_pose(m->skeleton, p);
+    std::vector<glm::mat4> k;
+    auto skinned = [&](int v) {
+      assets::skin_matrices(m->skeleton, p, glm::mat4(1.0f), k);
+      return assets::skin_vertex(k, body.positions[v], body.joints[v], body.weights[v]);
+    };
+    // The rest pose is the bind pose: bones and inverse binds are mirrored alike.
+    expect_near(skinned(0), mirrored(v0));
+    expect_near(glm::vec3(assets::bone_global(m->skeleton, p, 1)[3]), mirrored(pivot));
+    // The clip's end: the file's turn worked out in the file's space, then mirrored.
+    assets::sample_clip(*m->find_clip("turn"), 1.0f, p);
+    const glm::mat4 turn = glm::translate(glm::mat4(1.0f), pivot) *
+                           glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), axis) *
+                           glm::translate(glm::mat4(1.0f), -pivot);
+    expect_near(skinned(0), mirrored(glm::vec3(turn * glm::vec4(v0, 1.0f))));
+    expect_near(skinned(1), mirrored(glm::vec3(turn * glm::vec4(v1, 1.0f))));
+    // The same turn as the arm's rest rotation in the file gives the bone the same place
+    // and orientation as the clip does: node rotations and animated ones agree.
+    const glm::mat4 animated = assets::bone_global(m->skeleton, p, 1);
+    auto turned = load(off_axis_arm(axis, glm::angleAxis(glm::radians(90.0f), axis)).glb(), &error);
+    ASSERT_TRUE(turned) << error;
+    assets::Pose rest;
+    assets::rest_pose(turned->skeleton, rest);
+    const glm::mat4 still = assets::bone_global(turned->skeleton, rest, 1);
+    for (int c = 0; c < 4; ++c) expect_near(glm::vec3(animated[c]), glm::vec3(still[c]));
+    // Animated translations are mirrored too.
+    assets::rest_pose(m->skeleton, p);
+    assets::sample_clip(*m->find_clip("slide"), 1.0f, p);
+    expect_near(skinned(0), mirrored(v0 + glm::vec3(0.3f, 0, 0.2f)));
+  }
 }
 
 // The models the game ships keep to the contract the renderer and the animator rely on.
@@ -291,6 +487,36 @@ TEST(ShippedModels, CharactersKeepToTheAssetContract) {
     EXPECT_LT(h, child ? 1.35f : 1.9f);
   }
   if (seen == 0) GTEST_SKIP() << "no character models yet";
+}
+
+// The shipped characters stand the right way round: facing +Z, their left (".L") at -X and
+// their right at +X, and the wave is made with the right hand, as the clip means it.
+TEST(ShippedModels, CharactersHaveTheirRightHandOnTheRight) {
+  const std::filesystem::path dir = std::filesystem::path(FD_SOURCE_SCENES) / ".." / "assets" / "characters";
+  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no character models yet";
+  for (const auto& f : std::filesystem::directory_iterator(dir)) {
+    if (f.path().extension() != ".glb") continue;
+    SCOPED_TRACE(f.path().string());
+    std::string error;
+    auto m = assets::load_model_file(f.path().string(), {false}, &error);
+    ASSERT_TRUE(m) << error;
+    const assets::Skeleton& s = m->skeleton;
+    const int left = s.find("hand.L"), right = s.find("hand.R"), head = s.find("head");
+    ASSERT_TRUE(left >= 0 && right >= 0 && head >= 0);
+    assets::Pose p;
+    assets::rest_pose(s, p);
+    auto where = [&](int bone) { return glm::vec3(assets::bone_global(s, p, bone)[3]); };
+    EXPECT_LT(where(left).x, -0.1f);
+    EXPECT_GT(where(right).x, 0.1f);
+    for (const char* b : {"foot.L", "upper_arm.L"}) EXPECT_LT(where(s.find(b)).x, 0.0f) << b;
+    for (const char* b : {"foot.R", "upper_arm.R"}) EXPECT_GT(where(s.find(b)).x, 0.0f) << b;
+    const assets::Clip* wave = m->find_clip("wave");
+    if (!wave) continue;
+    assets::sample_clip(*wave, wave->duration * 0.5f, p);
+    EXPECT_GT(where(right).y, where(head).y) << "the right hand is up";
+    EXPECT_GT(where(right).x, 0.0f) << "on the right";
+    EXPECT_LT(where(left).y, where(head).y - 0.4f) << "the left hand stays down";
+  }
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(CharacterViewTest, DrawsTheBodyHairAndTheShownOutfitInItsPose) {
   list = build();
   EXPECT_EQ(list.skinned[0].clip, "bend");
   const glm::vec3 tip = assets::skin_vertex(list.skinned[0].bones, {0, 2, 0}, {1, 0, 0, 0}, {1, 0, 0, 0});
-  EXPECT_NEAR(tip.x, 3.0f - 1.0f, 1e-4f);
+  EXPECT_NEAR(tip.x, 3.0f + 1.0f, 1e-4f);  // the file's -X is the engine's +X
   EXPECT_NEAR(tip.y, 1.0f, 1e-4f);
 }
 

@@ -337,7 +337,7 @@ TEST_F(RenderSmokeTest, SkinnedModelIsDrawnWhereTheCpuSkinningPutsIt) {
   }
   const glm::ivec2 px = project(list, c);
   EXPECT_TRUE(is_red(rest.at(px.x, px.y)));
-  const glm::ivec2 bent_spot = project(list, {-1.5f - 0.167f, 0.833f, 0.0f});
+  const glm::ivec2 bent_spot = project(list, {-1.5f + 0.167f, 0.833f, 0.0f});
   EXPECT_TRUE(is_green(rest.at(bent_spot.x, bent_spot.y)));
 }
 
@@ -388,6 +388,72 @@ TEST_F(RenderSmokeTest, SkinnedCharactersOutOfViewAreNotDrawn) {
     EXPECT_EQ(st.triangles - st.shadow_triangles - 1, c.drawn ? body_triangles : 0)
         << c.what;  // less the sky
   }
+}
+
+// A prop from a file seen through the game's camera: the model faces +Z, a red panel on its
+// left (the file's +X) and a blue one on its right. Standing in front of it and looking at it,
+// its left is on our right; from behind, its panels turn their backs and are culled.
+TEST_F(RenderSmokeTest, PropFacesUsWithItsLeftOnOurRightAndItsBackCulled) {
+  test::GltfBuilder b;
+  auto panel = [](float x0, float x1) {
+    return std::vector<float>{x0, 0.2f, 0, x1, 0.2f, 0, x1, 1.4f, 0, x0, 1.4f, 0};
+  };
+  std::vector<float> pos = panel(0.2f, 1.0f), blue = panel(-1.0f, -0.2f);
+  pos.insert(pos.end(), blue.begin(), blue.end());
+  std::vector<float> col;
+  for (int v = 0; v < 8; ++v) col.insert(col.end(), {v < 4 ? 0.9f : 0.05f, 0.05f, v < 4 ? 0.05f : 0.9f, 1.0f});
+  std::vector<float> nor;
+  for (int v = 0; v < 8; ++v) nor.insert(nor.end(), {0, 0, 1});
+  tinygltf::Primitive prim;
+  prim.attributes = {{"POSITION", b.floats(pos, TINYGLTF_TYPE_VEC3, 3)},
+                     {"NORMAL", b.floats(nor, TINYGLTF_TYPE_VEC3, 3)},
+                     {"COLOR_0", b.floats(col, TINYGLTF_TYPE_VEC4, 4)}};
+  // Counter-clockwise seen from +Z, as the file's front faces are.
+  prim.indices = b.u16({0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
+  prim.mode = TINYGLTF_MODE_TRIANGLES;
+  b.m.meshes.emplace_back().primitives.push_back(prim);
+  tinygltf::Node node;
+  node.name = "panels";
+  node.mesh = 0;
+  b.m.nodes.push_back(node);
+  b.m.scenes.emplace_back().nodes = {0};
+  b.m.defaultScene = 0;
+  const auto bytes = b.glb();
+  std::string error;
+  auto model = assets::load_model_memory(bytes.data(), bytes.size(), "panels.glb", {}, &error);
+  ASSERT_TRUE(model) << error;
+
+  auto shot = [&](glm::vec3 eye) {
+    DrawList list;
+    list.camera.position = eye;
+    list.camera.rotation = glm::quatLookAtLH(glm::normalize(glm::vec3(0, 0.8f, 0) - eye), glm::vec3(0, 1, 0));
+    list.camera.plus_z_forward = true;
+    list.camera.fov_deg = 50.0f;
+    list.light.sky_colour = list.light.horizon_colour = {0.1f, 0.9f, 0.1f};
+    SkinnedItem it;
+    it.model = model;
+    it.parts = {0};
+    assets::Pose none;
+    assets::skin_matrices(model->skeleton, none, glm::mat4(1.0f), it.bones);
+    it.centre = {0, 0.8f, 0};
+    it.radius = 1.5f;
+    list.skinned.push_back(it);
+    renderer_->draw(list, kW, kH);
+    const std::string path = ::testing::TempDir() + "fd_render_panels.png";
+    std::string err;
+    EXPECT_TRUE(renderer_->screenshot(path, &err)) << err;
+    return load_png(path);
+  };
+  const Image front = shot({0, 0.8f, 4});
+  ASSERT_TRUE(front.data);
+  EXPECT_GT(count_in(front, kW / 2, 0, kW, kH, is_red), 2000);
+  EXPECT_EQ(count_in(front, 0, 0, kW / 2, kH, is_red), 0);
+  EXPECT_GT(count_in(front, 0, 0, kW / 2, kH, is_blue), 2000);
+  EXPECT_EQ(count_in(front, kW / 2, 0, kW, kH, is_blue), 0);
+  const Image back = shot({0, 0.8f, -4});
+  ASSERT_TRUE(back.data);
+  EXPECT_EQ(count_in(back, 0, 0, kW, kH, is_red), 0);
+  EXPECT_EQ(count_in(back, 0, 0, kW, kH, is_blue), 0);
 }
 
 // A decal lies exactly on the surface under it and still shows whole: a path on a lawn.
