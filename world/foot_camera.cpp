@@ -12,6 +12,11 @@ constexpr float kBasePitch = 52.0f;  // degrees down, the usual view (height ove
 
 void FootCamera::start() { have_last_ = false; }
 
+void FootCamera::on_enable() {
+  have_last_ = false;
+  place();
+}
+
 bool FootCamera::blocked(const glm::vec3& feet, const glm::vec3& eye) const {
   // Her chest to where the line toward the camera meets the cut-away height: anything hit
   // on that part of the line is drawn, and stands between her and the camera.
@@ -29,7 +34,9 @@ bool FootCamera::blocked(const glm::vec3& feet, const glm::vec3& eye) const {
   return engine().physics().world().raycast(chest, to, self).has_value();
 }
 
-void FootCamera::late_update() {
+void FootCamera::late_update() { place(); }
+
+void FootCamera::place() {
   fd::Object* t = target.get();
   if (!t || !t->active_in_hierarchy()) {
     have_last_ = false;

@@ -21,6 +21,9 @@ class FootCamera : public fd::Behaviour {
   float damping = 6.0f;
 
   void start() override;
+  // Shown again (after driving, after a cutscene): placed at once, so that the frame that
+  // shows it already draws from behind her, not from where it was left or first put.
+  void on_enable() override;
   void late_update() override;
   // 0: the normal view; 1: steepest (a wall in the way). For tests.
   float steepness() const { return steep_; }
@@ -38,6 +41,7 @@ class FootCamera : public fd::Behaviour {
 
  private:
   bool blocked(const glm::vec3& feet, const glm::vec3& eye) const;
+  void place();
   glm::vec3 last_{0.0f};
   glm::vec2 lead_{0.0f};
   float steep_ = 0.0f;

@@ -7,11 +7,21 @@
 
 namespace fd::kits {
 
-void VehicleCamera::late_update() {
+void VehicleCamera::on_enable() {
+  snap_ = true;
+  place();
+}
+
+void VehicleCamera::late_update() { place(); }
+
+void VehicleCamera::place() {
   Object* car = target.get();
   if (!car) return;
   const float dt = time().delta_time();
   const float car_yaw = car->euler_angles().y;
+  // A car put somewhere else (parked at home, at a shop) is not followed there smoothly.
+  if (glm::distance(car->position(), last_car_) > 3.0f) snap_ = true;
+  last_car_ = car->position();
   if (snap_) {
     yaw_ = car_yaw;
   } else {

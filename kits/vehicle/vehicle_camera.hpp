@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/glm.hpp>
+
 #include "engine/core/engine.hpp"
 
 namespace fd::kits {
@@ -13,13 +15,17 @@ class VehicleCamera : public Behaviour {
   float position_damping = 6.0f;
   float rotation_damping = 3.0f;
 
-  void on_enable() override { snap_ = true; }
+  // Shown (the player gets into the car): behind the car at once, so that the frame that
+  // shows it already draws the car, not the spot where the camera was left.
+  void on_enable() override;
   void late_update() override;
   static void reflect(ClassBuilder<VehicleCamera>& c);
 
  private:
+  void place();
   bool snap_ = true;
   float yaw_ = 0.0f;
+  glm::vec3 last_car_{0.0f};  // where the car was at the last placement
 };
 
 }  // namespace fd::kits
