@@ -14,11 +14,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
+#include <span>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/assets/model.hpp"
+#include "render/mesh_lod.hpp"
 #include "render/primitive_mesh.hpp"
 #include "render/shader_compat.hpp"
 
@@ -360,6 +363,22 @@ struct SkinVertex {
 // Four texels a matrix, a row a character.
 constexpr int kBoneTexels = 4 * (assets::kMaxBones + 1);
 
+// The coarser versions of a skinned model (mesh_lod.hpp): the grid cell of each, in model
+// units; the first is the whole mesh. A version is drawn where its cell covers at most
+// kLodPixels on screen, or kLodTexels in the shadow map (whose edges are soft over a texel or
+// two anyway).
+constexpr std::array<float, 5> kLodCells = {0.0f, 0.01f, 0.02f, 0.04f, 0.08f};
+constexpr float kLodPixels = 0.5f;
+constexpr float kLodTexels = 1.0f;
+
+// The coarsest version whose cell, `units_per_cell` times its size, stays within `limit`.
+int lod_for(float units_per_cell, float limit) {
+  int lod = 0;
+  for (int l = 1; l < static_cast<int>(kLodCells.size()); ++l)
+    if (kLodCells[l] * units_per_cell <= limit) lod = l;
+  return lod;
+}
+
 std::uint8_t to_byte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -497,7 +516,8 @@ struct Renderer::Impl {
 
   // ---- skinned models ----
   struct GpuPart {
-    std::vector<assets::MeshPart::Section> sections;  // first index relative to the model's buffer
+    // For each version (kLodCells), its sections; first index relative to the model's buffer.
+    std::array<std::vector<assets::MeshPart::Section>, kLodCells.size()> lods;
     bool textured = false;
   };
   struct GpuModel {
@@ -512,10 +532,11 @@ struct Renderer::Impl {
   int bone_rows = 0;
   std::vector<float> bone_data;
   std::vector<float> row_data;
-  // One instanced draw: a part of a model for the rows listed from `first` in row_data.
+  // One instanced draw: a version of a part of a model for the rows listed from `first` in
+  // row_data.
   struct SkinDraw {
     GpuModel* gpu;
-    int part;
+    int part, lod;
     std::size_t first, count;
   };
   std::vector<SkinDraw> skin_view, skin_shadow;
@@ -547,7 +568,22 @@ struct Renderer::Impl {
       for (auto sec : p.sections) {
         sec.first += ibase;
         gp.textured |= sec.texture >= 0;
-        gp.sections.push_back(sec);
+        gp.lods[0].push_back(sec);
+      }
+      // The coarser versions: each section's triangles merged, appended to the index buffer.
+      for (std::size_t l = 1; l < kLodCells.size(); ++l) {
+        const std::vector<std::uint32_t> stands_for =
+            cluster_vertices(p.positions, p.joints, p.weights, kLodCells[l]);
+        for (const auto& sec : p.sections) {
+          if (sec.first > p.indices.size() || sec.count > p.indices.size() - sec.first) continue;
+          const std::vector<std::uint32_t> tris =
+              merge_triangles(std::span(p.indices).subspan(sec.first, sec.count), stands_for);
+          assets::MeshPart::Section coarse = sec;
+          coarse.first = static_cast<std::uint32_t>(idx.size());
+          coarse.count = static_cast<std::uint32_t>(tris.size());
+          for (std::uint32_t k : tris) idx.push_back(base + k);
+          if (coarse.count > 0) gp.lods[l].push_back(coarse);
+        }
       }
       g.parts.push_back(gp);
     }
@@ -631,7 +667,9 @@ struct Renderer::Impl {
       const SkinnedItem* item;
       int row;
       bool view, shadow;
+      int view_lod, shadow_lod;
     };
+    const float texel = 2.0f * std::max(list.light.shadow_extent, 1.0f) / kShadowSize;
     std::vector<Pick> picks;
     std::unordered_set<std::string> clips;
     for (const SkinnedItem& it : list.skinned) {
@@ -645,7 +683,13 @@ struct Renderer::Impl {
       GpuModel* g = gpu_model(it.model);
       if (!g || it.bones.size() != it.model->skeleton.bones.size() + 1) continue;
       const int row = static_cast<int>(picks.size());
-      picks.push_back({g, &it, row, in_view, in_light});
+      // The model's size in the world: the scale of its placement (the last matrix).
+      const glm::mat3 place(it.bones.back());
+      const float scale = std::sqrt(std::max(
+          {glm::dot(place[0], place[0]), glm::dot(place[1], place[1]), glm::dot(place[2], place[2])}));
+      const float dist = std::max(glm::length(it.centre - list.camera.position) - it.radius, 1e-3f);
+      picks.push_back({g, &it, row, in_view, in_light, lod_for(scale * pixels_per_unit / dist, kLodPixels),
+                       lod_for(scale / texel, kLodTexels)});
       const std::size_t at = bone_data.size();
       bone_data.resize(at + static_cast<std::size_t>(kBoneTexels) * 4, 0.0f);
       std::memcpy(&bone_data[at], glm::value_ptr(it.bones[0]), it.bones.size() * sizeof(glm::mat4));
@@ -656,20 +700,21 @@ struct Renderer::Impl {
     }
     stats.skinned_clips = static_cast<int>(clips.size());
     if (picks.empty()) return;
-    // Group: for each model and part, the rows that show it.
+    // Group: for each model, part and version, the rows that show it.
     auto group = [&](bool shadow, std::vector<SkinDraw>& out) {
-      std::vector<std::pair<std::pair<GpuModel*, int>, int>> keyed;
+      std::vector<std::pair<std::tuple<GpuModel*, int, int>, int>> keyed;
       for (const Pick& p : picks) {
         if (shadow ? !p.shadow : !p.view) continue;
         for (int part : p.item->parts)
           if (part >= 0 && static_cast<std::size_t>(part) < p.gpu->parts.size())
-            keyed.push_back({{p.gpu, part}, p.row});
+            keyed.push_back({{p.gpu, part, shadow ? p.shadow_lod : p.view_lod}, p.row});
       }
       std::stable_sort(keyed.begin(), keyed.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
       for (std::size_t i = 0; i < keyed.size();) {
         std::size_t j = i;
-        SkinDraw d{keyed[i].first.first, keyed[i].first.second, row_data.size(), 0};
+        const auto& [gpu, part, lod] = keyed[i].first;
+        SkinDraw d{gpu, part, lod, row_data.size(), 0};
         while (j < keyed.size() && keyed[j].first == keyed[i].first)
           row_data.push_back(static_cast<float>(keyed[j++].second));
         d.count = j - i;
@@ -705,7 +750,7 @@ struct Renderer::Impl {
       glBindBuffer(GL_ARRAY_BUFFER, row_vbo);
       glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, 0,
                             reinterpret_cast<const void*>(d.first * sizeof(float)));
-      for (const auto& sec : d.gpu->parts[d.part].sections) {
+      for (const auto& sec : d.gpu->parts[d.part].lods[d.lod]) {
         if (lit_pass) {
           const bool has = sec.texture >= 0 && static_cast<std::size_t>(sec.texture) < d.gpu->textures.size();
           glUniform1f(textured, has ? 1.0f : 0.0f);

@@ -456,6 +456,61 @@ TEST_F(RenderSmokeTest, PropFacesUsWithItsLeftOnOurRightAndItsBackCulled) {
   EXPECT_EQ(count_in(back, 0, 0, kW, kH, is_blue), 0);
 }
 
+// A dense mesh seen small is drawn coarser: whole near the camera, with far fewer triangles far
+// away, and coarser in the shadow map, whose texels are bigger than its vertices' spacing.
+TEST_F(RenderSmokeTest, FarAndShadowedSkinnedModelsDrawFewerTriangles) {
+  // A 0.6 x 1.2 m sheet facing the camera, vertices 1 cm apart, bound to no bone.
+  auto model = std::make_shared<assets::Model>();
+  assets::MeshPart part;
+  part.name = "body";
+  const int nx = 60, ny = 120;
+  for (int y = 0; y <= ny; ++y)
+    for (int x = 0; x <= nx; ++x) {
+      part.positions.push_back({0.01f * static_cast<float>(x) - 0.3f, 0.01f * static_cast<float>(y), 0.0f});
+      part.normals.push_back({0.0f, 0.0f, 1.0f});
+      part.colours.push_back({0.9f, 0.1f, 0.1f, 1.0f});
+      part.joints.push_back({0, 0, 0, 0});
+      part.weights.push_back({1.0f, 0.0f, 0.0f, 0.0f});
+    }
+  const auto at = [&](int x, int y) { return static_cast<std::uint32_t>(y * (nx + 1) + x); };
+  for (int y = 0; y < ny; ++y)
+    for (int x = 0; x < nx; ++x)
+      part.indices.insert(part.indices.end(), {at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y),
+                                               at(x + 1, y + 1), at(x, y + 1)});
+  part.sections.push_back({0, static_cast<std::uint32_t>(part.indices.size()), -1});
+  const long long whole = static_cast<long long>(part.indices.size() / 3);
+  model->parts.push_back(part);
+  model->bounds_min = {-0.3f, 0.0f, 0.0f};
+  model->bounds_max = {0.3f, 1.2f, 0.0f};
+  model->has_meshes = true;
+  model->source = "sheet";
+
+  auto drawn = [&](glm::vec3 where, bool shadow) {
+    SkinnedItem it;
+    it.model = model;
+    it.parts = {0};
+    it.bones = {glm::translate(glm::mat4(1.0f), where)};  // no bones: the placement alone
+    it.centre = where + glm::vec3(0, 0.6f, 0);
+    it.radius = 0.7f;
+    it.casts_shadow = shadow;
+    DrawList list;
+    list.camera.position = {0.0f, 1.0f, 6.0f};
+    list.camera.fov_deg = 50.0f;
+    list.skinned = {it};
+    renderer_->draw(list, kW, kH);
+    EXPECT_EQ(renderer_->stats().skinned_characters, 1);
+    return renderer_->stats();
+  };
+  const RenderStats near = drawn({0, 0, 3}, false), far = drawn({0, 0, -34}, false);
+  EXPECT_EQ(near.triangles - 1, whole);  // less the sky
+  EXPECT_GT(far.triangles - 1, 0);
+  EXPECT_LT(far.triangles - 1, whole / 4);
+  const RenderStats shadowed = drawn({0, 0, 3}, true);
+  EXPECT_EQ(shadowed.triangles - shadowed.shadow_triangles - 1, whole);
+  EXPECT_GT(shadowed.shadow_triangles, 0);
+  EXPECT_LT(shadowed.shadow_triangles, whole / 4);
+}
+
 // A decal lies exactly on the surface under it and still shows whole: a path on a lawn.
 TEST_F(RenderSmokeTest, DecalOnACoplanarSurfaceShowsWhole) {
   DrawList list = scene();

@@ -1,0 +1,112 @@
+#include "render/mesh_lod.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace fd::render {
+namespace {
+
+// The bone a vertex follows most; 255 for none.
+int main_joint(std::span<const glm::u8vec4> joints, std::span<const glm::vec4> weights, std::size_t v) {
+  if (v >= joints.size() || v >= weights.size()) return 255;
+  int best = 0;
+  for (int k = 1; k < 4; ++k)
+    if (weights[v][k] > weights[v][best]) best = k;
+  return joints[v][best];
+}
+
+struct CellKey {
+  std::int32_t x, y, z, joint;
+  bool operator==(const CellKey&) const = default;
+};
+struct CellHash {
+  std::size_t operator()(const CellKey& k) const {
+    std::size_t h = static_cast<std::uint32_t>(k.x) * 73856093u;
+    h ^= static_cast<std::uint32_t>(k.y) * 19349663u;
+    h ^= static_cast<std::uint32_t>(k.z) * 83492791u;
+    h ^= static_cast<std::uint32_t>(k.joint) * 2654435761u;
+    return h;
+  }
+};
+
+std::int32_t cell_of(float v, float cell) {
+  const double c = std::floor(static_cast<double>(v) / static_cast<double>(cell));
+  constexpr double lim = 1e9;
+  return static_cast<std::int32_t>(std::clamp(c, -lim, lim));
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> cluster_vertices(std::span<const glm::vec3> positions,
+                                            std::span<const glm::u8vec4> joints,
+                                            std::span<const glm::vec4> weights, float cell) {
+  std::vector<std::uint32_t> out(positions.size());
+  std::iota(out.begin(), out.end(), 0u);
+  if (!(cell > 0.0f) || !std::isfinite(cell)) return out;
+  // The vertices of each cell, and their middle.
+  struct Cluster {
+    glm::dvec3 sum{0.0};
+    std::uint32_t count = 0;
+    std::uint32_t best = 0;
+    double best_d = std::numeric_limits<double>::infinity();
+  };
+  std::unordered_map<CellKey, std::uint32_t, CellHash> index;
+  std::vector<Cluster> clusters;
+  std::vector<std::uint32_t> of(positions.size());
+  for (std::size_t v = 0; v < positions.size(); ++v) {
+    const glm::vec3 p = positions[v];
+    const CellKey key{cell_of(p.x, cell), cell_of(p.y, cell), cell_of(p.z, cell),
+                      main_joint(joints, weights, v)};
+    auto [it, added] = index.try_emplace(key, static_cast<std::uint32_t>(clusters.size()));
+    if (added) clusters.emplace_back();
+    Cluster& c = clusters[it->second];
+    c.sum += glm::dvec3(p);
+    ++c.count;
+    of[v] = it->second;
+  }
+  // The vertex nearest the middle stands for its cell (the first of equals, so the choice
+  // does not depend on the hash).
+  for (std::size_t v = 0; v < positions.size(); ++v) {
+    Cluster& c = clusters[of[v]];
+    const glm::dvec3 d = glm::dvec3(positions[v]) - c.sum / static_cast<double>(c.count);
+    const double dd = glm::dot(d, d);
+    if (dd < c.best_d) {
+      c.best_d = dd;
+      c.best = static_cast<std::uint32_t>(v);
+    }
+  }
+  for (std::size_t v = 0; v < positions.size(); ++v) out[v] = clusters[of[v]].best;
+  return out;
+}
+
+std::vector<std::uint32_t> merge_triangles(std::span<const std::uint32_t> indices,
+                                           std::span<const std::uint32_t> stands_for) {
+  std::vector<std::uint32_t> out;
+  out.reserve(indices.size());
+  struct TriHash {
+    std::size_t operator()(const std::array<std::uint32_t, 3>& t) const {
+      return (static_cast<std::size_t>(t[0]) * 73856093u) ^ (static_cast<std::size_t>(t[1]) * 19349663u) ^
+             (static_cast<std::size_t>(t[2]) * 83492791u);
+    }
+  };
+  std::unordered_set<std::array<std::uint32_t, 3>, TriHash> seen;
+  auto at = [&](std::uint32_t i) { return i < stands_for.size() ? stands_for[i] : i; };
+  for (std::size_t k = 0; k + 2 < indices.size(); k += 3) {
+    const std::uint32_t a = at(indices[k]), b = at(indices[k + 1]), c = at(indices[k + 2]);
+    if (a == b || b == c || a == c) continue;
+    // The same triangle the same way round, whichever corner it starts from.
+    std::array<std::uint32_t, 3> key{a, b, c};
+    if (b < a && b < c) key = {b, c, a};
+    if (c < a && c < b) key = {c, a, b};
+    if (!seen.insert(key).second) continue;
+    out.insert(out.end(), {a, b, c});
+  }
+  return out;
+}
+
+}  // namespace fd::render

@@ -1,0 +1,28 @@
+#pragma once
+// Coarser versions of a skinned mesh for when it is seen small: far away, or in the shadow map.
+// Vertices that lie in the same cell of a grid and follow the same bone most merge into one of
+// them (the one nearest their middle), and the triangles that collapse are left out. Every
+// vertex kept is one of the mesh's own, with its weights, colour and texture place, so a
+// coarser version is only another list of indices over the same vertex buffer. No vertex
+// moves by more than a cell's diagonal, so a version whose cell covers under a pixel looks
+// the same as the whole mesh.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <span>
+#include <vector>
+
+namespace fd::render {
+
+// For each vertex, the vertex that stands for it at cells of `cell` (model units; <= 0: each
+// vertex stands for itself). Joints and weights may be empty (a mesh bound to no bone).
+std::vector<std::uint32_t> cluster_vertices(std::span<const glm::vec3> positions,
+                                            std::span<const glm::u8vec4> joints,
+                                            std::span<const glm::vec4> weights, float cell);
+
+// The triangles of `indices` with every vertex replaced by the one that stands for it;
+// triangles that lose a corner that way, and repeats of a triangle already kept (the same
+// corners the same way round), are left out.
+std::vector<std::uint32_t> merge_triangles(std::span<const std::uint32_t> indices,
+                                           std::span<const std::uint32_t> stands_for);
+
+}  // namespace fd::render

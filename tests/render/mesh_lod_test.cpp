@@ -1,0 +1,79 @@
+// The coarser versions of a skinned mesh: which vertices merge, how far a kept surface may move,
+// and the triangles left out.
+#include "render/mesh_lod.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace fd::render {
+namespace {
+
+// A flat grid of n x n quads, `step` apart, in the XZ plane; every vertex follows `joint`, or
+// joint 1 where x lies beyond `split` (two bones meeting along a line).
+struct Grid {
+  std::vector<glm::vec3> positions;
+  std::vector<glm::u8vec4> joints;
+  std::vector<glm::vec4> weights;
+  std::vector<std::uint32_t> indices;
+};
+Grid grid(int n, float step, float split = 1e9f) {
+  Grid g;
+  for (int z = 0; z <= n; ++z)
+    for (int x = 0; x <= n; ++x) {
+      const glm::vec3 p(static_cast<float>(x) * step, 0.0f, static_cast<float>(z) * step);
+      g.positions.push_back(p);
+      g.joints.push_back({p.x > split ? 1 : 0, 0, 0, 0});
+      g.weights.push_back({1.0f, 0.0f, 0.0f, 0.0f});
+    }
+  const auto at = [n](int x, int z) { return static_cast<std::uint32_t>(z * (n + 1) + x); };
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x)
+      g.indices.insert(g.indices.end(),
+                       {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+  return g;
+}
+
+glm::dvec3 cell_of(glm::vec3 p, float cell) { return glm::floor(glm::dvec3(p) / static_cast<double>(cell)); }
+
+TEST(MeshLod, NoCellKeepsEveryVertexAndTriangle) {
+  const Grid g = grid(4, 0.1f);
+  for (float cell : {0.0f, -1.0f}) {
+    const auto stands_for = cluster_vertices(g.positions, g.joints, g.weights, cell);
+    for (std::uint32_t v = 0; v < stands_for.size(); ++v) EXPECT_EQ(stands_for[v], v);
+    EXPECT_EQ(merge_triangles(g.indices, stands_for), g.indices);
+  }
+}
+
+TEST(MeshLod, VerticesMergeOnlyWithinACellAndTheSameBone) {
+  // 40 quads 1 cm apart, the bones meeting at x = 0.2.
+  const Grid g = grid(40, 0.01f, 0.2f);
+  const float cell = 0.05f;
+  const auto stands_for = cluster_vertices(g.positions, g.joints, g.weights, cell);
+  std::set<std::uint32_t> kept(stands_for.begin(), stands_for.end());
+  EXPECT_LT(kept.size(), g.positions.size() / 10);
+  for (std::size_t v = 0; v < g.positions.size(); ++v) {
+    const std::uint32_t r = stands_for[v];
+    EXPECT_EQ(stands_for[r], r) << "a kept vertex stands for itself";
+    EXPECT_EQ(g.joints[r], g.joints[v]) << "vertex " << v << " merged across bones";
+    EXPECT_LE(glm::length(g.positions[r] - g.positions[v]), cell * std::sqrt(3.0f)) << "vertex " << v;
+    EXPECT_EQ(cell_of(g.positions[r], cell), cell_of(g.positions[v], cell)) << "vertex " << v;
+  }
+  const auto tris = merge_triangles(g.indices, stands_for);
+  EXPECT_GT(tris.size(), 0u);
+  EXPECT_LT(tris.size(), g.indices.size() / 10);
+  for (std::uint32_t i : tris) EXPECT_TRUE(kept.count(i)) << "triangle corner " << i << " was merged away";
+}
+
+TEST(MeshLod, CollapsedAndRepeatedTrianglesAreLeftOut) {
+  // Vertices 0 and 1 merge into 0 (2 and 3 stand alone): the triangle (0, 1, 2) loses a
+  // corner; (1, 2, 3) becomes (0, 2, 3), which is kept once though given twice more, the
+  // second time from another corner; its reverse (0, 3, 2) is a face of its own.
+  const std::vector<std::uint32_t> stands_for = {0, 0, 2, 3};
+  const std::vector<std::uint32_t> indices = {0, 1, 2, 1, 2, 3, 0, 2, 3, 2, 3, 0, 0, 3, 2};
+  EXPECT_EQ(merge_triangles(indices, stands_for), (std::vector<std::uint32_t>{0, 2, 3, 0, 3, 2}));
+}
+
+}  // namespace
+}  // namespace fd::render
