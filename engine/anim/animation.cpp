@@ -26,27 +26,34 @@ void Animator::update() { state_time_ += time().delta_time(); }
 
 namespace {
 bool is_locomotion(const std::string& n) { return n == "walk" || n == "run" || n == "carry" || n == "idle"; }
-
-// A clip whose stride covers `speed`, played to match it.
-ClipChoice stride(const assets::Model& m, const char* name, float speed) {
-  const assets::Clip* c = m.find_clip(name);
-  if (!c || c->speed <= 0.0f) return {name, 1.0f};
-  return {name, std::clamp(speed / c->speed, 0.25f, 3.0f)};
-}
 }  // namespace
 
-ClipChoice Animator::choose_clip(float speed, const assets::Model& m) const {
+ClipChoice paced_clip(const assets::Model& m, const std::string& name, float speed) {
+  const assets::Clip* c = m.find_clip(name);
+  if (!c || c->speed <= 0.0f) return {name, 1.0f};
+  return {name, std::clamp(speed / c->speed, kMinPace, kMaxPace)};
+}
+
+ClipChoice locomotion_clip(float speed, const assets::Model& m, const std::string& playing) {
+  if (speed <= Animator::kMovingSpeed) return {"idle", 1.0f};
+  const assets::Clip* walk = m.find_clip("walk");
+  const assets::Clip* run = m.find_clip("run");
+  if (!run || run->speed <= 0.0f) return paced_clip(m, "walk", speed);
+  if (!walk || walk->speed <= 0.0f) return paced_clip(m, "run", speed);
+  const float gap = run->speed - walk->speed;
+  float line = 0.5f * (walk->speed + run->speed);
+  if (playing == "walk") line += kGaitBand * gap;
+  if (playing == "run") line -= kGaitBand * gap;
+  return paced_clip(m, speed >= line ? "run" : "walk", speed);
+}
+
+ClipChoice Animator::choose_clip(float speed, const assets::Model& m, const std::string& playing) const {
   const bool moving = speed > kMovingSpeed;
   for (const auto& [name, on] : bools_)
     if (on && !is_locomotion(name) && m.find_clip(name)) return {name, 1.0f};
-  if (get_bool("vacumnanim")) return moving ? stride(m, "carry", speed) : ClipChoice{"vacuum", 1.0f};
-  if (get_bool("pickfood")) return moving ? stride(m, "carry", speed) : ClipChoice{"carry", 0.0f};
-  if (!moving) return {"idle", 1.0f};
-  const assets::Clip* walk = m.find_clip("walk");
-  const assets::Clip* run = m.find_clip("run");
-  if (run && run->speed > 0.0f && (!walk || speed >= 0.5f * (walk->speed + run->speed)))
-    return stride(m, "run", speed);
-  return stride(m, "walk", speed);
+  if (get_bool("vacumnanim")) return moving ? paced_clip(m, "carry", speed) : ClipChoice{"vacuum", 1.0f};
+  if (get_bool("pickfood")) return moving ? paced_clip(m, "carry", speed) : ClipChoice{"carry", 0.0f};
+  return locomotion_clip(speed, m, playing);
 }
 
 void Animator::reflect(ClassBuilder<Animator>& c) {

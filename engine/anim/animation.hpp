@@ -38,10 +38,9 @@ class Animator : public Component {
   // The clip of `model` its bools and the character's horizontal speed (m/s) call for, in
   // this order: a true bool named after one of the model's clips other than the walking
   // ones (sit, lie, drive, ...); "vacumnanim" (vacuum standing, carry moving); "pickfood"
-  // (carry, held still while standing); walk or run while moving, run from halfway between
-  // their two speeds; idle. Walking clips play at speed / the clip's own speed, so the feet
-  // keep to the ground.
-  ClipChoice choose_clip(float speed, const assets::Model& model) const;
+  // (carry, held still while standing); else locomotion_clip(). `playing` is the clip the
+  // character plays now (it keeps walk or run a little past the line between them).
+  ClipChoice choose_clip(float speed, const assets::Model& model, const std::string& playing = {}) const;
   // Slower than this counts as standing.
   static constexpr float kMovingSpeed = 0.2f;
   void update() override;
@@ -51,6 +50,18 @@ class Animator : public Component {
   std::map<std::string, bool> bools_;
   float state_time_ = 0.0f;
 };
+
+// Standing, walking or running at `speed` with `model`'s clips: idle below kMovingSpeed, else
+// walk, or run from halfway between their two speeds. While one of them plays the other
+// takes over only kGaitBand of the gap past that line, so a speed hovering there does not
+// flick between them.
+ClipChoice locomotion_clip(float speed, const assets::Model& model, const std::string& playing = {});
+// `clip` at `speed`: a clip with a stride speed of its own plays at speed / that speed, so the
+// feet keep to the ground (from kMinPace to kMaxPace of its own pace); others at their own.
+ClipChoice paced_clip(const assets::Model& model, const std::string& clip, float speed);
+inline constexpr float kGaitBand = 0.1f;
+inline constexpr float kMinPace = 0.1f;
+inline constexpr float kMaxPace = 3.0f;
 
 // One key: at time `t` set `what` ("pos", "rot", "shown", "text", "look", "anim": the
 // animator's bool `s` to `on`, "clip": the character model's clip to `s`) on `target` (this

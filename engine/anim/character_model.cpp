@@ -112,13 +112,15 @@ void CharacterModel::late_update() {
                 outfit + "'");
   }
 
+  // A named walking clip keeps to the ground at the speed it is moved (a cutscene's keys);
+  // standing, it plays at its own pace (the treadmill). Nobody driving it: it walks when moved.
   ClipChoice want;
   if (!clip.empty()) {
-    want = {clip, 1.0f};
+    want = speed_ > Animator::kMovingSpeed ? paced_clip(*m, clip, speed_) : ClipChoice{clip, 1.0f};
   } else if (const Animator* a = driver()) {
-    want = a->choose_clip(speed_, *m);
+    want = a->choose_clip(speed_, *m, current_.clip);
   } else {
-    want = {"idle", 1.0f};
+    want = locomotion_clip(speed_, *m, current_.clip);
   }
   if (!m->find_clip(want.clip)) want = {m->find_clip("idle") ? "idle" : "", 1.0f};
 
@@ -142,6 +144,12 @@ void CharacterModel::late_update() {
   advance(current_, dt);
   if (fade_ < 1.0f) {
     advance(previous_, dt);
+    // Fading between two strides, the one going keeps step with the one coming, so both
+    // plant the same foot at once.
+    const assets::Clip* from = m->find_clip(previous_.clip);
+    const assets::Clip* to = m->find_clip(current_.clip);
+    if (from && to && from->speed > 0.0f && to->speed > 0.0f && to->duration > 0.0f)
+      previous_.time = current_.time / to->duration * from->duration;
     fade_ = std::min(1.0f, fade_ + dt / kFadeSeconds);
     if (fade_ >= 1.0f) previous_ = {};
   }

@@ -3,7 +3,9 @@
 // which outfit, and the clips it plays. The outfit shown follows the clothes objects the game
 // shows and hides: the first shown one whose name is an outfit of the model. The clip comes
 // from the driving Animator (its bools and this object's speed, Animator::choose_clip) unless
-// `clip` names one (cutscenes); a change of clip cross-fades over kFadeSeconds.
+// `clip` names one (cutscenes); with neither, it stands, walks or runs as it is moved
+// (locomotion_clip). Walking clips are paced to the measured speed, a named one too while it
+// moves. A change of clip cross-fades over kFadeSeconds.
 //
 // Only the playback state lives here (which clips, their times, the fade): cheap enough for
 // headless runs. The renderer evaluates the pose (engine/assets/pose.hpp) from it.

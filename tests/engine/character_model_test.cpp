@@ -20,21 +20,30 @@ std::shared_ptr<const assets::Model> fixture_model(const std::string& name) {
 
 TEST(AnimatorChoice, ClipFromBoolsAndSpeed) {
   // The fixture: walk covers 1.5 m/s, run 4 m/s, carry 1.2 m/s; it has sit and vacuum too.
+  // Halfway between walk and run is 2.75 m/s; the band around it is a tenth of the gap.
   auto m = fixture_model("fixture.glb");
   struct Case {
     std::vector<std::string> on;
     float speed;
     const char* clip;
     float rate;
+    const char* playing = "";
   };
   const std::vector<Case> cases = {
       {{}, 0.0f, "idle", 1.0f},
       {{}, 0.1f, "idle", 1.0f},        // shuffling on the spot is standing
+      {{}, 0.2f, "idle", 1.0f},        // up to the moving speed itself
       {{"walk"}, 0.0f, "idle", 1.0f},  // the walk bool alone moves no feet
       {{}, 1.5f, "walk", 1.0f},
       {{"walk"}, 0.75f, "walk", 0.5f},  // half the stride's speed, half its pace
+      {{}, 0.3f, "walk", 0.2f},         // a slow cutscene step still keeps to the ground
       {{}, 2.5f, "walk", 2.5f / 1.5f},  // below halfway between walk and run
       {{}, 3.0f, "run", 0.75f},
+      {{}, 2.9f, "run", 2.9f / 4.0f},
+      {{}, 2.9f, "walk", 2.9f / 1.5f, "walk"},  // walking on: not yet past the band
+      {{}, 3.0f, "run", 0.75f, "walk"},
+      {{}, 2.6f, "run", 2.6f / 4.0f, "run"},  // running on down to the band's lower edge
+      {{}, 2.4f, "walk", 1.6f, "run"},
       {{}, 20.0f, "run", 3.0f},             // the pace is capped
       {{"pickfood"}, 0.0f, "carry", 0.0f},  // holds the food still
       {{"pickfood"}, 1.2f, "carry", 1.0f},
@@ -50,8 +59,9 @@ TEST(AnimatorChoice, ClipFromBoolsAndSpeed) {
   for (const Case& c : cases) {
     for (const auto& [name, on] : std::map<std::string, bool>(a.bools())) a.set_bool(name, false);
     for (const auto& b : c.on) a.set_bool(b, true);
-    const ClipChoice got = a.choose_clip(c.speed, *m);
-    SCOPED_TRACE(testing::Message() << "speed " << c.speed << " bools " << c.on.size());
+    const ClipChoice got = a.choose_clip(c.speed, *m, c.playing);
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed << " bools " << c.on.size() << " playing '"
+                                    << c.playing << "'");
     EXPECT_EQ(got.clip, c.clip);
     EXPECT_NEAR(got.rate, c.rate, 1e-4f);
   }
@@ -187,6 +197,67 @@ TEST_F(CharacterModelTest, NamedClipPlaysAndEndsOnItsLastFrame) {
   EXPECT_EQ(model->current().clip, "idle");
   e().run_seconds(0.7);
   EXPECT_EQ(model->current().clip, "sit");
+}
+
+TEST_F(CharacterModelTest, SpeedingUpRunsInStepWithTheWalk) {
+  // Walking at the walk's speed, then faster than the line: the walk fades into the run, and
+  // while it fades both are at the same point of the stride.
+  auto move = [&](float speed, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      player->set_position(player->position() + glm::vec3(speed / 60.0f, 0, 0));
+      e().frame();
+    }
+  };
+  move(1.5f, 50);
+  ASSERT_EQ(model->current().clip, "walk");
+  bool faded = false;
+  for (int i = 0; i < 60; ++i) {
+    move(3.6f, 1);
+    if (model->current().clip == "run" && model->fade() < 1.0f) {
+      faded = true;
+      ASSERT_EQ(model->previous().clip, "walk");
+      EXPECT_NEAR(model->previous().time / 1.0f, model->current().time / 0.5f, 1e-4f);
+    }
+  }
+  EXPECT_TRUE(faded);
+  EXPECT_EQ(model->current().clip, "run");
+  EXPECT_NEAR(model->current().rate, 3.6f / 4.0f, 0.02f);
+}
+
+TEST_F(CharacterModelTest, ActorsWithoutAnAnimatorWalkAsTheyAreMoved) {
+  // A cutscene's people have no Animator: its keys move them, and name a clip or none.
+  Object& actor = e().create_object("actor");
+  auto& cm = actor.add_component<CharacterModel>();
+  cm.model = "mother";
+  auto move = [&](float speed, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      actor.set_position(actor.position() + glm::vec3(0, 0, speed / 60.0f));
+      e().frame();
+    }
+  };
+  struct Case {
+    const char* named;
+    float speed;
+    const char* clip;
+    float rate;
+  };
+  const Case cases[] = {
+      {"", 0.0f, "idle", 1.0f},
+      {"", 0.75f, "walk", 0.5f},   // no clip named: walks, at the pace the keys move it
+      {"", 3.6f, "run", 0.9f},     // ...or runs
+      {"walk", 0.45f, "walk", 0.3f},  // the named walk keeps to the ground
+      {"walk", 3.6f, "walk", 2.4f},   // and stays the walk, however fast
+      {"walk", 0.0f, "walk", 1.0f},   // standing, a named clip plays at its own pace
+      {"sit", 1.0f, "sit", 1.0f},     // a clip without a stride is never paced
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "named '" << c.named << "' at " << c.speed);
+    cm.clip = c.named;
+    move(c.speed, 40);
+    EXPECT_EQ(cm.current().clip, c.clip);
+    EXPECT_NEAR(cm.current().rate, c.rate, 0.02f);
+  }
+  EXPECT_EQ(errors(), 0);
 }
 
 }  // namespace
