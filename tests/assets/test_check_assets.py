@@ -4,6 +4,7 @@ model is spoiled one way at a time and the checker must name the fault."""
 import copy
 import os
 import shutil
+import struct
 import sys
 import tempfile
 import unittest
@@ -136,6 +137,32 @@ class CheckerCatchesFaults(unittest.TestCase):
                 found = self.problems(path)
                 self.assertTrue(any(expect in p for p in found), '%s not among %s' % (expect, found))
                 self.assertTrue(all(p.startswith(path) for p in found))
+
+    def test_a_skirt_through_the_seat_is_named(self):
+        # The dress rigid on the pelvis: seated, its hem hangs down through the chair.
+        doc = copy.deepcopy(self.good.doc)
+        binary = bytearray(self.good.bin)
+        hips = doc['skins'][0]['joints'].index(node_index(doc, 'hips'))
+
+        def add(data, ctype, count):
+            while len(binary) % 4:
+                binary.append(0)
+            doc['bufferViews'].append({'buffer': 0, 'byteOffset': len(binary), 'byteLength': len(data)})
+            binary.extend(data)
+            doc['accessors'].append({'bufferView': len(doc['bufferViews']) - 1, 'componentType': ctype,
+                                     'count': count, 'type': 'VEC4'})
+            return len(doc['accessors']) - 1
+        mesh = doc['meshes'][doc['nodes'][node_index(doc, 'outfit:motherdress1')]['mesh']]
+        for prim in mesh['primitives']:
+            n = doc['accessors'][prim['attributes']['POSITION']]['count']
+            prim['attributes']['JOINTS_0'] = add(struct.pack('<4B', hips, 0, 0, 0) * n, 5121, n)
+            prim['attributes']['WEIGHTS_0'] = add(struct.pack('<4f', 1.0, 0.0, 0.0, 0.0) * n, 5126, n)
+        doc['buffers'][0]['byteLength'] = len(binary)
+        path = os.path.join(self.tmp, 'pelvis_only_skirt.glb')
+        glb.write(path, doc, bytes(binary))
+        found = self.problems(path)
+        self.assertTrue(any('sitting, outfit:motherdress1 has' in p and 'through the seat' in p for p in found), found)
+        self.assertFalse(any('outfit:motherdress2' in p for p in found), found)
 
     def test_prop_faults_are_named(self):
         chair = glb.Glb(os.path.join(ROOT, 'assets', 'props', 'chair.glb'))

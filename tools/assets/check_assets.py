@@ -33,6 +33,90 @@ LOOPS = {'idle', 'walk', 'run', 'carry', 'sit', 'lie', 'sleep', 'talk', 'brush',
 WITH_SPEED = {'walk', 'run', 'carry'}
 
 
+SEAT = 0.45          # the sit clip's seat height (assets/README.md)
+SEAT_GIVE = 0.04     # how far thighs and clothes may press into it
+
+
+def clip_pose(g, clip, t):
+    """(node index -> (rotation, translation)) a clip sets at time t (linear keys)."""
+    out = {}
+    for ch in clip['channels']:
+        s = clip['samplers'][ch['sampler']]
+        times = [x[0] for x in g.accessor(s['input'])]
+        vals = g.accessor(s['output'])
+        i = 0
+        while i + 1 < len(times) and times[i + 1] <= t:
+            i += 1
+        v = list(vals[i])
+        if i + 1 < len(times) and t > times[i]:
+            u = (t - times[i]) / (times[i + 1] - times[i])
+            b = list(vals[i + 1])
+            if ch['target']['path'] == 'rotation' and sum(x * y for x, y in zip(v, b)) < 0:
+                b = [-x for x in b]
+            v = [x + (y - x) * u for x, y in zip(v, b)]
+            if ch['target']['path'] == 'rotation':
+                n = math.sqrt(sum(x * x for x in v))
+                v = [x / n for x in v]
+        out.setdefault(ch['target']['node'], {})[ch['target']['path']] = v
+    return out
+
+
+def skin_mesh(g, node_name, pose):
+    """The world positions of a skinned mesh node's vertices in a pose, with their weights by
+    bone name."""
+    d = g.doc
+    parents = {}
+    for i, n in enumerate(d['nodes']):
+        for c in n.get('children', []):
+            parents[c] = i
+    world = {}
+
+    def at(i):
+        if i not in world:
+            n = dict(d['nodes'][i])
+            n.update(pose.get(i, {}))
+            m = glb.trs(n)
+            world[i] = glb.matmul(at(parents[i]), m) if i in parents else m
+        return world[i]
+    skin = d['skins'][0]
+    ibm = [[[v[c * 4 + r] for c in range(4)] for r in range(4)] for v in g.accessor(skin['inverseBindMatrices'])]
+    mats = [glb.matmul(at(j), ibm[k]) for k, j in enumerate(skin['joints'])]
+    names = [d['nodes'][j].get('name') for j in skin['joints']]
+    _, node = g.node(node_name)
+    out = []
+    for prim in d['meshes'][node['mesh']]['primitives']:
+        a = prim['attributes']
+        for p, js, ws in zip(g.accessor(a['POSITION']), g.accessor(a['JOINTS_0']), g.accessor(a['WEIGHTS_0'])):
+            q = [0.0, 0.0, 0.0]
+            bones = {}
+            for j, w in zip(js, ws):
+                if w > 0 and j < len(mats):
+                    r = glb.apply(mats[j], p)
+                    for k in range(3):
+                        q[k] += w * r[k]
+                    bones[names[j]] = bones.get(names[j], 0.0) + w
+            out.append((q, bones))
+    return out
+
+
+def check_seated_outfits(g, anims, bad):
+    """Sitting, no outfit goes through the seat: what the pelvis and thighs carry (a skirt,
+    the seat of trousers) stays on it; what hangs from the shins may go below."""
+    sit = anims.get('sit')
+    if not sit:
+        return
+    pose = clip_pose(g, sit, 0.0)
+    for name in g.node_names():
+        if not name.startswith('outfit:'):
+            continue
+        low = [q[1] for q, bones in skin_mesh(g, name, pose)
+               if sum(w for b, w in bones.items() if b.startswith(('lower_leg', 'foot'))) < 0.5]
+        if low and min(low) < SEAT - SEAT_GIVE:
+            n = sum(1 for y in low if y < SEAT - SEAT_GIVE)
+            bad('sitting, %s has %d vertices through the seat (down to %.2f m, the seat is at %.2f)' %
+                (name, n, min(low), SEAT))
+
+
 def check_character(path, cid, problems):
     def bad(msg):
         problems.append('%s: %s' % (path, msg))
@@ -156,6 +240,7 @@ def check_character(path, cid, problems):
                     bad('loop %s: %s ends away from where it starts' % (name, node))
         if not any(n == 'hips' and p == 'translation' for n, p in seen) and name != 'idle':
             pass
+    check_seated_outfits(g, anims, bad)
     size = os.path.getsize(path)
     return size
 

@@ -367,8 +367,11 @@ def skirt(m, b, color, hem_y, waist=None, flare=0.07, off=0.013, n=16, pleats=Fa
         def squish(a, cu, sv):
             f = 1.0 + 0.06 * math.cos(a * 8)
             return cu * f, sv * f
+    # rings every eighth of the way, so the skin can fold it over the lap when she sits
+    def out(t):
+        return flare * (1.1 * t if t <= 0.5 else 0.55 + 0.9 * (t - 0.5))
     cone = lathe((0.0, hip + 0.002, 0.0), (0.0, hem_y, 0.01),
-                 [(0.0, hrx, hrz), (0.5, hrx + flare * 0.55, hrz + flare * 0.55), (1.0, hrx + flare, hrz + flare)],
+                 [(t, hrx + out(t), hrz + out(t)) for t in (i / 8.0 for i in range(9))],
                  n=n, cap0=False, cap1=False, squish=squish)
     m.add(cone, color, 'skirt')
 

@@ -380,26 +380,38 @@ def tv_stand(m, text):
 
 
 def car_body(m, text, color=C['red']):
-    glass, dark = C['glass'], C['black']
+    dark = C['black']
     # chassis: lower body from bumper to bumper, rounded
     m.add(rbox((0.0, 0.55, 0.0), (1.7, 0.56, 3.9), 0.16), color, None)
-    # the cabin: a tapered box over the middle
-    cab = rbox((0.0, 0.0, 0.0), (1.5, 0.56, 2.0), 0.14)
-    cab.transformed(lambda v: (v[0] * (0.86 if v[1] > 0 else 1.0), v[1], v[2] * (0.8 if v[1] > 0 else 1.0) - (0.12 if v[1] > 0 else 0.0)))
-    cab.moved((0.0, 1.1, -0.25))
-    m.add(cab, color, None)
-    # windows
-    ws = rbox((0.0, 0.0, 0.0), (1.26, 0.42, 0.02), 0.01)
-    ws.rotated(ax=-52.0).moved((0.0, 1.12, 0.72))
-    m.add(ws, glass, None)
-    rw = rbox((0.0, 0.0, 0.0), (1.2, 0.36, 0.02), 0.01)
-    rw.rotated(ax=40.0).moved((0.0, 1.12, -1.15))
-    m.add(rw, glass, None)
+    # the cabin: open windows between the pillars, so whoever drives shows from outside
+    lo_y, hi_y = 0.86, 1.36
+    front, back, mid = (0.75, 0.43), (-1.25, -1.17), (-0.3, -0.33)        # (z at the sill, z at the roof)
+    wx_lo, wx_hi = 0.72, 0.62
+    m.add(rbox((0.0, hi_y + 0.01, -0.37), (1.34, 0.05, 1.66), 0.02), color, None)                    # roof
+    m.add(rbox((0.0, 0.855, -0.25), (1.5, 0.06, 2.0), 0.02), color, None)                            # sills
     for s in (1, -1):
-        win = rbox((0.0, 0.0, 0.0), (0.02, 0.36, 1.55), 0.01)
-        win.transformed(lambda v: (v[0], v[1], v[2] * (0.78 if v[1] > 0 else 1.0) - (0.08 if v[1] > 0 else 0.0)))
-        win.rotated(az=s * 6.0).moved((s * 0.725, 1.13, -0.22))
-        m.add(win, glass, None)
+        for zl, zh in (front, mid, back):
+            m.add(cyl((s * wx_lo, lo_y, zl), (s * wx_hi, hi_y, zh), 0.035, n=6), color, None)         # pillars
+        m.add(cyl((s * wx_lo, lo_y - 0.01, front[0]), (s * wx_lo, lo_y - 0.01, back[0]), 0.035, n=6), color, None)
+    m.add(cyl((-wx_lo, lo_y + 0.01, front[0]), (wx_lo, lo_y + 0.01, front[0]), 0.04, n=6), color, None)
+    m.add(cyl((-wx_hi, hi_y - 0.02, front[1]), (wx_hi, hi_y - 0.02, front[1]), 0.04, n=6), color, None)
+    # inside: the dashboard, the steering wheel at the driver's hands (the drive clip's wheel,
+    # the driver's origin at (0.37, 0.2, -0.15)) and the two front seats
+    m.add(rbox((0.0, 0.93, 0.62), (1.36, 0.16, 0.26), 0.03), dark, None)
+    wc, r = (0.373, 0.927, 0.155), 0.155
+    tilt = math.radians(30.0)
+    ring = []
+    for k in range(13):
+        a = 2 * math.pi * k / 12
+        u, v = r * math.cos(a), r * math.sin(a)
+        ring.append((wc[0] + u, wc[1] + v * math.cos(tilt), wc[2] + v * math.sin(tilt)))
+    for a, b in zip(ring, ring[1:]):
+        m.add(cyl(a, b, 0.016, n=5, cap=False), dark, None)
+    m.add(cyl(wc, (wc[0], wc[1] - 0.16 * math.sin(tilt), wc[2] + 0.16 * math.cos(tilt) + 0.1), 0.025, n=6), dark, None)
+    for s in (1, -1):
+        m.add(rbox((s * 0.37, 1.02, -0.5), (0.46, 0.5, 0.1), 0.03), C['dark'], None)                 # seat backs
+        m.add(rbox((s * 0.37, 0.8, -0.3), (0.46, 0.1, 0.45), 0.03), C['dark'], None)                 # seats
+    for s in (1, -1):
         for z in (1.3, -1.3):
             m.add(cyl((s * 0.86, 0.34, z), (s * 0.76, 0.34, z), 0.36, n=16), dark, None)            # wheel arch shadow
         m.add(rbox((s * 0.6, 0.62, 1.94), (0.3, 0.12, 0.04), 0.02), C['lamp'], None)                  # head lamps
@@ -526,7 +538,7 @@ PROPS = [
     ('phone', phone, 'a smartphone lying flat'),
     ('television', television, 'screen at +Z, on its foot'),
     ('tv_stand', tv_stand, 'a low cabinet for the television, top 0.44 m'),
-    ('car_body', car_body, 'front +Z; wheels go at axles (±0.78, 0.31, ±1.3); driver (drive clip origin) at (0.37, 0.2, -0.15)'),
+    ('car_body', car_body, 'front +Z; wheels go at axles (±0.78, 0.31, ±1.3); driver (drive clip origin) at (0.37, 0.2, -0.15), the car\'s left, behind the steering wheel; open windows'),
     ('car_wheel', car_wheel, 'origin at the axle, not the floor: it turns about X; radius 0.31'),
     ('tree', tree, ''),
     ('bench', bench, 'seat 0.45 m, back at -Z'),

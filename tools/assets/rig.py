@@ -140,17 +140,51 @@ def weights(body, p, rule, power=6.0):
     return [(b, round(w / tot, 4)) for b, w in ws]
 
 
+def thigh_radius(body):
+    """The thigh's radius a third of the way to the knee (people.limb_radii's second ring)."""
+    if body.kind == 'adult':
+        return (0.078 if body.female else 0.08) * body.H / 1.7 * body.build
+    return 0.058 * body.H / 1.18 * body.build
+
+
 def skirt_weights(body, p):
-    """A skirt follows the pelvis and, the lower it hangs, a little of each thigh."""
+    """A skirt follows the pelvis and, the lower it hangs, the thighs. Seated (thighs forward,
+    shins down), its front must lie on the lap and its back be sat on, between the thighs and
+    the seat: the front goes with the thighs as soon as it is below the hip joints, and the
+    back takes some of the shins, which stay upright when sitting and so lift it up under the
+    thighs; below the knees a long skirt goes with the shins. The shins' share is split
+    between both legs, so a stride moves it half as much."""
     top = body.y['hipj'] + 0.03
     knee = body.y['knee']
-    # front and back alike: sitting, the back of the skirt ends up on the seat under the thighs
+    hip = body.J['upper_leg.L']
+    L1 = hip[1] - body.J['lower_leg.L'][1]
     a = min(1.0, max(0.0, (top - p[1]) / max(top - knee, 0.05))) ** 0.8 * 0.95
+    h = 1.0 - a                      # the pelvis' share
+    d = hip[1] - p[1]                # how far below the hip joints
+    z = p[2] - hip[2]                # in front (+) or behind (-) them
+    r = thigh_radius(body)
+    shin = 0.0
+    if d > 0.0 and z > 0.0:
+        # seated, a front point is carried to z above the thigh (minus what the pelvis keeps)
+        h = min(h, max(0.0, (z - (r + 0.016)) / (z + d)))
+    elif d > 0.0 and z < 0.0 and -z + L1 - d > 0.05:
+        # seated, a back point goes as deep under the thigh as it is behind it; the shin,
+        # upright, carries it up by the height it has above the knee
+        c = -z
+        depth = (1.0 - h) * c + h * d
+        want = 0.78 * r
+        if depth > want:
+            shin = min(0.85, (depth - want) / (c + L1 - d + 0.02))
+            h = h * (1.0 - shin)
+    if d > L1:
+        # a long skirt drapes down from the knees, seated, in front of and behind the shins
+        u = min(1.0, (d - L1) / (0.12 * body.H / 1.7))
+        below = (1.0 - h) * u * u * (3 - 2 * u) * 0.9
+        shin = max(shin, below)
+    thigh = 1.0 - h - shin
     s = min(1.0, max(0.0, 0.5 + p[0] / (body.hip_x * 2.2)))
-    out = [('hips', 1.0 - a)]
-    if a * s > 0.02:
-        out.append(('upper_leg.L', a * s))
-    if a * (1 - s) > 0.02:
-        out.append(('upper_leg.R', a * (1 - s)))
-    tot = sum(w for _, w in out)
-    return [(b, round(w / tot, 4)) for b, w in out]
+    ws = [('hips', h), ('upper_leg.L', thigh * s), ('upper_leg.R', thigh * (1 - s)),
+          ('lower_leg.L', shin * 0.5), ('lower_leg.R', shin * 0.5)]
+    ws = sorted((x for x in ws if x[1] > 0.02), key=lambda x: -x[1])[:4]
+    tot = sum(w for _, w in ws)
+    return [(b, round(w / tot, 4)) for b, w in ws]
