@@ -205,10 +205,10 @@ WALL_H = 3.3    # ground-floor walls (the upper slab lies on them)
 WALL_T = 0.3
 # The car models (assets/props car_body, car_wheel) a little larger than they are made: the
 # body's axles then sit where the cars' wheels turn, the wheels at the 0.35 m of their radius;
-# the driver sits at the model's wheel.
+# the driver sits at the model's wheel, on the car's left (-X).
 CAR_SCALE = 1.1
 WHEEL_SCALE = 1.13
-CAR_DRIVER = [0.41, 0.22, -0.17]
+CAR_DRIVER = [-0.41, 0.22, -0.17]
 
 # ----------------------------------------------------------------------------------------
 # Prefabs
