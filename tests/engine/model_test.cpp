@@ -490,7 +490,8 @@ TEST(ShippedModels, CharactersKeepToTheAssetContract) {
 }
 
 // The shipped characters stand the right way round: facing +Z, their left (".L") at -X and
-// their right at +X, and the wave is made with the right hand, as the clip means it.
+// their right at +X, they sit facing +Z, and the wave is made with the right hand, as the
+// clip means it.
 TEST(ShippedModels, CharactersHaveTheirRightHandOnTheRight) {
   const std::filesystem::path dir = std::filesystem::path(FD_SOURCE_SCENES) / ".." / "assets" / "characters";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no character models yet";
@@ -510,6 +511,13 @@ TEST(ShippedModels, CharactersHaveTheirRightHandOnTheRight) {
     EXPECT_GT(where(right).x, 0.1f);
     for (const char* b : {"foot.L", "upper_arm.L"}) EXPECT_LT(where(s.find(b)).x, 0.0f) << b;
     for (const char* b : {"foot.R", "upper_arm.R"}) EXPECT_GT(where(s.find(b)).x, 0.0f) << b;
+    // Seated, the thighs run forward: the knees are ahead of the hips (+Z), as a model faces.
+    if (const assets::Clip* sit = m->find_clip("sit")) {
+      assets::sample_clip(*sit, 0.0f, p);
+      for (const char* knee : {"lower_leg.L", "lower_leg.R"})
+        EXPECT_GT(where(s.find(knee)).z, where(s.find("hips")).z + 0.2f) << knee;
+      assets::rest_pose(s, p);
+    }
     const assets::Clip* wave = m->find_clip("wave");
     if (!wave) continue;
     assets::sample_clip(*wave, wave->duration * 0.5f, p);
