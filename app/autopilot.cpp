@@ -60,6 +60,8 @@ void Autopilot::on_trace(const nlohmann::json& ev) {
       return;
     }
     levels_done_ = static_cast<int>(levels_completed_.size());
+    if (cfg_.linger_seconds > 0.0)
+      next_button_look_ = std::max(next_button_look_, engine_.time().real_time() + cfg_.linger_seconds);
   } else if (kind == "notice") {
     if (cfg_.print) std::fprintf(cfg_.out, "[notice]  %s\n", ev.value("text", "").c_str());
   } else if (kind == "shown") {

@@ -17,6 +17,9 @@ class Autopilot {
   struct Config {
     int only_level = -1;          // play just this level, then stop
     double stuck_seconds = 60.0;  // game time without progress before giving up
+    // Real seconds the level-complete panel stays up before Next is pressed (0: a person's
+    // glance; more lets a tool look at the panel).
+    double linger_seconds = 0.0;
     bool print = true;
     std::FILE* out = stdout;
   };

@@ -37,6 +37,8 @@ usage: familyday [options]
                          FILE ("-": standard output) and exit; the scene tools read it
   --autoplay             a program plays the whole day through a player's inputs
   --autoplay-level N     the autopilot plays level N only (opened for the run if locked)
+  --autoplay-linger SECONDS  the autopilot leaves the level-complete panel up that long (up
+                         to 30 s of real time) before it goes on, for a look at the panel
   --ads PROFILE          ad stand-ins: fill, nofill, flaky, init-fail, offline (default fill)
   --seed N               seed for the ad stand-ins' randomness
   --screenshot FILE.png  write the frame at --at SECONDS (or at the end of --frames)
@@ -115,6 +117,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       o.autoplay = true;
+    } else if (a == "--autoplay-linger") {
+      if (!seconds_value(o.autoplay_linger, 0.0, false, 30.0)) return std::nullopt;
     } else if (a == "--ads") {
       if (!value(o.ads_profile)) return std::nullopt;
       const std::string& p = o.ads_profile;
@@ -165,6 +169,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       {o.screenshot_at >= 0.0 && o.screenshot.empty(),
        "--at says when to take the --screenshot; give --screenshot"},
       {o.trace_poses > 0.0 && o.trace_file.empty(), "--trace-poses writes into the trace; give --trace FILE"},
+      {o.autoplay_linger > 0.0 && !o.autoplay,
+       "--autoplay-linger says how long the autopilot waits; give --autoplay or --autoplay-level"},
   };
   for (const auto& c : conflicts)
     if (c.both) {

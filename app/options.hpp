@@ -22,6 +22,7 @@ struct Options {
   std::string dump_day;  // write the day table as JSON to this file ("-": stdout) and exit
   bool autoplay = false;
   int autoplay_level = -1;
+  double autoplay_linger = 0.0;  // real seconds the autopilot leaves the level-complete panel up
   std::string ads_profile = "fill";
   unsigned seed = 1;
   std::string screenshot;

@@ -255,6 +255,7 @@ int run_session(const Options& given) {
   } else {
     Autopilot::Config cfg;
     cfg.only_level = opt.autoplay_level;
+    cfg.linger_seconds = opt.autoplay_linger;
     Autopilot pilot(*e, cfg);
     auto t0 = std::chrono::steady_clock::now();
     run_loop(*e, opt);

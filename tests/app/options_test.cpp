@@ -27,6 +27,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--autoplay-level", "10"}, "0 to 9"}, BadFlag{{"--ads", "sometimes"}, "fill, nofill"},
         BadFlag{{"--at", "soon"}, "seconds"}, BadFlag{{"--size", "big"}, "WIDTHxHEIGHT"},
         BadFlag{{"--trace-poses", "0"}, "needs seconds"},
+        BadFlag{{"--autoplay", "--autoplay-linger", "31"}, "from 0 to 30"},
+        BadFlag{{"--autoplay", "--autoplay-linger", "-1"}, "from 0 to 30"},
+        BadFlag{{"--autoplay-linger", "5"}, "give --autoplay"},
         // Bounds.
         BadFlag{{"--size", "2147483647x2147483647"}, "from 64 to 16384"},
         BadFlag{{"--size", "100000x720"}, "from 64 to 16384"},
@@ -58,9 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Options, GoodFlagsParse) {
   std::string error;
-  auto o = parse_options({"--headless", "--frames", "120", "--data-dir", "/tmp/x", "--trace", "t.jsonl",
-                          "--ads", "flaky", "--seed", "7", "--autoplay-level", "4", "--size", "800x600"},
-                         error);
+  auto o = parse_options(
+      {"--headless", "--frames", "120", "--data-dir", "/tmp/x", "--trace", "t.jsonl", "--ads", "flaky",
+       "--seed", "7", "--autoplay-level", "4", "--autoplay-linger", "2.5", "--size", "800x600"},
+      error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->frames, 120);
@@ -70,6 +74,7 @@ TEST(Options, GoodFlagsParse) {
   EXPECT_EQ(o->seed, 7u);
   EXPECT_TRUE(o->autoplay);
   EXPECT_EQ(o->autoplay_level, 4);
+  EXPECT_DOUBLE_EQ(o->autoplay_linger, 2.5);
   EXPECT_EQ(o->width, 800);
 }
 

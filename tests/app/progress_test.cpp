@@ -57,16 +57,18 @@ struct Played {
   int levels_done = 0;
   std::vector<std::string> notices;
   std::vector<nlohmann::json> stored;  // the `store` trace lines
+  std::vector<nlohmann::json> completes, scenes;
 };
 
 // The autopilot plays from the splash (the whole day, or one level).
-Played play(Engine& e, int only_level) {
+Played play(Engine& e, int only_level, double linger = 0.0) {
   e.trace().set_capture(true);
   Played p;
   {
     Autopilot::Config cfg;
     cfg.only_level = only_level;
     cfg.print = false;
+    cfg.linger_seconds = linger;
     Autopilot pilot(e, cfg);
     e.scenes().load(e.scenes().build().front());
     for (int i = 0; i < 60 * 60 * 60 && !e.app().quit_requested(); ++i) e.frame();
@@ -76,6 +78,8 @@ Played play(Engine& e, int only_level) {
   }
   for (auto& ev : e.trace().events_of("notice")) p.notices.push_back(ev.value("text", ""));
   p.stored = e.trace().events_of("store");
+  p.completes = e.trace().events_of("complete");
+  p.scenes = e.trace().events_of("scene");
   return p;
 }
 
@@ -183,6 +187,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoplayLevel,
                                            OneLevelCase{"level5_beyond_what_is_open", 5, 2, 6},
                                            OneLevelCase{"level3_replayed", 3, 9, 9},
                                            OneLevelCase{"level0_after_the_day", 0, 10, 10}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- the level-complete panel, left up for a look --------------------------------------
+
+struct LingerCase {
+  const char* name;
+  double linger;
+  double at_least, below;  // real seconds from the panel to the next scene
+  friend void PrintTo(const LingerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PanelLinger : public ::testing::TestWithParam<LingerCase> {};
+
+TEST_P(PanelLinger, NextIsPressedOnlyAfterTheLinger) {
+  const LingerCase& c = GetParam();
+  Options opt = headless();
+  opt.autoplay_level = 5;
+  std::string error;
+  auto e = make_engine(opt, error);
+  ASSERT_TRUE(e) << error;
+  Played p = play(*e, 5, c.linger);
+  ASSERT_TRUE(p.ok) << p.reason;
+  ASSERT_EQ(p.completes.size(), 1u);
+  const double shown = p.completes[0].value("rt", -1.0);
+  double next = -1.0;
+  for (auto& s : p.scenes)
+    if (s.value("rt", -1.0) > shown) {
+      next = s.value("rt", -1.0);
+      break;
+    }
+  ASSERT_GE(next, 0.0) << "no scene after the complete panel";
+  EXPECT_GE(next - shown, c.at_least);
+  EXPECT_LT(next - shown, c.below);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelLinger,
+                         ::testing::Values(LingerCase{"a_glance", 0.0, 0.0, 1.0},
+                                           LingerCase{"a_look", 3.0, 3.0, 4.0}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // ---- one game per data folder ------------------------------------------------------------
