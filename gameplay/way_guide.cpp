@@ -24,6 +24,18 @@ void WayGuide::start() {
     if (o->get_component<fd::Camera>()) cameras_.emplace_back(o);
   }
   was_shown_.assign(guides_.size(), false);
+  // A round of the room to clean: a guide path with a point on a piece of garbage.
+  first_piece_.assign(guides_.size(), std::string::npos);
+  for (std::size_t i = 0; i < guides_.size(); ++i) {
+    fd::Object* g = guides_[i].get();
+    for (std::size_t k = 0; g && k < g->child_count() && first_piece_[i] == std::string::npos; ++k) {
+      const fd::Object* p = g->child(k);
+      for (const fd::ObjRef& r : garbage_)
+        if (const fd::Object* piece = r.get();
+            p && piece && glm::distance(piece->position(), p->position()) < 0.5f)
+          first_piece_[i] = k;
+    }
+  }
   hide_all();
 }
 
@@ -40,6 +52,12 @@ fd::Object* WayGuide::current_guide() {
   if (shown(c)) return c;
   current_ = any ? fd::ObjRef(any) : fd::ObjRef();
   return any;
+}
+
+std::size_t WayGuide::round_start(const fd::Object* guide) const {
+  for (std::size_t i = 0; i < guides_.size(); ++i)
+    if (guides_[i].get() == guide) return first_piece_[i];
+  return std::string::npos;
 }
 
 void WayGuide::hide_all() {
@@ -66,6 +84,19 @@ void WayGuide::late_update() {
   // Where to: the end of the guide path, or back to it; else the nearest garbage.
   bool have = false, off_path = false;
   glm::vec3 target{0.0f};
+  auto nearest_garbage = [&] {
+    float best = 1e30f;
+    for (const fd::ObjRef& r : garbage_) {
+      fd::Object* g = r.get();
+      if (!shown(g)) continue;
+      const float d = glm::distance(g->position(), from);
+      if (d < best) {
+        best = d;
+        target = g->position();
+        have = true;
+      }
+    }
+  };
   if (guide) {
     std::vector<glm::vec3> pts;
     for (std::size_t i = 0; i < guide->child_count(); ++i)
@@ -85,20 +116,17 @@ void WayGuide::late_update() {
       if (best > (driving ? car_off_path : foot_off_path)) {
         off_path = true;
         target = pts[near];
-      }
-    }
-  } else {
-    float best = 1e30f;
-    for (const fd::ObjRef& r : garbage_) {
-      fd::Object* g = r.get();
-      if (!shown(g)) continue;
-      const float d = glm::distance(g->position(), from);
-      if (d < best) {
-        best = d;
-        target = g->position();
+      } else if (std::size_t first = round_start(guide); first != std::string::npos && near >= first) {
+        // In the room being cleaned: the nearest piece left; the path's end when none is.
+        const glm::vec3 end = target;
+        have = false;
+        nearest_garbage();
+        if (!have) target = end;
         have = true;
       }
     }
+  } else {
+    nearest_garbage();
   }
   if (!have) {
     hide_all();

@@ -5,8 +5,11 @@
 // path, a line saying so while the marker points back to the path's nearest arrow.
 //
 // The next spot is where the guide path shown last ends (its last point); with no guide path
-// shown, the nearest garbage of a room being cleaned. It reads only what a player sees and
-// writes only its own UI elements: the day's chain is not touched.
+// shown, the nearest garbage of a room being cleaned. A guide path that goes round the pieces
+// of garbage of a room leads to the room; once the player is at its first piece, the marker
+// leads to the nearest piece still lying there (the one at the path's end may be long gone). It reads only
+// what a player sees and writes only its own UI elements: the day's chain is not touched.
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -66,11 +69,13 @@ class WayGuide : public fd::Behaviour {
 
  private:
   fd::Object* current_guide();
+  std::size_t round_start(const fd::Object* guide) const;  // its first point on garbage, or npos
   void hide_all();
   std::vector<fd::ObjRef> guides_;
   std::vector<fd::ObjRef> garbage_;
   std::vector<fd::ObjRef> cameras_;
   std::vector<bool> was_shown_;
+  std::vector<std::size_t> first_piece_;  // per guide: its first point on a piece of garbage, or npos
   fd::ObjRef current_;
   State state_;
 };

@@ -1,6 +1,7 @@
 // Finding the way: the marker leads to the end of the guide path shown last (over the spot in
 // view, at the screen's edge otherwise, with the distance), back to the path when the player
-// left it, with a compass while driving; and the badge that says who is played now.
+// left it, with a compass while driving, to the nearest piece left in a room being cleaned;
+// and the badge that says who is played now.
 #include "gameplay/way_guide.hpp"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,48 @@ TEST_F(WayGuideTest, NothingShowsWhileNobodyIsSteered) {
   e().frame();
   EXPECT_FALSE(guide_->state().shown);
   EXPECT_EQ(errors(), 0);
+}
+
+// A room to clean: the guide path goes along a corridor into the room and round its pieces.
+class WayGuideRoundTest : public WayGuideTest {
+ protected:
+  void SetUp() override {
+    for (glm::vec3 at : {glm::vec3(2, 0, 6), glm::vec3(4, 0, 6), glm::vec3(4, 0, 8)}) {
+      Object& g = e().create_object("Garbage");
+      g.set_tag("Garbage");
+      g.set_position(at);
+      pieces_.push_back(&g);
+    }
+    round_ = &path("waytocleanroom", {{0, 0, 1}, {0, 0, 6}, {2, 0, 6}, {4, 0, 6}, {4, 0, 8}});
+    round_->set_active(false);
+    WayGuideTest::SetUp();
+    first_->set_active(false);
+    round_->set_active(true);
+    e().frame();
+  }
+  glm::vec3 target_from(glm::vec3 at) {
+    walker_->set_position(at);
+    e().frame();
+    return guide_->state().target;
+  }
+  Object* round_ = nullptr;
+  std::vector<Object*> pieces_;
+};
+
+TEST_F(WayGuideRoundTest, LeadsIntoTheRoomThenToTheNearestPieceLeft) {
+  EXPECT_EQ(target_from({0, 0, 0}), glm::vec3(4, 0, 8)) << "on the way in: the path's end";
+  EXPECT_EQ(target_from({0, 0, 5}), glm::vec3(4, 0, 8)) << "the corridor, before the first piece";
+  EXPECT_EQ(target_from({1.5f, 0, 6}), glm::vec3(2, 0, 6)) << "at the first piece";
+  pieces_[0]->set_active(false);  // cleaned
+  EXPECT_EQ(target_from({2, 0, 6}), glm::vec3(4, 0, 6));
+  // The last piece cleaned first: the marker goes back to the one left, not to the path's end.
+  pieces_[2]->set_active(false);
+  EXPECT_EQ(target_from({4, 0, 7.5f}), glm::vec3(4, 0, 6));
+  EXPECT_FALSE(guide_->state().off_path);
+  pieces_[1]->set_active(false);
+  EXPECT_EQ(target_from({4, 0, 7}), glm::vec3(4, 0, 8)) << "all clean: the path's end";
+  EXPECT_TRUE(target_from({30, 0, 6}) == glm::vec3(4, 0, 6) && guide_->state().off_path)
+      << "far off the way: back to the nearest arrow";
 }
 
 TEST(PlayerBadgeTest, ShowsWhoIsPlayedForAFewSecondsWhenTheAvatarChanges) {
