@@ -332,7 +332,7 @@ TEST(Handedness, StaticMeshesAreMirroredInXWithTheirNodesAndStayFrontFacing) {
 // A two-bone arm off to the model's left: "hips" at the origin, "arm" at file (0.4, 1.2, 0)
 // with its inverse bind; vertex 0 at file (0.8, 1.2, 0.1) and vertex 1 at file (0.4, 1.5, 0)
 // follow the arm. "turn" turns the arm 90 degrees about `axis` in 1 s (its rest rotation is
-// `rest`), "slide" moves the hips to file (0.3, 0, 0.2).
+// `rest`), "slide" moves the hips to file (0.3, 0, 0.2), "glide" too along a cubic spline.
 test::GltfBuilder off_axis_arm(glm::vec3 axis, glm::quat rest = glm::quat(1, 0, 0, 0)) {
   test::GltfBuilder b;
   tinygltf::Model& m = b.m;
@@ -369,13 +369,14 @@ test::GltfBuilder off_axis_arm(glm::vec3 axis, glm::quat rest = glm::quat(1, 0, 
   scene.nodes = {0, 2};
   m.scenes.push_back(scene);
   m.defaultScene = 0;
-  auto clip = [&](const char* name, int node, const char* path, std::vector<float> values, int type) {
+  auto clip = [&](const char* name, int node, const char* path, std::vector<float> values, int type,
+                  const char* interpolation = "LINEAR") {
     tinygltf::Animation a;
     a.name = name;
     tinygltf::AnimationSampler s;
     s.input = b.floats({0, 1}, TINYGLTF_TYPE_SCALAR, 1);
     s.output = b.floats(values, type, type == TINYGLTF_TYPE_VEC4 ? 4 : 3);
-    s.interpolation = "LINEAR";
+    s.interpolation = interpolation;
     a.samplers.push_back(s);
     tinygltf::AnimationChannel c;
     c.sampler = 0;
@@ -387,6 +388,9 @@ test::GltfBuilder off_axis_arm(glm::vec3 axis, glm::quat rest = glm::quat(1, 0, 
   const glm::quat q = glm::angleAxis(glm::radians(90.0f), axis);
   clip("turn", 1, "rotation", {rest.x, rest.y, rest.z, rest.w, q.x, q.y, q.z, q.w}, TINYGLTF_TYPE_VEC4);
   clip("slide", 0, "translation", {0, 0, 0, 0.3f, 0, 0.2f}, TINYGLTF_TYPE_VEC3);
+  // The same slide as a cubic spline leaving the first key along +X (in, value, out a key).
+  clip("glide", 0, "translation", {0, 0, 0, 0, 0, 0, 1, 0, 0, /**/ 0, 0, 0, 0.3f, 0, 0.2f, 0, 0, 0},
+       TINYGLTF_TYPE_VEC3, "CUBICSPLINE");
   return b;
 }
 
@@ -429,6 +433,9 @@ TEST(Handedness, SkinnedPosesTurnAsTheFileMeansThem) {
     assets::rest_pose(m->skeleton, p);
     assets::sample_clip(*m->find_clip("slide"), 1.0f, p);
     expect_near(skinned(0), mirrored(v0 + glm::vec3(0.3f, 0, 0.2f)));
+    // Half way along the cubic: 1/8 of the out tangent plus half the way, tangents mirrored too.
+    assets::sample_clip(*m->find_clip("glide"), 0.5f, p);
+    expect_near(skinned(0), mirrored(v0 + glm::vec3(0.125f + 0.15f, 0, 0.1f)));
   }
 }
 
