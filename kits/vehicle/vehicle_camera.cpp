@@ -5,7 +5,24 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/physics/colliders.hpp"
+
 namespace fd::kits {
+
+glm::vec3 VehicleCamera::clear_of_walls(const Object& car, const glm::vec3& eye) const {
+  // Along the line from the point the camera looks at, starting clear of the car itself
+  // (its chassis is a body of its own that the ray would hit from inside).
+  const glm::vec3 look = car.position() + glm::vec3(0.0f, look_height, 0.0f);
+  const float len = glm::distance(look, eye);
+  if (len <= car_clearance + 1e-3f) return eye;
+  const glm::vec3 dir = (eye - look) / len;
+  phys::BodyId self{};
+  if (const auto* col = car.get_component<Collider>()) self = col->body();
+  const auto hit = engine().physics().world().raycast(look + dir * car_clearance, eye, self);
+  if (!hit) return eye;
+  const float at = car_clearance + hit->fraction * (len - car_clearance);
+  return look + dir * std::max(car_clearance, at - wall_margin);
+}
 
 void VehicleCamera::on_enable() {
   snap_ = true;
@@ -33,7 +50,7 @@ void VehicleCamera::place() {
   const glm::vec3 p =
       snap_ ? want : glm::mix(object().position(), want, std::clamp(position_damping * dt, 0.0f, 1.0f));
   snap_ = false;
-  object().set_position(p);
+  object().set_position(clear_of_walls(*car, p));
   object().look_at(car->position() + glm::vec3(0.0f, look_height, 0.0f));
 }
 
@@ -43,7 +60,9 @@ void VehicleCamera::reflect(ClassBuilder<VehicleCamera>& c) {
       .field("height", &VehicleCamera::height, between(-1000.0, 1000.0))
       .field("look_height", &VehicleCamera::look_height, between(-1000.0, 1000.0))
       .field("position_damping", &VehicleCamera::position_damping, zero_to(1000.0))
-      .field("rotation_damping", &VehicleCamera::rotation_damping, zero_to(1000.0));
+      .field("rotation_damping", &VehicleCamera::rotation_damping, zero_to(1000.0))
+      .field("wall_margin", &VehicleCamera::wall_margin, zero_to(100.0))
+      .field("car_clearance", &VehicleCamera::car_clearance, zero_to(100.0));
 }
 
 }  // namespace fd::kits
