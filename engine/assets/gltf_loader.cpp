@@ -242,8 +242,8 @@ glm::mat4 to_engine(glm::mat4 m) {
 }
 
 glm::quat file_rotation(const std::vector<double>& r) {
-  return glm::normalize(glm::quat(static_cast<float>(r[3]), static_cast<float>(r[0]), static_cast<float>(r[1]),
-                                  static_cast<float>(r[2])));
+  return glm::normalize(glm::quat(static_cast<float>(r[3]), static_cast<float>(r[0]),
+                                  static_cast<float>(r[1]), static_cast<float>(r[2])));
 }
 
 // The node's transform relative to its parent, in the engine's space.

@@ -286,9 +286,23 @@ TEST(Handedness, StaticMeshesAreMirroredInXWithTheirNodesAndStayFrontFacing) {
   const std::vector<Case> cases = {
       {"as it is", [](tinygltf::Node&) {}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
       // 90 degrees about +Y takes +X to -Z and +Z to +X.
-      {"turned about Y", [&](tinygltf::Node& n) { n.rotation = {0, h, 0, h}; }, {0, 0, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {"turned about Y",
+       [&](tinygltf::Node& n) {
+         n.rotation = {0, h, 0, h};
+       },
+       {0, 0, 0},
+       {0, 0, -1},
+       {0, 1, 0},
+       {1, 0, 0}},
       // 90 degrees about +X takes +Y to +Z and +Z to -Y.
-      {"turned about X", [&](tinygltf::Node& n) { n.rotation = {h, 0, 0, h}; }, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+      {"turned about X",
+       [&](tinygltf::Node& n) {
+         n.rotation = {h, 0, 0, h};
+       },
+       {0, 0, 0},
+       {1, 0, 0},
+       {0, 0, 1},
+       {0, -1, 0}},
       // 90 degrees about +Z takes +X to +Y and +Y to -X, then 2 m along +X.
       {"turned about Z and moved",
        [&](tinygltf::Node& n) {
@@ -307,7 +321,14 @@ TEST(Handedness, StaticMeshesAreMirroredInXWithTheirNodesAndStayFrontFacing) {
        {0.5, 1, 0},
        {1, 0, 0}},
       // A node that mirrors the mesh itself: the file's own winding turns over, the normal stays.
-      {"mirrored by its node", [](tinygltf::Node& n) { n.scale = {-1, 1, 1}; }, {0, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {"mirrored by its node",
+       [](tinygltf::Node& n) {
+         n.scale = {-1, 1, 1};
+       },
+       {0, 0, 0},
+       {-1, 0, 0},
+       {0, 1, 0},
+       {0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,7 +418,8 @@ test::GltfBuilder off_axis_arm(glm::vec3 axis, glm::quat rest = glm::quat(1, 0, 
 TEST(Handedness, SkinnedPosesTurnAsTheFileMeansThem) {
   const glm::vec3 pivot(0.4f, 1.2f, 0), v0(0.8f, 1.2f, 0.1f), v1(0.4f, 1.5f, 0);
   for (glm::vec3 axis : {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)}) {
-    SCOPED_TRACE("about " + std::to_string(axis.x) + "," + std::to_string(axis.y) + "," + std::to_string(axis.z));
+    SCOPED_TRACE("about " + std::to_string(axis.x) + "," + std::to_string(axis.y) + "," +
+                 std::to_string(axis.z));
     std::string error;
     auto m = load(off_axis_arm(axis).glb(), &error);
     ASSERT_TRUE(m) << error;

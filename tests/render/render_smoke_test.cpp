@@ -401,7 +401,8 @@ TEST_F(RenderSmokeTest, PropFacesUsWithItsLeftOnOurRightAndItsBackCulled) {
   std::vector<float> pos = panel(0.2f, 1.0f), blue = panel(-1.0f, -0.2f);
   pos.insert(pos.end(), blue.begin(), blue.end());
   std::vector<float> col;
-  for (int v = 0; v < 8; ++v) col.insert(col.end(), {v < 4 ? 0.9f : 0.05f, 0.05f, v < 4 ? 0.05f : 0.9f, 1.0f});
+  for (int v = 0; v < 8; ++v)
+    col.insert(col.end(), {v < 4 ? 0.9f : 0.05f, 0.05f, v < 4 ? 0.05f : 0.9f, 1.0f});
   std::vector<float> nor;
   for (int v = 0; v < 8; ++v) nor.insert(nor.end(), {0, 0, 1});
   tinygltf::Primitive prim;
