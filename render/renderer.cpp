@@ -153,6 +153,7 @@ in vec3 v_world;
 in vec4 v_light;
 in vec4 v_colour;
 in float v_lit;
+uniform float u_cap;  // 1 while drawing the insides the cut-away plane opens: a flat section
 out vec4 o_colour;
 #ifdef SKINNED
 uniform sampler2D u_base;
@@ -175,7 +176,9 @@ void main() {
 #ifdef SKINNED
   if (u_textured > 0.5) colour *= texture(u_base, v_uv).rgb;
 #endif
-  if (v_lit > 0.5) {
+  if (u_cap > 0.5) {
+    colour *= 0.55;
+  } else if (v_lit > 0.5) {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, u_sun_dir), 0.0);
@@ -539,7 +542,7 @@ struct Renderer::Impl {
     int part, lod;
     std::size_t first, count;
   };
-  std::vector<SkinDraw> skin_view, skin_shadow;
+  std::vector<SkinDraw> skin_view, skin_shadow, skin_cut;
 
   GpuModel* gpu_model(const std::shared_ptr<const assets::Model>& m) {
     if (!m || !m->has_meshes) return nullptr;
@@ -658,6 +661,7 @@ struct Renderer::Impl {
                       float pixels_per_unit) {
     skin_view.clear();
     skin_shadow.clear();
+    skin_cut.clear();
     bone_data.clear();
     row_data.clear();
     const auto seen = frustum_planes(view_proj);
@@ -666,7 +670,7 @@ struct Renderer::Impl {
       GpuModel* gpu;
       const SkinnedItem* item;
       int row;
-      bool view, shadow;
+      bool view, shadow, cut;
       int view_lod, shadow_lod;
     };
     const float texel = 2.0f * std::max(list.light.shadow_extent, 1.0f) / kShadowSize;
@@ -688,7 +692,9 @@ struct Renderer::Impl {
       const float scale = std::sqrt(std::max(
           {glm::dot(place[0], place[0]), glm::dot(place[1], place[1]), glm::dot(place[2], place[2])}));
       const float dist = std::max(glm::length(it.centre - list.camera.position) - it.radius, 1e-3f);
-      picks.push_back({g, &it, row, in_view, in_light, lod_for(scale * pixels_per_unit / dist, kLodPixels),
+      const bool cut = in_view && it.centre.y + it.radius > list.camera.cut_above;
+      picks.push_back({g, &it, row, in_view, in_light, cut,
+                       lod_for(scale * pixels_per_unit / dist, kLodPixels),
                        lod_for(scale / texel, kLodTexels)});
       const std::size_t at = bone_data.size();
       bone_data.resize(at + static_cast<std::size_t>(kBoneTexels) * 4, 0.0f);
@@ -701,10 +707,11 @@ struct Renderer::Impl {
     stats.skinned_clips = static_cast<int>(clips.size());
     if (picks.empty()) return;
     // Group: for each model, part and version, the rows that show it.
-    auto group = [&](bool shadow, std::vector<SkinDraw>& out) {
+    auto group = [&](bool Pick::*which, std::vector<SkinDraw>& out) {
+      const bool shadow = which == &Pick::shadow;
       std::vector<std::pair<std::tuple<GpuModel*, int, int>, int>> keyed;
       for (const Pick& p : picks) {
-        if (shadow ? !p.shadow : !p.view) continue;
+        if (!(p.*which)) continue;
         for (int part : p.item->parts)
           if (part >= 0 && static_cast<std::size_t>(part) < p.gpu->parts.size())
             keyed.push_back({{p.gpu, part, shadow ? p.shadow_lod : p.view_lod}, p.row});
@@ -722,8 +729,9 @@ struct Renderer::Impl {
         i = j;
       }
     };
-    group(false, skin_view);
-    group(true, skin_shadow);
+    group(&Pick::view, skin_view);
+    group(&Pick::shadow, skin_shadow);
+    group(&Pick::cut, skin_cut);
     const int rows = static_cast<int>(picks.size());
     glBindTexture(GL_TEXTURE_2D, bone_tex);
     if (rows > bone_rows) {
@@ -825,7 +833,7 @@ struct Renderer::Impl {
   // pixel are left out; small round ones use their low detail.
   void gather(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& light_vp,
               float pixels_per_unit, float shadow_extent, Range& casters, Range& opaque, Range& blended,
-              std::array<Range, kDecalLayers>& decals) {
+              std::array<Range, kDecalLayers>& decals, Range& capped) {
     world_vertices.clear();
     world_indices.clear();
     const auto seen = frustum_planes(view_proj);
@@ -837,7 +845,7 @@ struct Renderer::Impl {
       const MeshItem* item;
       int mesh;
     };
-    std::vector<Pick> near_first, far_first, casting;
+    std::vector<Pick> near_first, far_first, casting, cut_open;
     std::array<std::vector<Pick>, kDecalLayers> layered;
     for (const MeshItem& m : list.meshes) {
       const int k = static_cast<int>(m.kind);
@@ -862,6 +870,10 @@ struct Renderer::Impl {
       } else if (opaque_mesh) {
         // The ground and other big planes go last: they then fill only what is left open.
         near_first.push_back({ground ? 1e30f : dist, &m, mesh});
+        // A closed shape the cut-away plane runs through shows its inside there: drawn again
+        // from the inside as a flat section, it reads as cut, not hollow.
+        if (c.y + r > list.camera.cut_above && m.kind != Primitive::Plane)
+          cut_open.push_back({dist, &m, mesh});
       } else {
         far_first.push_back({-dist, &m, mesh});
       }
@@ -881,6 +893,7 @@ struct Renderer::Impl {
       emit(layered[l], decals[l]);
       stats.meshes += static_cast<int>(layered[l].size());
     }
+    emit(cut_open, capped);
     emit(casting, casters);
     if (world_indices.empty()) return;
     // Fresh storage each frame: writing into buffers the last frame still draws from would wait
@@ -1074,13 +1087,13 @@ struct Renderer::Impl {
     if (cam.plus_z_forward) view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * view;
     const glm::mat4 view_proj = proj * view;
     const glm::mat4 light_vp = light_view_proj(list);
-    Range casters, opaque, blended;
+    Range casters, opaque, blended, capped;
     std::array<Range, kDecalLayers> decals;
     // Pixels a unit-sized object covers one unit away (vertical).
     const float pixels_per_unit =
         static_cast<float>(h) * 0.5f / std::tan(glm::radians(std::clamp(cam.fov_deg, 1.0f, 179.0f)) * 0.5f);
     gather(list, view_proj, light_vp, pixels_per_unit, std::max(list.light.shadow_extent, 1.0f), casters,
-           opaque, blended, decals);
+           opaque, blended, decals, capped);
     gather_skinned(list, view_proj, light_vp, pixels_per_unit);
 
     // Shadow map.
@@ -1153,6 +1166,27 @@ struct Renderer::Impl {
     if (!skin_view.empty()) {
       lit_uniforms(skin_lit_prog);
       draw_skinned(skin_view, skin_lit_prog, true);
+    }
+    // The insides the cut-away plane opens, seen through the cut: only back faces, flat, a
+    // little towards the camera so that a wall's inner bottom wins over the floor it stands on.
+    if (capped.count > 0 || !skin_cut.empty()) {
+      glCullFace(GL_FRONT);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1.0f, -4.0f);
+      if (capped.count > 0) {
+        lit_uniforms(lit_prog);
+        glUniform1f(uniform(lit_prog, "u_cap"), 1.0f);
+        draw_range(capped);
+        glUniform1f(uniform(lit_prog, "u_cap"), 0.0f);
+      }
+      if (!skin_cut.empty()) {
+        lit_uniforms(skin_lit_prog);
+        glUniform1f(uniform(skin_lit_prog, "u_cap"), 1.0f);
+        draw_skinned(skin_cut, skin_lit_prog, true);
+        glUniform1f(uniform(skin_lit_prog, "u_cap"), 0.0f);
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glCullFace(GL_BACK);
     }
 
     // Sky, after the opaque world: its triangle lies on the far plane, so the depth test leaves

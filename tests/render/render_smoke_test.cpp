@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -535,6 +536,51 @@ TEST_F(RenderSmokeTest, DecalOnACoplanarSurfaceShowsWhole) {
   const int area = (x1 - x0) * (y1 - y0);
   ASSERT_GT(area, 400);
   EXPECT_EQ(count_in(img, x0, y0, x1, y1, is_red), area);
+}
+
+// A wall the cut-away plane runs through reads as a solid cut, not a hollow shell: looking down
+// into it shows a flat section in a darker shade of its own colour where the ground would show
+// through its open top, while uncut it shows its lit top.
+TEST_F(RenderSmokeTest, CutAwayWallShowsAFlatSectionNotItsInside) {
+  DrawList list;
+  list.camera.position = {0.0f, 6.0f, 2.5f};
+  const glm::mat4 look = glm::lookAt(list.camera.position, glm::vec3(0.0f, 1.5f, 0.0f), glm::vec3(0, 1, 0));
+  list.camera.rotation = glm::quat_cast(glm::inverse(look));
+  list.camera.fov_deg = 50.0f;
+  list.light.sun_direction = {0.3f, -1.0f, 0.4f};
+  list.meshes.push_back({Primitive::Plane, at({0, 0, 0}, {20, 1, 20}), {0.1f, 0.9f, 0.1f, 1.0f}});
+  // A thick wall, 3 m high, its centre under the camera's view.
+  list.meshes.push_back({Primitive::Box, at({0, 1.5f, 0}, {1.6f, 3.0f, 1.6f}), {0.9f, 0.1f, 0.1f, 1.0f}});
+  struct Case {
+    float cut;
+    glm::vec3 look_at;  // a point inside the wall's outline, at the top we see
+  };
+  glm::ivec3 seen[2];
+  const Case cases[] = {{std::numeric_limits<float>::infinity(), {0, 3.0f, 0}}, {1.5f, {0, 1.5f, 0}}};
+  for (int i = 0; i < 2; ++i) {
+    list.camera.cut_above = cases[i].cut;
+    renderer_->draw(list, kW, kH);
+    const std::string path = ::testing::TempDir() + "fd_render_cut.png";
+    std::string error;
+    ASSERT_TRUE(renderer_->screenshot(path, &error)) << error;
+    const Image img = load_png(path);
+    ASSERT_TRUE(img.data);
+    const glm::ivec2 px = project(list, cases[i].look_at);
+    ASSERT_TRUE(px.x > 20 && px.x < kW - 20 && px.y > 20 && px.y < kH - 20);
+    // The whole patch around it is the wall's red, not the green ground, and all one shade.
+    EXPECT_EQ(count_in(img, px.x - 10, px.y - 10, px.x + 10, px.y + 10, is_red), 400)
+        << "cut " << cases[i].cut;
+    EXPECT_EQ(count_in(img, px.x - 10, px.y - 10, px.x + 10, px.y + 10, is_green), 0)
+        << "cut " << cases[i].cut;
+    int spread = 0;
+    for (int y = px.y - 10; y < px.y + 10; ++y)
+      for (int x = px.x - 10; x < px.x + 10; ++x)
+        spread = std::max(spread, std::abs(img.at(x, y).r - img.at(px.x, px.y).r));
+    EXPECT_LE(spread, 3) << "cut " << cases[i].cut;
+    seen[i] = img.at(px.x, px.y);
+  }
+  // The section is darker than the sunlit top: it reads as cut.
+  EXPECT_LT(seen[1].r + 20, seen[0].r);
 }
 
 }  // namespace
