@@ -332,6 +332,39 @@ def prop(id, model, pos, yaw=0.0):
     return obj(id, pos=pos, rot=[0, yaw, 0] if yaw else None, comps=[C("PropModel", model=model)])
 
 
+def collider(id, center, size, yaw=0.0):
+    """An unseen solid: what a prop model stands for to the physics."""
+    return obj(id, pos=center, rot=[0, yaw, 0] if yaw else None, comps=[box_col(size)])
+
+
+def wardrobe(id, pos, yaw):
+    """A wardrobe whose two doors swing on their hinges: `<id>_door_l` and `<id>_door_r` turn
+    about Y (a cutscene's keys open them, 0 is shut). Each leaf's model sits half a leaf from
+    its hinge."""
+    hinge = 0.59
+    return obj(id, pos=pos, rot=[0, yaw, 0] if yaw else None, comps=[C("PropModel", model="wardrobe")], children=[
+        obj(id + "_door_l", pos=[-hinge, 0, 0.31], children=[
+            obj(id + "_leaf_l", pos=[0.295, 0, 0], comps=[C("PropModel", model="wardrobe_door")])]),
+        obj(id + "_door_r", pos=[hinge, 0, 0.31], children=[
+            obj(id + "_leaf_r", pos=[-0.295, 0, 0], comps=[C("PropModel", model="wardrobe_door")])])])
+
+
+def railing(prefix, a, b, y):
+    """Banisters from a to b (x, z) on a floor at y: the railing model, 2 m a piece, scaled to
+    fit the run evenly, with one collider for the whole run."""
+    (x0, z0), (x1, z1) = a, b
+    length = math.hypot(x1 - x0, z1 - z0)
+    n = max(1, int(round(length / 2.0)))
+    yaw = -math.degrees(math.atan2(z1 - z0, x1 - x0))
+    out = [collider(prefix, [(x0 + x1) / 2, y + 0.5, (z0 + z1) / 2], [length, 1.0, WALL_T], yaw)]
+    for i in range(n):
+        t = (i + 0.5) / n
+        out.append(obj("%s_%d" % (prefix, i + 1), pos=[x0 + (x1 - x0) * t, y, z0 + (z1 - z0) * t],
+                       rot=[0, yaw, 0] if yaw else None, scale=[length / n / 2.0, 1, 1] if abs(length / n - 2.0) > 1e-6 else None,
+                       comps=[C("PropModel", model="railing")]))
+    return out
+
+
 def door(id, center, along_x, name=None):
     """A door in a wall; along_x: the wall runs along X (the doorway faces Z)."""
     leaf = [1.9, 2.1, 0.08] if along_x else [0.08, 2.1, 1.9]
@@ -398,9 +431,9 @@ def house():
     ch += wall_x("w2_hall_e", 4, -10, 14, up, uh, COL["wall_up"], gaps=[(-4 - g, -4 + g), (12 - g, 12 + g)])
     ch += wall_z("w2_west_div", 2, -15, -4, up, uh, COL["wall_up"])
     ch += wall_z("w2_east_div", 2, 4, 15, up, uh, COL["wall_up"])
-    ch += wall_x("rail_w", -1.3, 0, 10, up, 1.0, COL["wood"])
-    ch += wall_x("rail_e", 1.3, 0, 10, up, 1.0, COL["wood"])
-    ch += wall_z("rail_s", 0, -1.3, 1.3, up, 1.0, COL["wood"])
+    ch += railing("rail_w", (-1.3, 0), (-1.3, 10), up)
+    ch += railing("rail_e", (1.3, 0), (1.3, 10), up)
+    ch += railing("rail_s", (-1.3, 0), (1.3, 0), up)
     # Doors.
     ch.append(obj("front_door", pos=DOORS["front"], comps=[
         box_col([3.0, 2.4, 3.0], [0, 1.2, 0], trigger=True),
@@ -423,7 +456,7 @@ def house():
            prop("kitchen_counter3", "kitchen_counter", [kx, 0, -4.9], 90),
            prop("kitchen_counter4", "kitchen_counter", [kx, 0, -3.68], 90),
            prop("fridge", "fridge", [-5.2, 0, -9.45], 0),
-           deco("kitchen_island", [-10.5, 0.45, -9.2], [2.5, 0.9, 1.1], COL["wood"]),
+           prop("kitchen_island", "kitchen_island", [-10.5, 0, -9.2], 0),
            prop("kitchen_plant", "plant", [-14.5, 0.9, -2.6], 90)]
     # Dining: the table and six chairs, each facing the table.
     ch += [prop("dining_table", "dining_table", [-11, 0, 2], 0),
@@ -435,38 +468,51 @@ def house():
     # Bathroom: the basin with its mirror and the toothbrush on the rim.
     ch += [prop("bath_sink", "basin", [-14.56, 0, 10.5], 90),
            prop("toothbrush", "toothbrush", [-14.45, 0.86, 10.78], 0),
-           deco("bathtub", [-12, 0.3, 13], [3.0, 0.6, 1.4], COL["white"]),
-           deco("toilet", [-14.3, 0.35, 7.2], [0.6, 0.7, 0.6], COL["white"])]
+           prop("bathtub", "bathtub", [-12, 0, 13.4], 180),
+           prop("toilet", "toilet", [-14.45, 0, 7.2], 90)]
     # Living room: the sofa facing the television, the phone, the yoga mat.
     ch += [prop("sofa", "sofa", [14.3, 0, -6], -90),
            prop("tv_stand", "tv_stand", [4.4, 0, -8], 90),
            prop("tv", "television", [4.45, 0.44, -8], 90),
            prop("rug", "rug", [9.5, 0.024, -6], 90),
            prop("yoga_mat", "yoga_mat", [10, 0.024, -1], 0),
-           deco("phone_table", [13.5, 0.4, 1.5], [0.8, 0.8, 0.8], COL["wood"]),
+           prop("phone_table", "side_table", [13.5, 0, 1.5], 0),
            prop("phone", "phone", [13.5, 0.8, 1.5], 0),
            prop("living_plant", "plant", [14.5, 0, -9.4], 0)]
     # Parents' bedroom: the double bed (pillows north), a wardrobe.
     ch += [prop("parents_bed", "bed", [12.5, 0, 10], 180),
-           prop("parents_wardrobe", "wardrobe", [14.5, 0, 5.0], -90),
+           wardrobe("parents_wardrobe", [14.5, 0, 5.0], -90),
            prop("bedroom_rug", "rug", [9.5, 0.024, 10], 90)]
     # Son's room, daughter's room, the room to clean, the store room (upstairs).
     ch += [prop("son_bed", "bed_single", [-12.5, up, 5], 90),
-           prop("son_wardrobe", "wardrobe", [-14.5, up, 12], 90),
-           deco("son_desk", [-8, up + 0.4, 13.3], [2.0, 0.8, 0.9], "#90be6d"),
+           wardrobe("son_wardrobe", [-14.5, up, 12], 90),
+           prop("son_desk", "desk_boy", [-8, up, 13.45], 180),
+           prop("son_desk_chair", "chair", [-8.2, up, 12.75], 0),
            prop("girl_bed", "bed_single", [-12.5, up, -6], 90),
-           prop("girl_wardrobe", "wardrobe", [-14.5, up, -1], 90),
-           deco("girl_desk", [-8, up + 0.4, -9.3], [2.0, 0.8, 0.9], "#fee440"),
-           deco("cleanroom_shelf", [14.4, up + 1.0, -5], [1.0, 2.0, 3.0], "#adb5bd"),
-           deco("cleanroom_boxes", [13, up + 0.4, 0.5], [1.5, 0.8, 1.0], "#b08968"),
-           deco("storeroom_shelf", [14.4, up + 1.0, 8], [1.0, 2.0, 4.0], "#adb5bd")]
+           wardrobe("girl_wardrobe", [-14.5, up, -1], 90),
+           prop("girl_desk", "desk_girl", [-8, up, -9.45], 0),
+           prop("girl_desk_chair", "chair", [-7.8, up, -8.75], 180),
+           prop("cleanroom_shelf1", "shelf_unit", [14.6, up, -5.62], -90),
+           prop("cleanroom_shelf2", "shelf_unit", [14.6, up, -4.38], -90),
+           collider("cleanroom_shelf", [14.6, up + 1.0, -5], [0.45, 2.0, 2.5]),
+           prop("cleanroom_boxes", "boxes", [13, up, 0.5], 0),
+           prop("storeroom_shelf1", "shelf_unit", [14.6, up, 6.8], -90),
+           prop("storeroom_shelf2", "shelf_unit", [14.6, up, 8.0], -90),
+           prop("storeroom_shelf3", "shelf_unit", [14.6, up, 9.2], -90),
+           collider("storeroom_shelf", [14.6, up + 1.0, 8], [0.45, 2.0, 3.7])]
     # The garage (the car waits on the drive in front of it).
     ch += wall_x("w_garage_e", 23, -10, 2, 0, WALL_H, COL["wall"])
     ch += wall_z("w_garage_n", 2, 15, 23, 0, WALL_H, COL["wall"])
     ch += wall_z("w_garage_front", -10, 15, 23, 2.9, 0.4, COL["wall"])
-    ch.append(floor_tile("drive", 16, 22, -22, -10, 0, COL["sidewalk"]))
+    # The car lives in the garage: its up-and-over door stands open, under the ceiling.
+    ch.append(obj("garage_door", pos=[19, 2.82, -10.05], rot=[90, 0, 0], comps=[C("PropModel", model="garage_door")]))
+    ch.append(floor_tile("drive", 16, 22, -17, -10, 0, COL["sidewalk"]))
     ch.append(floor_tile("front_path", -1.5, 1.5, -17, -10, 0, COL["sidewalk"]))
     ch.append(floor_tile("parking_bay", -22, -16, -17, -6, 0, COL["sidewalk"]))
+    # The bay's lines, short of the pavement (which lies over the tile along the road).
+    ch += [obj("parking_bay_line%d" % (i + 1), pos=[x, 0.03, -10.2], comps=[mesh("Box", [0.15, 0.01, 8.0], COL["line"],
+                                                                               shadows=False, decal=2)])
+           for i, x in enumerate([-21.6, -16.4])]
     return obj("house", children=ch)
 
 # ----------------------------------------------------------------------------------------
@@ -478,18 +524,133 @@ ROAD_W = 10.0
 R1_Z, R2_X, R3_X, R4_Z = -22.0, -60.0, 60.0, 130.0
 
 
+# The junctions (x, z) where roads meet: no lane lines, kerbs or pavements run across them.
+JUNCTIONS = [(-60.0, -22.0), (60.0, -22.0), (-60.0, 130.0), (60.0, 130.0)]
+DASH, GAP = 3.0, 3.0
+PAVE_W = 2.5      # the pavement either side of a road
+KERB_H = 0.1
+
+
+def spans(lo, hi, cuts):
+    """[lo, hi] less the open intervals of `cuts`, as a list of (a, b)."""
+    out, at = [], lo
+    for a, b in sorted(cuts):
+        if b <= at or a >= hi:
+            continue
+        if a > at:
+            out.append((at, a))
+        at = max(at, b)
+    if hi > at:
+        out.append((at, hi))
+    return [(a, b) for a, b in out if b - a > 0.05]
+
+
 def road(id, a, b):
-    """A straight road between two centre points on a line of constant x or z."""
+    """A straight road between two centre points on a line of constant x or z: the tarmac, a
+    dashed centre line and solid edge lines (decals on it), broken where a junction is."""
     (x0, z0), (x1, z1) = a, b
-    if abs(z0 - z1) < 1e-6:
+    along_x = abs(z0 - z1) < 1e-6
+    if along_x:
         size = [abs(x1 - x0) + ROAD_W, 0.03, ROAD_W]
-        line = [abs(x1 - x0), 0.01, 0.25]
+        lo, hi, fixed = min(x0, x1), max(x0, x1), z0
+        cuts = [(jx - ROAD_W / 2, jx + ROAD_W / 2) for jx, jz in JUNCTIONS if abs(jz - fixed) < 1e-6]
     else:
         size = [ROAD_W, 0.03, abs(z1 - z0) + ROAD_W]
-        line = [0.25, 0.01, abs(z1 - z0)]
+        lo, hi, fixed = min(z0, z1), max(z0, z1), x0
+        cuts = [(jz - ROAD_W / 2, jz + ROAD_W / 2) for jx, jz in JUNCTIONS if abs(jx - fixed) < 1e-6]
     c = [(x0 + x1) / 2, 0.015, (z0 + z1) / 2]
-    return obj(id, pos=c, comps=[mesh("Box", size, COL["road"], shadows=False)],
-               children=[obj(id + "_line", pos=[0, 0.02, 0], comps=[mesh("Box", line, COL["line"], shadows=False, decal=2)])])
+
+    def line(name, u0, u1, v, width):
+        # a stripe from u0 to u1 along the road, v across it from the centre, local to the road
+        mid = (u0 + u1) / 2 - (c[0] if along_x else c[2])
+        ln = u1 - u0
+        pos = [mid, 0.02, v] if along_x else [v, 0.02, mid]
+        dims = [ln, 0.01, width] if along_x else [width, 0.01, ln]
+        return obj(name, pos=pos, comps=[mesh("Box", dims, COL["line"], shadows=False, decal=2)])
+
+    kids = []
+    n = 0
+    for u0, u1 in spans(lo - ROAD_W / 2, hi + ROAD_W / 2, cuts):
+        for side in (-1, 1):
+            n += 1
+            kids.append(line("%s_edge%d" % (id, n), u0 + 0.3, u1 - 0.3, side * (ROAD_W / 2 - 0.35), 0.15))
+    n = 0
+    for u0, u1 in spans(lo, hi, cuts):
+        u = u0 + 1.0
+        while u + DASH <= u1 - 1.0:
+            n += 1
+            kids.append(line("%s_dash%d" % (id, n), u, u + DASH, 0.0, 0.2))
+            u += DASH + GAP
+    return obj(id, pos=c, comps=[mesh("Box", size, COL["road"], shadows=False)], children=kids)
+
+
+def pavements(id, a, b, sides=(-1, 1), skip=()):
+    """Pavements along a road from a to b on its `sides` (-1: the low x or z side), with a
+    kerb stone at the road's edge; none across the junctions, no kerb across `skip` (u0, u1)
+    where a drive or a path comes out onto the road."""
+    (x0, z0), (x1, z1) = a, b
+    along_x = abs(z0 - z1) < 1e-6
+    lo, hi, fixed = (min(x0, x1), max(x0, x1), z0) if along_x else (min(z0, z1), max(z0, z1), x0)
+    half = ROAD_W / 2
+    cuts = [((jx if along_x else jz) - half - PAVE_W, (jx if along_x else jz) + half + PAVE_W)
+            for jx, jz in JUNCTIONS if abs((jz if along_x else jx) - fixed) < 1e-6]
+    out = []
+    for side in sides:
+        v = fixed + side * (half + PAVE_W / 2)
+        kv = fixed + side * (half + 0.1)
+        for i, (u0, u1) in enumerate(spans(lo - half, hi + half, cuts)):
+            ln, mid = u1 - u0, (u0 + u1) / 2
+            pos = [mid, 0.012, v] if along_x else [v, 0.012, mid]
+            dims = [ln, 0.036, PAVE_W] if along_x else [PAVE_W, 0.036, ln]
+            name = "%s_%s%d" % (id, "n" if side > 0 and along_x else "s" if along_x else "e" if side > 0 else "w", i + 1)
+            out.append(obj(name, pos=pos, comps=[mesh("Box", dims, COL["sidewalk"], shadows=False, decal=3)]))
+            for k, (k0, k1) in enumerate(spans(u0, u1, skip)):
+                kpos = [(k0 + k1) / 2, KERB_H / 2, kv] if along_x else [kv, KERB_H / 2, (k0 + k1) / 2]
+                kdims = [k1 - k0, KERB_H, 0.2] if along_x else [0.2, KERB_H, k1 - k0]
+                out.append(obj("%s_kerb%d" % (name, k + 1), pos=kpos,
+                               comps=[mesh("Box", kdims, "#d9d6cf", shadows=False)]))
+    return out
+
+
+def parking(id, center, along_x, side, bays=3, length=5.5, width=2.5):
+    """Parking bays painted on the road's lane at `side` of a road through `center`: bays
+    `length` long side by side along the road, their back line on the kerb's side."""
+    cx, cz = center
+    out = []
+    n = bays + 1
+    half = ROAD_W / 2 - 0.35
+    depth = width
+    for i in range(n):
+        u = (i - bays / 2) * length
+        # short of the edge line, which it would fight where they cross
+        v = side * (half - 0.1 - (depth - 0.1) / 2)
+        pos = [cx + u, 0.035, cz + v] if along_x else [cx + v, 0.035, cz + u]
+        dims = [0.15, 0.01, depth - 0.1] if along_x else [depth - 0.1, 0.01, 0.15]
+        out.append(obj("%s_line%d" % (id, i + 1), pos=pos, comps=[mesh("Box", dims, COL["line"], shadows=False, decal=2)]))
+    v = side * (half - depth)
+    pos = [cx, 0.035, cz + v] if along_x else [cx + v, 0.035, cz]
+    dims = [bays * length, 0.01, 0.15] if along_x else [0.15, 0.01, bays * length]
+    out.append(obj("%s_front" % id, pos=pos, comps=[mesh("Box", dims, COL["line"], shadows=False, decal=2)]))
+    return out
+
+
+def street_lamps(id, a, b, side, every=30.0, phase=0.0):
+    """Lamps along a road at the back of the pavement on `side`, hanging over the road."""
+    (x0, z0), (x1, z1) = a, b
+    along_x = abs(z0 - z1) < 1e-6
+    lo, hi, fixed = (min(x0, x1), max(x0, x1), z0) if along_x else (min(z0, z1), max(z0, z1), x0)
+    out, u, n = [], lo + phase, 0
+    v = fixed + side * (ROAD_W / 2 + PAVE_W - 0.4)
+    while u <= hi:
+        if all(abs(u - (jx if along_x else jz)) > ROAD_W for jx, jz in JUNCTIONS
+               if abs((jz if along_x else jx) - fixed) < 1e-6):
+            n += 1
+            pos = [u, 0, v] if along_x else [v, 0, u]
+            # the lamp's head hangs over +Z: turned to face the road
+            yaw = (180 if side > 0 else 0) if along_x else (-90 if side > 0 else 90)
+            out.append(prop("%s%d" % (id, n), "street_lamp", pos, yaw))
+        u += every
+    return out
 
 
 def building(id, center, size, color, roof=None, collide=True, name=None):
@@ -500,6 +661,20 @@ def building(id, center, size, color, roof=None, collide=True, name=None):
     if collide:
         comps.append(box_col(size))
     return obj(id, name=name, pos=[center[0], size[1] / 2, center[2]], comps=comps, children=kids)
+
+
+def model_building(id, model, center, size, yaw):
+    """A building drawn by its prop model, solid as a box of `size` (its footprint, x by z
+    before the turn; the model is scaled to it where it is made for another size)."""
+    scale = None
+    made = {"house_a": (12, 12), "house_b": (12, 12), "house_c": (12, 12), "school_building": (24, 18),
+            "coffee_shop": (16, 12), "plumber_shop": (16, 12)}.get(model)
+    if made and (abs(made[0] - size[0]) > 1e-6 or abs(made[1] - size[2]) > 1e-6):
+        scale = [size[0] / made[0], 1, size[2] / made[1]]
+    turned = abs(yaw) % 180 == 90
+    col = [size[2], size[1], size[0]] if turned else list(size)
+    return obj(id, pos=[center[0], 0, center[2]], comps=[box_col(col, [0, size[1] / 2, 0])], children=[
+        obj(id + "_model", rot=[0, yaw, 0] if yaw else None, scale=scale, comps=[C("PropModel", model=model)])])
 
 
 def open_shop(id, x0, x1, z0, z1, color, open_side, floor_color):
@@ -535,23 +710,34 @@ def town():
            road("road_r3", (R3_X, R1_Z), (R3_X, R4_Z)),
            road("road_r4", (R2_X, R4_Z), (R3_X, R4_Z))]
     # The school, west of R2.
-    ch.append(building("school", [-82, 0, 50], [24, 8, 18], COL["school"], roof="#9c6644"))
-    ch.append(deco("school_flag", [-68, 3, 42], [0.2, 6, 0.2], COL["metal"]))
-    ch.append(deco("school_flag_cloth", [-67.4, 5.5, 42], [1.2, 0.8, 0.05], "#e63946"))
-    ch.append(floor_tile("school_yard", -70, -65.5, 38, 62, 0, COL["sidewalk"]))
+    ch.append(model_building("school", "school_building", [-85, 0, 50], [24, 8, 18], 90))
+    ch.append(prop("school_flag", "flagpole", [-69, 0, 41], 90))
+    ch.append(floor_tile("school_yard", -76, -65.5, 38, 62, 0, "#d8c7b0"))
+    # Games painted on the yard: a hopscotch and a circle.
+    ch += [obj("school_hop%d" % (i + 1), pos=[-72.5, 0.03, 56 - i * 0.9], comps=[
+        mesh("Box", [0.8 if i % 3 != 1 else 1.7, 0.01, 0.8], "#f2f2e6" if i % 2 else "#e9c46a", shadows=False, decal=2)])
+           for i in range(6)]
+    ch.append(obj("school_ring", pos=[-72.5, 0.03, 44], comps=[mesh("Cylinder", [3.0, 0.01, 3.0], "#e76f51", shadows=False,
+                                                                     decal=2)]))
     ch += [prop("school_sign", "school_sign", [-66, 0, 40.5], 90),
            prop("school_bench", "bench", [-69.3, 0, 56], 90)]
+    # The yard's railings along the pavement, the gate open in the middle (facing the road).
+    ch.append(prop("school_gate", "school_gate", [-67.6, 0, 50], 90))
+    for i, z in enumerate([39, 41, 43, 45, 47, 53, 55, 57, 59, 61]):
+        ch.append(prop("school_fence%d" % (i + 1), "fence", [-67.6, 0, z], 90))
+    ch += [collider("school_fence_s", [-67.6, 0.6, 42.9], [0.1, 1.2, 9.8]),
+           collider("school_fence_n", [-67.6, 0.6, 57.1], [0.1, 1.2, 9.8])]
     # The park with the dog, east of R3.
     ch.append(floor_tile("park_lawn", 68, 110, 40, 80, 0, COL["park"]))
     ch += [tree("park_tree%d" % (i + 1), x, z) for i, (x, z) in
            enumerate([(72, 44), (90, 46), (104, 52), (100, 72), (84, 76), (72, 74), (96, 62)])]
     ch += [prop("park_bench", "bench", [76, 0, 66], 180), prop("park_bench2", "bench", [90, 0, 56.5], 0),
            prop("park_lamp", "street_lamp", [66, 0, 54], 0)]
-    ch.append(deco("dog_house", [86, 0.8, 60], [1.6, 1.6, 1.6], "#bc6c25"))
+    ch += [prop("dog_house", "kennel", [86, 0, 60], 0), collider("dog_house_solid", [86, 0.7, 60], [1.2, 1.4, 1.4])]
     ch.append(floor_tile("park_path", 64.5, 80, 55, 59, 0, COL["sidewalk"], layer=2))
     # The coffee shop and the plumber's, north of R4.
-    ch.append(building("coffee_shop", [-25, 0, 146], [16, 5, 12], COL["cafe"], roof="#f1faee"))
-    ch.append(deco("coffee_awning", [-25, 2.6, 139.3], [12, 0.2, 2.0], "#f1faee"))
+    ch.append(model_building("coffee_shop", "coffee_shop", [-25, 0, 146], [16, 5, 12], 180))
+    ch.append(prop("coffee_awning", "awning", [-25, 0, 139.1], 180))
     # A table outside with two chairs at its ends (the couple sit facing each other).
     ch += [prop("coffee_table", "dining_table", [-25, 0, 137.5], 0),
            prop("coffee_chair1", "chair", [-26.05, 0, 137.5], 90), prop("coffee_chair2", "chair", [-23.95, 0, 137.5], -90),
@@ -560,13 +746,15 @@ def town():
            prop("coffee_cups2", "coffee_cup", [-30.3, 0.75, 138], 0),
            prop("sign_coffee", "sign_coffee", [-19, 0, 137.5], 180),
            prop("sign_plumber", "sign_plumber", [31, 0, 138.5], 180)]
-    ch.append(building("plumber_shop", [25, 0, 146], [16, 5, 12], COL["plumber"], roof="#caf0f8"))
-    ch.append(deco("plumber_pipe", [25, 5.5, 139.8], [10, 0.6, 0.6], COL["metal"]))
+    # More tables outside the coffee shop, under parasols.
+    ch += [prop("coffee_outside%d" % (i + 1), "cafe_table", [x, 0, 137.6], 0) for i, x in enumerate([-21.5, -35.5])]
+    ch.append(model_building("plumber_shop", "plumber_shop", [25, 0, 146], [16, 5, 12], 180))
+    ch.append(prop("plumber_pipe", "pipe_sign", [25, 5.2, 139.8], 180))
     # The pizza shop (east of R3) and the gym (west of R2): the mother walks into them.
     ch.append(open_shop("pizza_shop", 68, 80, -2, 12, COL["pizza"], "W", "#ffe8d6"))
-    ch.append(deco("pizza_counter", [76, 0.5, 5], [1.0, 1.0, 4.0], COL["white"]))
+    ch += [prop("pizza_counter1", "shop_counter", [76, 0, 4], -90), prop("pizza_counter2", "shop_counter", [76, 0, 6], -90)]
     ch.append(prop("sign_pizza", "sign_pizza", [66.5, 0, -1], -90))
-    ch.append(deco("pizza_oven", [79, 1.0, 9], [1.4, 2.0, 1.4], "#6d6875"))
+    ch.append(prop("pizza_oven", "pizza_oven", [79, 0, 9], -90))
     ch.append(open_shop("gym", -84, -68, 2, 18, COL["gym"], "E", "#dee2e6"))
     ch += [prop("treadmill", "treadmill", [-76, 0, 10], -90),
            prop("treadmill2", "treadmill", [-76, 0, 7], -90),
@@ -574,10 +762,27 @@ def town():
            prop("dumbbells", "dumbbell", [-78.5, 0, 15.6], 0),
            prop("sign_gym", "sign_gym", [-66.5, 0, 1], 90)]
     # Other houses of the street, the town's green.
-    for i, x in enumerate([-40, 40, 85]):
-        ch.append(building("neighbour%d" % (i + 1), [x, 0, -5], [12, 6, 12], COL["house2"], roof="#9d0208"))
-    for i, x in enumerate([-40, 0, 40, 85, -85]):
-        ch.append(building("south_house%d" % (i + 1), [x, 0, -42], [12, 6, 10], "#e9d8a6", roof="#6a040f"))
+    # The neighbours' houses face the road: three kinds, turned and mixed along the street.
+    for i, (x, kind) in enumerate([(-40, "house_b"), (40, "house_c"), (85, "house_a")]):
+        ch.append(model_building("neighbour%d" % (i + 1), kind, [x, 0, -5], [12, 6, 12], 180))
+    for i, (x, kind) in enumerate([(-40, "house_a"), (0, "house_c"), (40, "house_b"), (85, "house_c"), (-85, "house_b")]):
+        ch.append(model_building("south_house%d" % (i + 1), kind, [x, 0, -42], [12, 6, 10], 0))
+    # Pavements and kerbs along the roads (the drives and paths of the house come out onto
+    # R1 through gaps in the kerb), lamps along them, parking bays at the places one drives to.
+    ch += pavements("pave_r1", (-100, R1_Z), (110, R1_Z), skip=[(-22.5, -15.5), (-2, 2), (15.5, 22.5)])
+    ch += pavements("pave_r2", (R2_X, R1_Z), (R2_X, R4_Z), skip=[(47, 53), (-3, 3)])
+    ch += pavements("pave_r3", (R3_X, R1_Z), (R3_X, R4_Z), skip=[(2, 13), (54.5, 59.5)])
+    ch += pavements("pave_r4", (R2_X, R4_Z), (R3_X, R4_Z), skip=[(-28, -22), (22, 28)])
+    ch += street_lamps("lamp_r1", (-100, R1_Z), (110, R1_Z), 1, phase=5.0)
+    ch += street_lamps("lamp_r2", (R2_X, R1_Z), (R2_X, R4_Z), 1, phase=14.0)
+    ch += street_lamps("lamp_r3", (R3_X, R1_Z), (R3_X, R4_Z), -1, phase=14.0)
+    ch += street_lamps("lamp_r4", (R2_X, R4_Z), (R3_X, R4_Z), -1, phase=15.0)
+    ch += parking("park_school", (R2_X, 50), False, -1)
+    ch += parking("park_park", (R3_X, 62), False, 1)
+    ch += parking("park_pizza", (R3_X, 12), False, 1)
+    ch += parking("park_gym", (R2_X, 0), False, -1)
+    ch += parking("park_coffee", (-25, R4_Z), True, 1)
+    ch += parking("park_plumber", (25, R4_Z), True, 1)
     ch += [tree("tree%d" % (i + 1), x, z) for i, (x, z) in
            enumerate([(-30, 40), (-10, 70), (20, 50), (35, 95), (-35, 105), (0, 110), (-45, 15), (45, 20)])]
     ch.append(floor_tile("town_square", -20, 20, 30, 80, 0, "#cdb4db"))

@@ -180,8 +180,12 @@ class CheckerCatchesFaults(unittest.TestCase):
             doc['nodes'].append(copy.deepcopy(doc['nodes'][0]))
             doc['scenes'][0]['nodes'].append(len(doc['nodes']) - 1)
 
+        def house_sized(doc):
+            doc['nodes'][0]['scale'] = [12.0, 12.0, 12.0]      # a chair as big as a house is no chair
+
         for spoil, expect in ((lifted, 'want the origin on the floor'), (off_centre, 'outside its footprint'),
-                              (renamed, "named 'Chair'"), (two_meshes, 'has 2 mesh nodes')):
+                              (renamed, "named 'Chair'"), (two_meshes, 'has 2 mesh nodes'),
+                              (house_sized, 'is not a real size')):
             with self.subTest(spoil.__name__):
                 doc = copy.deepcopy(chair.doc)
                 spoil(doc)
@@ -190,9 +194,11 @@ class CheckerCatchesFaults(unittest.TestCase):
                 found = []
                 check_assets.check_prop(path, 'chair', found)
                 self.assertTrue(any(expect in p for p in found), '%s not among %s' % (expect, found))
-        found = []
-        check_assets.check_prop(os.path.join(ROOT, 'assets', 'props', 'chair.glb'), 'chair', found)
-        self.assertEqual(found, [])
+        # the buildings are as big as buildings
+        for pid in ('chair', 'house_a', 'school_building'):
+            found = []
+            check_assets.check_prop(os.path.join(ROOT, 'assets', 'props', pid + '.glb'), pid, found)
+            self.assertEqual(found, [], pid)
 
     def test_a_truncated_file_is_an_error_naming_it(self):
         with open(MOTHER, 'rb') as f:

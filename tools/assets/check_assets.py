@@ -248,8 +248,14 @@ def check_character(path, cid, problems):
 PROPS = ['dog', 'dog_bowl', 'plate_breakfast', 'plate_cookies', 'plate_pizza', 'coffee_cup', 'pizza_box', 'bed',
          'sofa', 'dining_table', 'chair', 'basin', 'toothbrush', 'stove', 'fridge', 'kitchen_counter', 'kitchen_sink',
          'wardrobe', 'yoga_mat', 'treadmill', 'weights_bench', 'dumbbell', 'vacuum', 'phone', 'television',
-         'car_body', 'car_wheel', 'tree', 'bench', 'street_lamp', 'school_sign', 'sign_coffee', 'sign_pizza']
+         'car_body', 'car_wheel', 'tree', 'bench', 'street_lamp', 'school_sign', 'sign_coffee', 'sign_pizza',
+         'wardrobe_door', 'bathtub', 'toilet', 'desk_boy', 'desk_girl', 'shelf_unit', 'railing', 'garage_door',
+         'blanket_double', 'blanket_single', 'pizza_oven', 'shop_counter', 'house_a', 'house_b', 'house_c',
+         'school_gate', 'fence', 'cafe_table', 'school_building', 'coffee_shop', 'plumber_shop']
 AXLE_ORIGIN = {'car_wheel'}          # turns about its axle: the origin is its centre
+# buildings: bigger than any piece of furniture or a car may be
+BUILDINGS = {'house_a', 'house_b', 'house_c', 'school_building', 'coffee_shop', 'plumber_shop', 'awning', 'pipe_sign',
+             'flagpole', 'garage_door'}
 
 
 def check_prop(path, pid, problems):
@@ -287,7 +293,8 @@ def check_prop(path, pid, problems):
             bad('lowest point at %.3f m, want the origin on the floor under it' % lo[1])
         if not (lo[0] <= 0.0 <= hi[0] and lo[2] <= 0.0 <= hi[2]):
             bad('origin is outside its footprint')
-    if max(hi[k] - lo[k] for k in range(3)) > 6.0 or max(hi[k] - lo[k] for k in range(3)) < 0.005:
+    if max(hi[k] - lo[k] for k in range(3)) > (30.0 if pid in BUILDINGS else 6.0) or \
+            max(hi[k] - lo[k] for k in range(3)) < 0.005:
         bad('size %.2f x %.2f x %.2f m is not a real size' % tuple(hi[k] - lo[k] for k in range(3)))
     return os.path.getsize(path)
 

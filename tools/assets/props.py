@@ -185,10 +185,11 @@ def bed(m, text, width=1.6, sheet=C['sheet'], blanket=C['blanket']):
     m.add(rbox((0.0, 0.34, L / 2 + 0.02), (w + 0.1, 0.36, 0.06), 0.02), C['darkwood'], None)       # footboard
     for x in ((-w / 4, w / 4) if w > 1.2 else (0.0,)):
         m.add(rbox((x, 0.57, -L / 2 + 0.3), (0.6 if w > 1.2 else 0.7, 0.14, 0.36), 0.06), C['pillow'], None)
-    # the blanket covers the bed from the foot to the chest of someone lying there
-    z0, z1 = -0.38, L / 2 + 0.01
-    m.add(rbox((0.0, 0.585, (z0 + z1) / 2), (w + 0.04, 0.17, z1 - z0), 0.06), blanket, None)
-    m.add(rbox((0.0, 0.6, z0 + 0.06), (w + 0.05, 0.18, 0.14), 0.06), C['white'], None)             # folded edge
+    # the blanket lies smooth from the foot to where a sleeper's chest would be (someone lying
+    # there gets the blanket model over them)
+    z0, z1 = -0.28, L / 2 + 0.01
+    m.add(rbox((0.0, 0.53, (z0 + z1) / 2), (w + 0.04, 0.07, z1 - z0), 0.03), blanket, None)
+    m.add(rbox((0.0, 0.535, z0 + 0.06), (w + 0.05, 0.075, 0.14), 0.035), C['white'], None)           # folded edge
     for sx in (1, -1):
         m.add(rbox((sx * (w / 2 + 0.02), 0.42, (z0 + z1) / 2), (0.03, 0.3, z1 - z0), 0.012), blanket, None)
 
@@ -303,14 +304,6 @@ def kitchen_counter(m, text):
 
 def kitchen_sink(m, text):
     counter(m, text, sink=True)
-
-
-def wardrobe(m, text):
-    m.add(rbox((0.0, 1.0, 0.0), (1.2, 2.0, 0.6), 0.02), C['wood'], None)
-    m.add(rbox((0.0, 2.02, 0.0), (1.24, 0.05, 0.64), 0.015), C['darkwood'], None)
-    for s in (1, -1):
-        m.add(rbox((s * 0.3, 1.05, 0.302), (0.57, 1.85, 0.012), 0.01), C['lightwood'], None)
-        m.add(rbox((s * 0.04, 1.05, 0.32), (0.02, 0.25, 0.025), 0.006), C['steel'], None)
 
 
 def yoga_mat(m, text):
@@ -506,6 +499,568 @@ def plant(m, text):
         m.add(leaf, C['leaf'] if i % 2 else C['leafdark'], None)
 
 
+
+# --- the house: bathroom, children's rooms, store rooms, stairs, garage -------------------------
+
+def bathtub(m, text):
+    # long along X, the taps at -X; front (the side a person steps in from) +Z
+    L, W, H, t = 1.85, 0.86, 0.58, 0.07
+    white, inner = C['white'], srgb('#e4eef2')
+    m.add(rbox((0.0, 0.06, 0.0), (L - 0.06, 0.12, W - 0.06), 0.03), inner, None)                    # floor of the tub
+    for sz in (1, -1):
+        m.add(rbox((0.0, H / 2, sz * (W / 2 - t / 2)), (L, H, t), 0.03), white, None)                 # long sides
+    for sx in (1, -1):
+        m.add(rbox((sx * (L / 2 - t / 2), H / 2, 0.0), (t, H, W - 2 * t + 0.02), 0.03), white, None)  # ends
+    m.add(rbox((0.0, 0.3, 0.0), (L - 2 * t, 0.012, W - 2 * t), 0.004), srgb('#9fd8ef'), None)        # the water
+    m.add(cyl((-L / 2 + 0.04, H, 0.0), (-L / 2 + 0.04, H + 0.16, 0.0), 0.02, n=8), C['steel'], None)  # tap
+    m.add(sweep([(-L / 2 + 0.04, H + 0.15, 0.0), (-L / 2 + 0.12, H + 0.17, 0.0), (-L / 2 + 0.18, H + 0.12, 0.0)],
+                [0.015] * 3, n=6), C['steel'], None)
+    m.add(rbox((0.35, H + 0.005, -W / 2 + 0.05), (0.16, 0.02, 0.05), 0.008), C['yellow'], None)       # soap
+    m.add(ellipsoid((0.2, 0.33, 0.1), (0.06, 0.045, 0.05), seg=8, rings=5), C['yellow'], None)        # a rubber duck
+    m.add(ellipsoid((0.25, 0.39, 0.1), (0.032, 0.032, 0.032), seg=8, rings=5), C['yellow'], None)
+    m.add(ellipsoid((0.283, 0.385, 0.1), (0.018, 0.008, 0.014), seg=6, rings=3), C['orange'], None)
+
+
+def toilet(m, text):
+    white = C['white']
+    m.add(lathe((0.0, 0.0, 0.02), (0.0, 0.36, 0.04), [(0.0, 0.13, 0.16), (0.5, 0.11, 0.14), (1.0, 0.18, 0.23)], n=14),
+          white, None)                                                                             # pedestal and bowl
+    ring = lathe((0.0, 0.36, 0.05), (0.0, 0.4, 0.05), [(0.0, 0.19, 0.24), (1.0, 0.19, 0.24)], n=16)
+    m.add(ring, srgb('#dde6ea'), None)                                                             # the seat
+    lid = rbox((0.0, 0.0, 0.0), (0.36, 0.03, 0.44), 0.015)
+    lid.rotated(ax=-80.0).moved((0.0, 0.6, -0.2))
+    m.add(lid, white, None)                                                                        # lid up
+    m.add(rbox((0.0, 0.62, -0.26), (0.44, 0.42, 0.18), 0.03), white, None)                          # cistern
+    m.add(rbox((0.0, 0.845, -0.26), (0.47, 0.03, 0.2), 0.01), white, None)
+    m.add(cyl((0.0, 0.86, -0.26), (0.0, 0.88, -0.26), 0.03, n=10), C['steel'], None)                # the button
+
+
+def desk(m, text, top_col=C['lightwood'], accent=C['blue']):
+    # a child's desk: top 0.72 m, a drawer block at +X, a lamp and books
+    m.add(rbox((0.0, 0.705, 0.0), (1.3, 0.04, 0.65), 0.012), top_col, None)
+    for sz in (1, -1):
+        m.add(rbox((-0.6, 0.34, sz * 0.28), (0.05, 0.68, 0.05), 0.01), C['wood'], None)
+    m.add(rbox((0.42, 0.34, 0.0), (0.42, 0.68, 0.6), 0.015), top_col, None)                          # drawers
+    for y in (0.18, 0.42, 0.6):
+        m.add(rbox((0.42, y, 0.303), (0.36, 0.16 if y < 0.6 else 0.1, 0.01), 0.005), accent, None)
+        m.add(rbox((0.42, y, 0.312), (0.1, 0.02, 0.015), 0.005), C['steel'], None)
+    # the lamp
+    m.add(disc((-0.45, 0.725, -0.2), 0.07, 0.02, n=12), accent, None)
+    m.add(sweep([(-0.45, 0.74, -0.2), (-0.42, 0.98, -0.12), (-0.3, 1.02, -0.02)], [0.012] * 3, n=6), accent, None)
+    m.add(lathe((-0.28, 0.94, 0.0), (-0.28, 1.04, -0.02), [(0.0, 0.09, 0.09), (1.0, 0.03, 0.03)], n=12, cap0=False),
+          accent, None)
+    m.add(ellipsoid((-0.28, 0.95, 0.0), (0.04, 0.03, 0.04), seg=8, rings=4), C['lamp'], None)
+    # books and a notebook
+    for i, (c, h) in enumerate(((C['red'], 0.22), (C['green'], 0.2), (C['yellow'], 0.24), (C['purple'], 0.21))):
+        m.add(rbox((0.2 + i * 0.045, 0.725 + h / 2, -0.22), (0.04, h, 0.16), 0.006), c, None)
+    m.add(rbox((-0.05, 0.73, 0.08), (0.3, 0.012, 0.22), 0.004), C['white'], None)
+    m.add(cyl((0.03, 0.74, 0.04), (0.12, 0.74, 0.12), 0.006, n=6), C['orange'], None)
+
+
+def desk_boy(m, text):
+    desk(m, text, C['lightwood'], C['blue'])
+
+
+def desk_girl(m, text):
+    desk(m, text, C['cream'], C['pink'])
+
+
+def shelf_unit(m, text):
+    # 1.2 m wide, 0.45 deep, 2 m high, four shelves with boxes, tins and folded things; front +Z
+    W, D, H = 1.2, 0.45, 2.0
+    frame = C['grey']
+    for sx in (1, -1):
+        m.add(rbox((sx * (W / 2 - 0.02), H / 2, 0.0), (0.04, H, D), 0.008), frame, None)
+    for i, y in enumerate((0.08, 0.55, 1.02, 1.49, 1.96)):
+        m.add(rbox((0.0, y, 0.0), (W, 0.03, D), 0.006), C['steel'], None)
+    fills = [
+        [(-0.35, 0.3, 0.3, 'cardboard'), (0.05, 0.34, 0.28, 'cardboard'), (0.4, 0.22, 0.22, 'red')],
+        [(-0.38, 0.2, 0.26, 'blue'), (-0.12, 0.24, 0.2, 'yellow'), (0.3, 0.36, 0.3, 'cardboard')],
+        [(-0.3, 0.4, 0.26, 'cardboard'), (0.15, 0.16, 0.2, 'green'), (0.38, 0.16, 0.24, 'teal')],
+        [(-0.32, 0.3, 0.2, 'purple'), (0.1, 0.36, 0.3, 'cardboard')],
+    ]
+    for y, row in zip((0.095, 0.565, 1.035, 1.505), fills):
+        for x, w, h, c in row:
+            m.add(rbox((x, y + h / 2, -0.02), (w, h, D * 0.8), 0.012), C[c], None)
+
+
+def boxes(m, text):
+    # a heap of cardboard boxes to clear out
+    for c, s, a in (((0.0, 0.0, 0.0), (0.6, 0.45, 0.5), 0.0), ((0.55, 0.0, 0.1), (0.5, 0.35, 0.45), 15.0),
+                    ((0.1, 0.45, 0.02), (0.45, 0.32, 0.4), -10.0), ((-0.5, 0.0, -0.05), (0.4, 0.5, 0.4), 5.0)):
+        b = rbox((0.0, s[1] / 2, 0.0), s, 0.015)
+        b.rotated(ay=a).moved(c)
+        m.add(b, C['cardboard'], None)
+        t = rbox((0.0, s[1] + 0.002, 0.0), (s[0] * 0.15, 0.004, s[2] + 0.01), 0.001)
+        t.rotated(ay=a).moved(c)
+        m.add(t, srgb('#e8d9a8'), None)                                                            # tape
+    m.add(ellipsoid((-0.55, 0.08, 0.45), (0.08, 0.08, 0.08), seg=8, rings=5), C['red'], None)      # a ball
+
+
+def railing(m, text):
+    # 2 m of banister along X: posts at the ends, a handrail 1 m up, balusters between
+    L = 2.0
+    for sx in (1, -1):
+        m.add(rbox((sx * (L / 2 - 0.04), 0.5, 0.0), (0.08, 1.0, 0.08), 0.015), C['darkwood'], None)
+        m.add(rbox((sx * (L / 2 - 0.04), 1.03, 0.0), (0.1, 0.06, 0.1), 0.02), C['darkwood'], None)
+    m.add(rbox((0.0, 0.98, 0.0), (L, 0.06, 0.09), 0.02), C['wood'], None)
+    m.add(rbox((0.0, 0.08, 0.0), (L, 0.05, 0.06), 0.01), C['wood'], None)
+    for i in range(1, 10):
+        x = -L / 2 + L * i / 10
+        m.add(cyl((x, 0.1, 0.0), (x, 0.95, 0.0), 0.016, n=6), C['white'], None)
+
+
+def garage_door(m, text):
+    # an up-and-over sectional door, 7.6 m wide and 2.9 m high, outside at +Z
+    W, H = 7.6, 2.88
+    m.add(rbox((0.0, H / 2, -0.04), (W + 0.2, H, 0.06), 0.01), C['dark'], None)                    # the frame behind
+    for i in range(5):
+        y = 0.02 + i * (H - 0.04) / 5
+        h = (H - 0.04) / 5 - 0.03
+        m.add(rbox((0.0, y + h / 2, 0.0), (W, h, 0.05), 0.012), srgb('#e9eef2'), None)
+        m.add(rbox((0.0, y + h / 2, 0.026), (W - 0.3, h * 0.4, 0.01), 0.004), srgb('#d5dde4'), None)
+    m.add(rbox((0.0, 0.95, 0.04), (0.4, 0.05, 0.04), 0.015), C['steel'], None)                     # handle
+    for i in range(6):
+        m.add(rbox((-W / 2 + 0.8 + i * (W - 1.6) / 5, H * 0.8, 0.03), (0.8, 0.22, 0.012), 0.005), C['glass'], None)
+
+
+def wardrobe(m, text, col=C['wood'], inside=C['darkwood']):
+    """The carcass, open at +Z, with a rail of clothes; the doors are separate (they swing)."""
+    W, H, D = 1.2, 2.0, 0.6
+    m.add(rbox((0.0, H / 2, -D / 2 + 0.02), (W, H, 0.04), 0.01), inside, None)                      # back
+    for sx in (1, -1):
+        m.add(rbox((sx * (W / 2 - 0.02), H / 2, 0.0), (0.04, H, D), 0.01), col, None)
+    m.add(rbox((0.0, 0.04, 0.0), (W, 0.08, D), 0.01), col, None)
+    m.add(rbox((0.0, H - 0.02, 0.0), (W, 0.04, D), 0.01), col, None)
+    m.add(rbox((0.0, H + 0.02, 0.0), (W + 0.04, 0.05, D + 0.04), 0.015), C['darkwood'], None)
+    m.add(rbox((0.0, 0.45, 0.0), (W - 0.06, 0.025, D - 0.04), 0.006), col, None)                      # a shelf
+    m.add(cyl((-W / 2 + 0.04, 1.78, 0.0), (W / 2 - 0.04, 1.78, 0.0), 0.012, n=6), C['steel'], None)  # the rail
+    for i, c in enumerate((C['red'], C['sky'], C['yellow'], C['navy'], C['pink'], C['green'], C['white'])):
+        x = -0.45 + i * 0.15
+        m.add(sweep([(x, 1.78, 0.0), (x, 1.72, 0.0)], [0.008, 0.008], n=4), C['steel'], None)      # hanger
+        shirt = rbox((0.0, 0.0, 0.0), (0.09, 0.75 - 0.05 * (i % 3), 0.44), 0.03)
+        shirt.transformed(lambda v: (v[0], v[1], v[2] * (1.0 if v[1] > 0 else 0.8)))
+        m.add(shirt.moved((x, 1.32 + 0.025 * (i % 3), 0.0)), c, None)
+    for i, c in enumerate((C['brown'], C['black'], C['red'])):
+        m.add(rbox((-0.35 + i * 0.3, 0.14, 0.05), (0.22, 0.1, 0.28), 0.03), c, None)                  # shoes
+
+
+def wardrobe_door(m, text):
+    """One leaf, centred on its origin along X (0.6 m); the scene puts it at its hinge. Both
+    faces alike, so the same model is either door."""
+    m.add(rbox((0.0, 0.985, 0.0), (0.59, 1.97, 0.025), 0.008), C['lightwood'], None)
+    for sz in (1, -1):
+        m.add(rbox((0.0, 1.02, sz * 0.014), (0.47, 1.72, 0.006), 0.003), srgb('#e2c190'), None)
+        m.add(rbox((0.24, 1.05, sz * 0.025), (0.02, 0.25, 0.022), 0.006), C['steel'], None)
+
+
+def blanket(m, text, bed_w=1.6, z0=-0.5, color=C['blanket'], puff=0.22):
+    """The blanket over someone lying in a bed `bed_w` wide: from the chest (at -Z, z0 from
+    the hips) to the bed's foot (+Z 1.02 m), puffed over the body and hanging down the sides
+    outside the bed's own blanket. The origin is its lowest edge: 0.35 m over the floor under
+    the bed's centre (the sleeper's hips)."""
+    z1 = 1.02
+    inner, half = bed_w / 2 + 0.05, bed_w / 2 + 0.1
+    flat = 0.25                              # over the bed's own blanket (0.22 m over this origin)
+    xs = [-half] + [-inner + 2 * inner * i / 10 for i in range(11)] + [half]
+    nz = 9
+
+    def height(x, z):
+        ax = abs(x)
+        if ax > inner:
+            return flat - (ax - inner) / (half - inner) * (flat - 0.02)
+        body = max(0.0, 1.0 - (x / 0.36) ** 2) ** 0.6
+        feet = 1.0 - 0.2 * max(0.0, (z - 0.3) / 0.7)
+        return flat + puff * body * feet
+    verts, faces, grid = [], [], []
+    for j in range(nz + 1):
+        z = z0 + (z1 - z0) * j / nz
+        row = []
+        for x in xs:
+            row.append(len(verts))
+            verts.append((x, height(x, z), z))
+        grid.append(row)
+    nx = len(xs) - 1
+    for j in range(nz):
+        for i in range(nx):
+            faces.append((grid[j][i], grid[j + 1][i], grid[j + 1][i + 1], grid[j][i + 1]))
+    m.add(Part(verts, faces), color, None)
+    # the foot: the cloth falls to the bottom edge
+    end = [verts[grid[nz][i]] for i in range(nx + 1)]
+    ev = end + [(v[0], 0.0, z1 + 0.02) for v in end]
+    m.add(Part(ev, [(i, nx + 1 + i, nx + 2 + i, i + 1) for i in range(nx)]), color, None)
+    # the chest: a folded white edge over the top, as wide and as shaped as the blanket
+    fv, ff = [], []
+    for k, (dz, dy) in enumerate(((-0.015, 0.0), (0.03, 0.035), (0.12, 0.03), (0.15, -0.005))):
+        for x in xs:
+            fv.append((x * 1.01, height(x, z0) + dy, z0 + dz))
+    for k in range(3):
+        for i in range(nx):
+            a, b = k * (nx + 1) + i, (k + 1) * (nx + 1) + i
+            ff.append((a, b, b + 1, a + 1))
+    m.add(Part(fv, ff), C['white'], None)
+    m.add(rbox((0.0, 0.01, (z0 + z1) / 2), (bed_w, 0.02, z1 - z0), 0.005), color, None)   # stands on its origin
+
+
+def blanket_double(m, text):
+    blanket(m, text, 1.6, -0.5, C['blanket'])
+
+
+def blanket_single(m, text):
+    blanket(m, text, 1.0, -0.3, C['pink'], puff=0.14)
+
+
+def kitchen_island(m, text):
+    W, D = 2.4, 1.0
+    m.add(rbox((0.0, 0.43, 0.0), (W - 0.1, 0.86, D - 0.12), 0.015), C['cream'], None)
+    m.add(rbox((0.0, 0.88, 0.0), (W, 0.04, D), 0.012), C['darkwood'], None)
+    for sz in (1, -1):
+        for i in range(3):
+            x = -W / 2 + 0.05 + (W - 0.1) * (i + 0.5) / 3
+            m.add(rbox((x, 0.47, sz * (D / 2 - 0.055)), ((W - 0.1) / 3 - 0.03, 0.72, 0.01), 0.006), srgb('#e8dcc2'), None)
+            m.add(rbox((x, 0.74, sz * (D / 2 - 0.045)), (0.12, 0.015, 0.02), 0.005), C['steel'], None)
+    # a fruit bowl and a chopping board
+    m.add(lathe((0.5, 0.9, 0.0), (0.5, 0.98, 0.0), [(0.0, 0.08, 0.08), (1.0, 0.15, 0.15)], n=14, cap1=False), C['white'], None)
+    for dx, dz, c in ((0.0, 0.0, C['red']), (0.07, 0.04, C['orange']), (-0.06, 0.05, C['yellow']), (0.02, -0.07, C['green'])):
+        m.add(ellipsoid((0.5 + dx, 0.98, dz), (0.045, 0.045, 0.045), seg=8, rings=5), c, None)
+    m.add(rbox((-0.45, 0.91, 0.05), (0.4, 0.025, 0.28), 0.008), C['lightwood'], None)
+
+
+def side_table(m, text):
+    # a small round table for the phone, top 0.8 m
+    m.add(disc((0.0, 0.77, 0.0), 0.32, 0.03, n=18), C['wood'], None)
+    m.add(cyl((0.0, 0.05, 0.0), (0.0, 0.77, 0.0), 0.035, n=8), C['darkwood'], None)
+    m.add(disc((0.0, 0.0, 0.0), 0.2, 0.05, n=14), C['darkwood'], None)
+    m.add(lathe((0.15, 0.8, -0.12), (0.15, 0.92, -0.12), [(0.0, 0.035, 0.035), (1.0, 0.05, 0.05)], n=10, cap1=False),
+          C['teal'], None)                                                                         # a vase
+    for a in (-20.0, 10.0, 35.0):
+        m.add(sweep([(0.15, 0.9, -0.12), (0.15 + 0.08 * math.sin(math.radians(a)), 1.05, -0.12)], [0.006, 0.005], n=4),
+              C['leafdark'], None)
+        m.add(ellipsoid((0.15 + 0.08 * math.sin(math.radians(a)), 1.07, -0.12), (0.025, 0.02, 0.025), seg=6, rings=4),
+              C['pink'], None)
+
+
+# --- the town ------------------------------------------------------------------------------------
+
+def pizza_oven(m, text):
+    # a brick dome oven on a block, the mouth at +Z with a fire inside, a chimney at the back
+    brick, dark = srgb('#b5523b'), srgb('#5a2a1e')
+    m.add(rbox((0.0, 0.45, 0.0), (1.4, 0.9, 1.4), 0.03), srgb('#c9c1b5'), None)                    # base
+    m.add(rbox((0.0, 0.92, 0.0), (1.46, 0.06, 1.46), 0.015), C['grey'], None)
+    m.add(ellipsoid((0.0, 0.95, -0.05), (0.66, 0.62, 0.64), seg=16, rings=8,
+                    shape=lambda p: 1.0 if p[1] >= 0 else 0.0), brick, None)                       # the dome
+    m.add(rbox((0.0, 1.17, 0.56), (0.62, 0.46, 0.16), 0.04), brick, None)                            # the mouth's arch
+    m.add(rbox((0.0, 1.12, 0.62), (0.44, 0.3, 0.06), 0.04), dark, None)
+    m.add(ellipsoid((0.0, 1.0, 0.6), (0.16, 0.08, 0.04), seg=10, rings=5), C['orange'], None)        # the fire
+    m.add(ellipsoid((0.0, 0.99, 0.62), (0.09, 0.05, 0.03), seg=8, rings=4), C['yellow'], None)
+    m.add(cyl((0.0, 1.45, -0.2), (0.0, 2.0, -0.2), 0.12, n=10), dark, None)                         # chimney
+    m.add(rbox((0.62, 0.96, 0.55), (0.08, 0.04, 0.9), 0.01), C['lightwood'], None)                  # the peel
+    m.add(disc((0.62, 0.98, 0.95), 0.16, 0.01, n=14), C['lightwood'], None)
+
+
+def shop_counter(m, text):
+    # a shop counter 2 m long, top 1 m: a glass case of slices at -X, the till at +X, room
+    # between them to hand something over; the customer side is +Z
+    L, D = 2.0, 0.7
+    m.add(rbox((0.0, 0.48, 0.0), (L, 0.96, D), 0.02), C['white'], None)
+    m.add(rbox((0.0, 0.5, D / 2 + 0.005), (L - 0.1, 0.5, 0.01), 0.005), C['signred'], None)          # a red band
+    m.add(rbox((0.0, 0.2, D / 2 + 0.005), (L - 0.1, 0.06, 0.01), 0.005), C['yellow'], None)
+    m.add(rbox((0.0, 0.98, 0.0), (L + 0.04, 0.04, D + 0.04), 0.012), C['darkwood'], None)
+    m.add(rbox((0.75, 1.04, -0.05), (0.3, 0.08, 0.28), 0.015), C['dark'], None)                      # the till
+    m.add(rbox((0.75, 1.16, -0.12), (0.24, 0.16, 0.03), 0.01), C['dark'], None)
+    m.add(rbox((0.75, 1.16, -0.10), (0.18, 0.1, 0.01), 0.003), C['sky'], None)
+    m.add(rbox((-0.5, 1.16, 0.05), (0.8, 0.32, 0.45), 0.01), srgb('#cfe8f4'), None)                  # glass case
+    for i in range(3):
+        m.add(rbox((-0.75 + i * 0.25, 1.02, 0.05), (0.2, 0.02, 0.3), 0.005), C['crust'], None)
+        m.add(rbox((-0.75 + i * 0.25, 1.035, 0.05), (0.16, 0.01, 0.24), 0.003), C['cheese'], None)
+
+
+def house(m, text, wall, roof, trim, door_col, door_x=0.0, wide=False, gable_x=True, porch=False):
+    """A neighbour's two-storey house, 12 x 12 m, the front door at +Z: walls, a pitched roof
+    with eaves, windows with frames on every side, a door with a step, a chimney."""
+    W, D, H = 12.0, 12.0, 5.6
+    glass, frame = C['glass'], C['white']
+    m.add(rbox((0.0, H / 2, 0.0), (W, H, D), 0.06), wall, None)
+    m.add(rbox((0.0, 0.2, 0.0), (W + 0.1, 0.4, D + 0.1), 0.03), trim, None)                         # plinth
+    m.add(rbox((0.0, H + 0.05, 0.0), (W + 0.3, 0.1, D + 0.3), 0.03), trim, None)                    # eaves band
+    # the roof: a ridge along X (or Z), slopes down to eaves that stand out 0.5 m
+    rise = 2.4
+    ov = 0.5
+    if gable_x:
+        a, b = W / 2 + ov, D / 2 + ov
+    else:
+        a, b = D / 2 + ov, W / 2 + ov
+    verts = [(-a, 0.0, -b), (a, 0.0, -b), (a, 0.0, b), (-a, 0.0, b), (-a, rise, 0.0), (a, rise, 0.0)]
+    faces = [(3, 2, 5, 4), (1, 0, 4, 5), (0, 3, 4), (2, 1, 5), (0, 1, 2, 3)]
+    if not gable_x:
+        verts = [(v[2], v[1], v[0]) for v in verts]
+        faces = [tuple(reversed(f)) for f in faces]
+    r = Part([(v[0], v[1] + H + 0.1, v[2]) for v in verts], faces)
+    r.smooth = False
+    m.add(r, roof, None)
+    # the gable ends: wall colour triangles under the roof
+    inset = 0.02
+    if gable_x:
+        for sx in (1, -1):
+            g = Part([(sx * (W / 2 - inset), H + 0.1, -D / 2), (sx * (W / 2 - inset), H + 0.1, D / 2),
+                      (sx * (W / 2 - inset), H + 0.1 + rise * (D / 2) / b, 0.0)],
+                     [(0, 1, 2) if sx > 0 else (2, 1, 0)])
+            g.smooth = False
+            m.add(g, wall, None)
+    else:
+        for sz in (1, -1):
+            g = Part([(-W / 2, H + 0.1, sz * (D / 2 - inset)), (W / 2, H + 0.1, sz * (D / 2 - inset)),
+                      (0.0, H + 0.1 + rise * (W / 2) / b, sz * (D / 2 - inset))],
+                     [(2, 1, 0) if sz > 0 else (0, 1, 2)])
+            g.smooth = False
+            m.add(g, wall, None)
+    m.add(rbox((W * 0.28, H + rise * 0.75, -D * 0.15), (0.7, 1.8, 0.7), 0.03), srgb('#8a4b3a'), None)  # chimney
+
+    def window(cx, cy, face, w=1.2, h=1.3):
+        # face: '+z', '-z', '+x', '-x'
+        if face in ('+z', '-z'):
+            sz = 1 if face == '+z' else -1
+            z = sz * (D / 2 + 0.02)
+            m.add(rbox((cx, cy, z), (w + 0.16, h + 0.16, 0.06), 0.0), frame, None)
+            m.add(rbox((cx, cy, z + sz * 0.02), (w, h, 0.04), 0.0), glass, None)
+        else:
+            sx = 1 if face == '+x' else -1
+            x = sx * (W / 2 + 0.02)
+            m.add(rbox((x, cy, cx), (0.06, h + 0.16, w + 0.16), 0.0), frame, None)
+            m.add(rbox((x + sx * 0.02, cy, cx), (0.04, h, w), 0.0), glass, None)
+
+    for x in (-4.0, -1.6, 1.6, 4.0):
+        if abs(x - door_x) > 1.2:
+            window(x, 1.7, '+z')
+        window(x, 4.1, '+z')
+    for x in (-3.5, 0.0, 3.5):
+        window(x, 1.7, '-z')
+        window(x, 4.1, '-z')
+    for z in (-3.0, 3.0):
+        for face in ('+x', '-x'):
+            window(z, 1.7, face, w=1.4 if wide else 1.1)
+            window(z, 4.1, face)
+    # the front door with its frame, step and a lamp
+    z = D / 2
+    m.add(rbox((door_x, 1.15, z + 0.02), (1.4, 2.3, 0.06), 0.02), frame, None)
+    m.add(rbox((door_x, 1.1, z + 0.05), (1.1, 2.15, 0.06), 0.02), door_col, None)
+    m.add(rbox((door_x + 0.38, 1.05, z + 0.1), (0.06, 0.06, 0.06), 0.015), C['steel'], None)
+    m.add(rbox((door_x, 0.08, z + 0.45), (1.8, 0.16, 0.8), 0.03), C['grey'], None)                   # step
+    m.add(rbox((door_x + 0.9, 2.1, z + 0.1), (0.14, 0.26, 0.12), 0.03), C['lamp'], None)
+    if porch:
+        m.add(rbox((door_x, 2.55, z + 0.8), (2.4, 0.12, 1.5), 0.03), roof, None)                     # a canopy
+        for sx in (1, -1):
+            m.add(cyl((door_x + sx * 1.05, 0.0, z + 1.4), (door_x + sx * 1.05, 2.5, z + 1.4), 0.06, n=8), frame, None)
+
+
+def house_a(m, text):
+    house(m, text, srgb('#f2d7b0'), srgb('#b4432f'), srgb('#e8e2d6'), srgb('#2f6b4f'), door_x=0.0)
+
+
+def house_b(m, text):
+    house(m, text, srgb('#cfe0ef'), srgb('#4b5563'), srgb('#f4f3ee'), srgb('#c0392b'), door_x=-2.8,
+          gable_x=False, porch=True)
+
+
+def house_c(m, text):
+    house(m, text, srgb('#f4e6a1'), srgb('#7a4a2b'), srgb('#fbf7ea'), srgb('#2a3a6e'), door_x=2.8, wide=True)
+
+
+def school_gate(m, text):
+    # two brick pillars 4 m apart with an arch and the gate leaves swung open inwards (-Z)
+    brick = srgb('#b5523b')
+    for sx in (1, -1):
+        m.add(rbox((sx * 2.2, 1.2, 0.0), (0.5, 2.4, 0.5), 0.03), brick, None)
+        m.add(rbox((sx * 2.2, 2.45, 0.0), (0.6, 0.1, 0.6), 0.02), C['cream'], None)
+        m.add(ellipsoid((sx * 2.2, 2.58, 0.0), (0.14, 0.14, 0.14), seg=8, rings=5), C['cream'], None)
+    m.add(rbox((0.0, 2.9, 0.0), (4.4, 0.14, 0.12), 0.03), C['dark'], None)                          # arch bar
+    m.add(rbox((0.0, 2.9, 0.07), (2.6, 0.5, 0.03), 0.02), C['signblue'], None)
+    for sx in (1, -1):
+        # each leaf hinged at its pillar, open 100 degrees towards -Z
+        hinge = (sx * 1.95, 0.0, 0.0)
+        leaf = []
+        leaf.append(rbox((sx * -0.85, 1.7, 0.0), (1.7, 0.05, 0.04), 0.01))
+        leaf.append(rbox((sx * -0.85, 0.25, 0.0), (1.7, 0.05, 0.04), 0.01))
+        for i in range(8):
+            leaf.append(rbox((sx * -(0.1 + i * 0.22), 0.95, 0.0), (0.025, 1.6, 0.025), 0.006))
+        for part in leaf:
+            part.rotated(ay=sx * -100.0).moved(hinge)
+            m.add(part, C['dark'], None)
+
+
+def fence(m, text):
+    # 2 m of low railings along X
+    for sx in (1, -1):
+        m.add(rbox((sx * 0.97, 0.6, 0.0), (0.06, 1.2, 0.06), 0.01), C['dark'], None)
+    for y in (0.2, 1.05):
+        m.add(rbox((0.0, y, 0.0), (2.0, 0.04, 0.03), 0.008), C['dark'], None)
+    for i in range(9):
+        m.add(rbox((-0.8 + i * 0.2, 0.6, 0.0), (0.022, 1.1, 0.022), 0.005), srgb('#2f3a4a'), None)
+
+
+def cafe_table(m, text):
+    # a round table for two under a striped parasol, the chairs on either side (X)
+    m.add(disc((0.0, 0.72, 0.0), 0.38, 0.03, n=18), C['white'], None)
+    m.add(cyl((0.0, 0.05, 0.0), (0.0, 0.72, 0.0), 0.03, n=8), C['dark'], None)
+    m.add(disc((0.0, 0.0, 0.0), 0.25, 0.05, n=14), C['dark'], None)
+    m.add(cyl((0.0, 0.75, 0.0), (0.0, 2.35, 0.0), 0.02, n=6), C['steel'], None)
+    n = 12
+    verts = [(0.0, 2.45, 0.0)] + [(1.2 * math.cos(2 * math.pi * i / n), 2.05, 1.2 * math.sin(2 * math.pi * i / n))
+                                  for i in range(n)]
+    for i in range(n):
+        p = Part([verts[0], verts[1 + (i + 1) % n], verts[1 + i]], [(0, 1, 2)])
+        p.smooth = False
+        m.add(p, C['red'] if i % 2 else C['white'], None)
+        q = Part([verts[0], verts[1 + i], verts[1 + (i + 1) % n]], [(0, 1, 2)])                    # underside
+        q.smooth = False
+        m.add(q, C['red'] if i % 2 else C['white'], None)
+    for sx in (1, -1):
+        cx = sx * 0.7
+        m.add(disc((cx, 0.43, 0.0), 0.2, 0.03, n=12), C['teal'], None)
+        for k in range(4):
+            a = math.pi / 4 + k * math.pi / 2
+            m.add(cyl((cx + 0.14 * math.cos(a), 0.0, 0.14 * math.sin(a)), (cx + 0.12 * math.cos(a), 0.43, 0.12 * math.sin(a)),
+                      0.012, n=5), C['dark'], None)
+        m.add(rbox((cx + sx * 0.18, 0.65, 0.0), (0.03, 0.42, 0.34), 0.01), C['teal'], None)
+    m.add(lathe((0.1, 0.75, 0.05), (0.1, 0.83, 0.05), [(0.0, 0.03, 0.03), (1.0, 0.04, 0.04)], n=10, cap1=False), C['white'], None)
+
+
+def kennel(m, text):
+    # the dog's house: a pitched roof, a round door at +Z
+    m.add(rbox((0.0, 0.45, 0.0), (1.2, 0.9, 1.4), 0.03), C['tan'], None)
+    verts = [(-0.75, 0.0, -0.82), (0.75, 0.0, -0.82), (0.75, 0.0, 0.82), (-0.75, 0.0, 0.82), (0.0, 0.55, -0.82),
+             (0.0, 0.55, 0.82)]
+    faces = [(0, 4, 5, 3), (1, 2, 5, 4), (0, 1, 4), (3, 5, 2), (0, 3, 2, 1)]
+    r = Part([(v[0], v[1] + 0.88, v[2]) for v in verts], faces)
+    r.smooth = False
+    m.add(r, C['red'], None)
+    for sz in (1, -1):
+        g = Part([(-0.6, 0.9, sz * 0.705), (0.6, 0.9, sz * 0.705), (0.0, 1.32, sz * 0.705)],
+                 [(0, 1, 2) if sz > 0 else (2, 1, 0)])
+        g.smooth = False
+        m.add(g, C['tan'], None)
+    m.add(lathe((0.0, 0.0, 0.7), (0.0, 0.0, 0.72), [(0.0, 0.3, 0.3), (1.0, 0.3, 0.3)], n=14, frame_hint=(0.0, 1.0, 0.0)).moved((0.0, 0.45, 0.0)),
+          C['black'], None)
+    m.add(rbox((0.0, 1.02, 0.74), (0.5, 0.14, 0.03), 0.01), C['white'], None)                        # name board
+
+
+def flagpole(m, text):
+    m.add(disc((0.0, 0.0, 0.0), 0.3, 0.15, n=12), C['grey'], None)
+    m.add(cyl((0.0, 0.1, 0.0), (0.0, 6.0, 0.0), 0.05, n=8), C['steel'], None)
+    m.add(ellipsoid((0.0, 6.05, 0.0), (0.08, 0.08, 0.08), seg=8, rings=5), C['yellow'], None)
+    # the flag waves out along +X
+    nx = 6
+    top, bot = [], []
+    for i in range(nx + 1):
+        x = 0.06 + 1.3 * i / nx
+        z = 0.08 * math.sin(i * 1.2)
+        top.append((x, 5.9, z))
+        bot.append((x, 5.0, z))
+    verts = top + bot
+    faces = [(i, i + 1, nx + 2 + i, nx + 1 + i) for i in range(nx)]
+    f = Part(verts, faces)
+    m.add(f, C['red'], None)
+    m.add(Part(verts, [tuple(reversed(q)) for q in faces]), C['red'], None)
+    stripe = Part([(v[0], 5.55 if v[1] > 5.5 else 5.35, v[2] + 0.005) for v in verts], faces)
+    m.add(stripe, C['white'], None)
+    m.add(Part([(v[0], v[1], v[2] - 0.01) for v in stripe.verts], [tuple(reversed(q)) for q in faces]), C['white'], None)
+
+
+def awning(m, text):
+    # a striped shop awning 12 m long along X, sloping down to +Z, on two thin poles
+    L, Dp = 12.0, 2.0
+    n = 16
+    for i in range(n):
+        x0 = -L / 2 + L * i / n
+        x1 = x0 + L / n
+        p = Part([(x0, 3.0, -Dp / 2), (x1, 3.0, -Dp / 2), (x1, 2.6, Dp / 2), (x0, 2.6, Dp / 2)], [(3, 2, 1, 0), (0, 1, 2, 3)])
+        p.smooth = False
+        m.add(p, C['white'] if i % 2 else srgb('#2e8b57'), None)
+        v = Part([(x0, 2.6, Dp / 2), (x1, 2.6, Dp / 2), (x1, 2.35, Dp / 2 + 0.02), (x0, 2.35, Dp / 2 + 0.02)], [(3, 2, 1, 0), (0, 1, 2, 3)])
+        v.smooth = False
+        m.add(v, C['white'] if i % 2 else srgb('#2e8b57'), None)
+    for sx in (1, -1):
+        m.add(cyl((sx * (L / 2 - 0.2), 0.0, Dp / 2 - 0.05), (sx * (L / 2 - 0.2), 2.6, Dp / 2 - 0.05), 0.04, n=6), C['dark'], None)
+
+
+def pipe_sign(m, text):
+    # the plumber's sign: a big bent pipe with a tap and a drop, 10 m along X
+    m.add(cyl((-4.6, 0.5, 0.0), (4.0, 0.5, 0.0), 0.28, n=12), C['steel'], None)
+    for x in (-4.6, -1.5, 1.5):
+        m.add(cyl((x - 0.08, 0.5, 0.0), (x + 0.08, 0.5, 0.0), 0.34, n=12), C['grey'], None)            # joints
+    m.add(sweep([(4.0, 0.5, 0.0), (4.5, 0.5, 0.0), (4.75, 0.4, 0.0), (4.85, 0.3, 0.0)], [0.28] * 4, n=12), C['steel'], None)
+    m.add(ellipsoid((4.95, 0.1, 0.0), (0.07, 0.1, 0.07), seg=8, rings=6), C['sky'], None)            # a drop
+    m.add(cyl((0.0, 0.75, 0.0), (0.0, 1.05, 0.0), 0.06, n=8), C['red'], None)                         # a valve wheel
+    m.add(cyl((0.0, 1.05, -0.25), (0.0, 1.05, 0.25), 0.03, n=6), C['red'], None)
+    m.add(cyl((-0.25, 1.05, 0.0), (0.25, 1.05, 0.0), 0.03, n=6), C['red'], None)
+
+
+def school_building(m, text):
+    """The school, 24 x 18 m, front at +Z (the yard): two storeys of tall windows, an
+    entrance with steps and a canopy, a clock under the roof, a flat roof with a parapet."""
+    W, D, H = 24.0, 18.0, 8.0
+    wall, trim = srgb('#f1cf7a'), srgb('#fbf7ea')
+    m.add(rbox((0.0, H / 2, 0.0), (W, H, D), 0.08), wall, None)
+    m.add(rbox((0.0, H + 0.2, 0.0), (W + 0.3, 0.4, D + 0.3), 0.04), srgb('#9c6644'), None)            # parapet
+    m.add(rbox((0.0, 0.3, 0.0), (W + 0.1, 0.6, D + 0.1), 0.03), srgb('#c9a96e'), None)
+    for yy in (2.1, 5.6):
+        for face in (1, -1):
+            for i in range(7):
+                x = -9.6 + i * 3.2
+                if face > 0 and yy < 3 and abs(x) < 2.0:
+                    continue
+                z = face * (D / 2 + 0.02)
+                m.add(rbox((x, yy, z), (1.9, 2.0, 0.06), 0.0), trim, None)
+                m.add(rbox((x, yy, z + face * 0.02), (1.7, 1.8, 0.04), 0.0), C['glass'], None)
+        for face in (1, -1):
+            for z in (-5.0, 0.0, 5.0):
+                x = face * (W / 2 + 0.02)
+                m.add(rbox((x, yy, z), (0.06, 2.0, 1.9), 0.0), trim, None)
+                m.add(rbox((x + face * 0.02, yy, z), (0.04, 1.8, 1.7), 0.0), C['glass'], None)
+    z = D / 2
+    m.add(rbox((0.0, 1.4, z + 0.03), (2.6, 2.8, 0.06), 0.02), trim, None)
+    for sx in (1, -1):
+        m.add(rbox((sx * 0.6, 1.35, z + 0.07), (1.1, 2.6, 0.05), 0.02), C['signblue'], None)
+    m.add(rbox((0.0, 3.1, z + 1.0), (4.0, 0.15, 2.0), 0.03), srgb('#9c6644'), None)                  # canopy
+    for sx in (1, -1):
+        m.add(cyl((sx * 1.8, 0.0, z + 1.85), (sx * 1.8, 3.05, z + 1.85), 0.08, n=8), trim, None)
+    for i in range(3):
+        m.add(rbox((0.0, 0.1 + i * 0.1 - 0.05, z + 0.5 + (2 - i) * 0.3), (3.6, 0.1 + i * 0.2, 0.3), 0.02), C['grey'], None)
+    m.add(disc((0.0, 0.0, 0.0), 0.55, 0.08, n=20).rotated(ax=90.0).moved((0.0, 7.0, z + 0.02)), C['white'], None)   # clock
+    m.add(rbox((0.0, 7.12, z + 0.1), (0.05, 0.3, 0.02), 0.005), C['black'], None)
+    m.add(rbox((0.1, 7.0, z + 0.1), (0.22, 0.05, 0.02), 0.005), C['black'], None)
+
+
+def shop_building(m, text, wall, trim, glass=C['glass']):
+    """A shop 16 x 12 m, 5 m high, front at +Z: a shop window either side of a glass door."""
+    W, D, H = 16.0, 12.0, 5.0
+    m.add(rbox((0.0, H / 2, 0.0), (W, H, D), 0.06), wall, None)
+    m.add(rbox((0.0, H + 0.15, 0.0), (W + 0.4, 0.3, D + 0.4), 0.04), trim, None)
+    m.add(rbox((0.0, 0.2, 0.0), (W + 0.1, 0.4, D + 0.1), 0.03), C['grey'], None)
+    z = D / 2
+    for sx in (1, -1):
+        m.add(rbox((sx * 4.2, 1.8, z + 0.02), (5.2, 2.4, 0.08), 0.02), trim, None)
+        m.add(rbox((sx * 4.2, 1.8, z + 0.05), (4.9, 2.1, 0.04), 0.01), glass, None)
+    m.add(rbox((0.0, 1.2, z + 0.02), (1.9, 2.4, 0.08), 0.02), trim, None)
+    m.add(rbox((0.0, 1.15, z + 0.05), (1.6, 2.2, 0.04), 0.01), glass, None)
+    m.add(rbox((0.55, 1.1, z + 0.09), (0.05, 0.4, 0.04), 0.01), C['steel'], None)
+    for x in (-5.0, 0.0, 5.0):
+        m.add(rbox((x, 3.9, z + 0.02), (2.2, 1.1, 0.06), 0.02), trim, None)
+        m.add(rbox((x, 3.9, z + 0.05), (2.0, 0.9, 0.04), 0.01), glass, None)
+    for face in (1, -1):
+        for zz in (-3.0, 2.0):
+            x = face * (W / 2 + 0.02)
+            m.add(rbox((x, 2.4, zz), (0.06, 1.5, 2.0), 0.02), trim, None)
+            m.add(rbox((x + face * 0.02, 2.4, zz), (0.04, 1.3, 1.8), 0.01), glass, None)
+
+
+def coffee_shop(m, text):
+    shop_building(m, text, srgb('#8d5524'), srgb('#f1faee'))
+
+
+def plumber_shop(m, text):
+    shop_building(m, text, srgb('#4361ee'), srgb('#caf0f8'))
+
 NOT_ON_FLOOR = {'car_wheel'}
 
 # id -> (builder, what the README says about its origin or use)
@@ -529,7 +1084,8 @@ PROPS = [
     ('fridge', fridge, 'door at +Z'),
     ('kitchen_counter', kitchen_counter, 'worktop 0.9 m, doors at +Z'),
     ('kitchen_sink', kitchen_sink, 'the counter with the sink and tap'),
-    ('wardrobe', wardrobe, 'doors at +Z'),
+    ('wardrobe', wardrobe, 'the carcass, open at +Z, clothes on a rail; doors are wardrobe_door'),
+    ('wardrobe_door', wardrobe_door, 'one leaf 0.6 m wide centred on its origin, both faces alike: put it half a leaf from its hinge'),
     ('yoga_mat', yoga_mat, 'long along X (the warrior pose stands across it)'),
     ('treadmill', treadmill, 'belt top 0.19 m along Z, console at +Z: run facing +Z'),
     ('weights_bench', weights_bench, 'with a racked barbell at -Z'),
@@ -550,4 +1106,31 @@ PROPS = [
     ('sign_plumber', sign_plumber, 'reads from +Z'),
     ('rug', rug, ''),
     ('plant', plant, 'a pot plant'),
+    ('bathtub', bathtub, 'long along X, taps at -X, rim 0.58 m'),
+    ('toilet', toilet, 'cistern at -Z, seat 0.4 m'),
+    ('desk_boy', desk_boy, 'top 0.72 m, drawers at +X, sit at +Z'),
+    ('desk_girl', desk_girl, 'as desk_boy'),
+    ('shelf_unit', shelf_unit, '1.2 m wide, 2 m high, front +Z'),
+    ('boxes', boxes, 'a heap of cardboard boxes'),
+    ('railing', railing, '2 m of banister along X, handrail 1 m up'),
+    ('garage_door', garage_door, '7.6 x 2.9 m, outside at +Z'),
+    ('blanket_double', blanket_double, 'over a sleeper in the double bed (pillows at -Z): origin its lowest edge, 0.35 m over the floor at the bed centre'),
+    ('blanket_single', blanket_single, 'as blanket_double, for the single beds'),
+    ('kitchen_island', kitchen_island, 'worktop 0.9 m, 2.4 x 1 m'),
+    ('side_table', side_table, 'round, top 0.8 m'),
+    ('pizza_oven', pizza_oven, 'mouth at +Z, 1.4 m square'),
+    ('shop_counter', shop_counter, '2 m long, top 1 m, clear between 0.1 and 0.55 m along X, customers at +Z'),
+    ('house_a', house_a, 'a neighbour\'s house, 12 x 12 m, door at +Z'),
+    ('house_b', house_b, 'as house_a: ridge along Z, a porch'),
+    ('house_c', house_c, 'as house_a: the door to one side'),
+    ('school_gate', school_gate, 'pillars 4.4 m apart along X, leaves open to -Z'),
+    ('fence', fence, '2 m of railings along X'),
+    ('cafe_table', cafe_table, 'round table, two chairs along X, a parasol'),
+    ('kennel', kennel, 'door at +Z'),
+    ('flagpole', flagpole, 'the flag flies along +X'),
+    ('awning', awning, '12 m along X, slopes down to +Z'),
+    ('pipe_sign', pipe_sign, '10 m along X, the pipe 0.5 m over its origin'),
+    ('school_building', school_building, '24 x 18 x 8 m, entrance at +Z'),
+    ('coffee_shop', coffee_shop, '16 x 12 x 5 m, front at +Z'),
+    ('plumber_shop', plumber_shop, 'as coffee_shop'),
 ]
