@@ -697,9 +697,10 @@ def open_shop(id, x0, x1, z0, z1, color, open_side, floor_color):
 
 
 def tree(id, x, z, s=1.0):
-    return obj(id, pos=[x, 0, z], children=[
-        obj(id + "_trunk", comps=[mesh("Cylinder", [0.4 * s, 2.0 * s, 0.4 * s], COL["trunk"], offset=[0, 1.0 * s, 0])]),
-        obj(id + "_crown", comps=[mesh("Sphere", [2.4 * s, 2.4 * s, 2.4 * s], COL["tree"], offset=[0, 2.8 * s, 0])])])
+    # each turned its own way, so that a row of the one model does not look stamped
+    yaw = (x * 37.0 + z * 11.0) % 360.0
+    return obj(id, pos=[x, 0, z], rot=[0, round(yaw, 1), 0], scale=[s, s, s] if s != 1.0 else None,
+               comps=[C("PropModel", model="tree")])
 
 
 def town():
@@ -842,22 +843,25 @@ def model(id, outfit, clothes, extra=(), active=True):
     return obj(id, active=active, comps=[C("CharacterModel", outfit=outfit)], children=ch)
 
 
-def carried(id, kind, size, color, offset, active=False, comps=(), children=()):
-    return obj(id, pos=offset, active=active, comps=[mesh(kind, size, color)] + list(comps), children=list(children))
+def carried(id, model, offset, active=False, comps=(), lift=0.0, scale=1.0):
+    """Something in the mother's hands: its prop model, `lift` metres above the object (the
+    object's place is what the day's rules know it by)."""
+    return obj(id, pos=offset, active=active, comps=list(comps), children=[
+        obj(id + "_model", pos=[0, lift, 0] if lift else None, scale=[scale] * 3 if scale != 1.0 else None,
+            comps=[C("PropModel", model=model)])])
 
 
 def player():
     mother_props = [
-        carried("breakfast1", "Box", [0.5, 0.06, 0.35], "#ffd166", [0, 1.05, 0.35],
-                children=[obj("breakfast1_food", comps=[mesh("Sphere", [0.2, 0.12, 0.2], "#e76f51", offset=[0, 0.06, 0])])]),
-        carried("lunch1", "Box", [0.45, 0.06, 0.3], COL["white"], [0, 1.05, 0.35],
-                children=[obj("lunch1_cookies", comps=[mesh("Cylinder", [0.25, 0.08, 0.25], "#bc6c25", offset=[0, 0.05, 0])])]),
-        carried("pizzabox", "Box", [0.5, 0.08, 0.5], "#f4f1de", [0, 1.05, 0.38]),
-        # The vacuum cleaner in her hands cleans what it touches (the room-cleaning counter).
-        carried("vacumn1", "Box", [0.3, 0.3, 0.45], "#ef233c", [0.25, 0.2, 0.55],
+        # The plates a little larger than on the table: they are what she is taking there.
+        carried("breakfast1", "plate_breakfast", [0, 1.05, 0.35], scale=1.5),
+        carried("lunch1", "plate_cookies", [0, 1.05, 0.35], scale=1.5),
+        carried("pizzabox", "pizza_box", [0, 1.02, 0.38]),
+        # The vacuum cleaner in her hands cleans what it touches (the room-cleaning counter);
+        # its model stands on the floor under the object.
+        carried("vacumn1", "vacuum", [0.25, 0.2, 0.55], lift=-0.2,
                 comps=[C("SphereCollider", radius=0.7, center=[0, 0.0, 0.1], is_trigger=True),
-                       C("clean", clean1=10, cleanText="cleanText", cleantextpic="cleantextpic")],
-                children=[obj("vacumn1_handle", comps=[mesh("Cylinder", [0.05, 1.0, 0.05], COL["metal"], offset=[0, 0.5, -0.2])])]),
+                       C("clean", clean1=10, cleanText="cleanText", cleantextpic="cleantextpic")]),
     ]
     return obj("player1", tag="Player", active=False, pos=[0, 0, -6], comps=[
         C("CapsuleCollider", radius=0.3, height=1.7, center=[0, 0.85, 0]),
