@@ -22,6 +22,7 @@ int main_joint(std::span<const glm::u8vec4> joints, std::span<const glm::vec4> w
 
 struct CellKey {
   std::int32_t x, y, z, joint;
+  std::uint32_t normal, colour, uv;  // 0 where not compared
   bool operator==(const CellKey&) const = default;
 };
 struct CellHash {
@@ -30,9 +31,44 @@ struct CellHash {
     h ^= static_cast<std::uint32_t>(k.y) * 19349663u;
     h ^= static_cast<std::uint32_t>(k.z) * 83492791u;
     h ^= static_cast<std::uint32_t>(k.joint) * 2654435761u;
+    h ^= (static_cast<std::size_t>(k.normal) << 7) ^ (static_cast<std::size_t>(k.colour) * 40503u) ^
+         (static_cast<std::size_t>(k.uv) << 13);
     return h;
   }
 };
+
+// The direction of a normal in one of 6 x 8 x 8 bins (the cube face it points to, then a grid
+// on that face): normals in one bin differ by under about 15 degrees.
+std::uint32_t normal_bin(glm::vec3 n) {
+  const glm::vec3 a = glm::abs(n);
+  if (!(a.x + a.y + a.z > 0.0f)) return 1;
+  int axis = 0;
+  if (a.y > a[axis]) axis = 1;
+  if (a.z > a[axis]) axis = 2;
+  const float m = a[axis];
+  const int face = axis * 2 + (n[axis] < 0.0f ? 1 : 0);
+  const float u = n[(axis + 1) % 3] / m, v = n[(axis + 2) % 3] / m;  // -1..1 on the face
+  const auto grid = [](float t) {
+    return static_cast<std::uint32_t>(std::clamp((t + 1.0f) * 4.0f, 0.0f, 7.0f));
+  };
+  return 1 + static_cast<std::uint32_t>(face) * 64 + grid(u) * 8 + grid(v);
+}
+
+// A colour as the renderer stores it, 8 bits a channel.
+std::uint32_t colour_key(glm::vec4 c) {
+  std::uint32_t k = 0;
+  for (int i = 0; i < 4; ++i)
+    k = (k << 8) | static_cast<std::uint32_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f));
+  return k + 1;
+}
+
+// A texture place to 1/256 of the texture.
+std::uint32_t uv_key(glm::vec2 uv) {
+  const auto q = [](float t) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(t * 256.0f)) & 0x7fff);
+  };
+  return (q(uv.x) << 15 | q(uv.y)) + 1;
+}
 
 std::int32_t cell_of(float v, float cell) {
   const double c = std::floor(static_cast<double>(v) / static_cast<double>(cell));
@@ -44,7 +80,8 @@ std::int32_t cell_of(float v, float cell) {
 
 std::vector<std::uint32_t> cluster_vertices(std::span<const glm::vec3> positions,
                                             std::span<const glm::u8vec4> joints,
-                                            std::span<const glm::vec4> weights, float cell) {
+                                            std::span<const glm::vec4> weights, float cell,
+                                            const VertexLook& look) {
   std::vector<std::uint32_t> out(positions.size());
   std::iota(out.begin(), out.end(), 0u);
   if (!(cell > 0.0f) || !std::isfinite(cell)) return out;
@@ -60,8 +97,13 @@ std::vector<std::uint32_t> cluster_vertices(std::span<const glm::vec3> positions
   std::vector<std::uint32_t> of(positions.size());
   for (std::size_t v = 0; v < positions.size(); ++v) {
     const glm::vec3 p = positions[v];
-    const CellKey key{cell_of(p.x, cell), cell_of(p.y, cell), cell_of(p.z, cell),
-                      main_joint(joints, weights, v)};
+    const CellKey key{cell_of(p.x, cell),
+                      cell_of(p.y, cell),
+                      cell_of(p.z, cell),
+                      main_joint(joints, weights, v),
+                      v < look.normals.size() ? normal_bin(look.normals[v]) : 0u,
+                      v < look.colours.size() ? colour_key(look.colours[v]) : 0u,
+                      v < look.uvs.size() ? uv_key(look.uvs[v]) : 0u};
     auto [it, added] = index.try_emplace(key, static_cast<std::uint32_t>(clusters.size()));
     if (added) clusters.emplace_back();
     Cluster& c = clusters[it->second];

@@ -4,8 +4,10 @@
 // them (the one nearest their middle), and the triangles that collapse are left out. Every
 // vertex kept is one of the mesh's own, with its weights, colour and texture place, so a
 // coarser version is only another list of indices over the same vertex buffer. No vertex
-// moves by more than a cell's diagonal, so a version whose cell covers under a pixel looks
-// the same as the whole mesh.
+// moves by more than a cell's diagonal, so a version whose cell covers under a pixel keeps the
+// mesh's outline. For the view, vertices also merge only with those that look the same (a
+// like normal, the same colour and texture place): a hard edge or a colour seam keeps its
+// two sides; the shadow map needs none of that.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <span>
@@ -13,11 +15,20 @@
 
 namespace fd::render {
 
+// What a vertex looks like, for the view's versions; any span may be empty (not compared).
+struct VertexLook {
+  std::span<const glm::vec3> normals;
+  std::span<const glm::vec4> colours;
+  std::span<const glm::vec2> uvs;
+};
+
 // For each vertex, the vertex that stands for it at cells of `cell` (model units; <= 0: each
 // vertex stands for itself). Joints and weights may be empty (a mesh bound to no bone).
+// With `look`, only vertices that look alike merge.
 std::vector<std::uint32_t> cluster_vertices(std::span<const glm::vec3> positions,
                                             std::span<const glm::u8vec4> joints,
-                                            std::span<const glm::vec4> weights, float cell);
+                                            std::span<const glm::vec4> weights, float cell,
+                                            const VertexLook& look = {});
 
 // The triangles of `indices` with every vertex replaced by the one that stands for it;
 // triangles that lose a corner that way, and repeats of a triangle already kept (the same

@@ -367,12 +367,20 @@ struct SkinVertex {
 constexpr int kBoneTexels = 4 * (assets::kMaxBones + 1);
 
 // The coarser versions of a skinned model (mesh_lod.hpp): the grid cell of each, in model
-// units; the first is the whole mesh. A version is drawn where its cell covers at most
+// units; the first is the whole mesh. The view's versions keep hard edges and colour seams,
+// the shadow map's only the outline. A version is drawn where its cell covers at most
 // kLodPixels on screen, or kLodTexels in the shadow map (whose edges are soft over a texel or
 // two anyway).
-constexpr std::array<float, 5> kLodCells = {0.0f, 0.01f, 0.02f, 0.04f, 0.08f};
+constexpr std::array<float, 10> kLodCells = {0.0f,   0.007f, 0.01f,  0.014f, 0.02f,
+                                             0.028f, 0.04f,  0.056f, 0.08f,  0.16f};
 constexpr float kLodPixels = 0.5f;
 constexpr float kLodTexels = 1.0f;
+// A model this few pixels in radius is drawn in the shadow map's versions, which merge across
+// hard edges and colour seams too: what that changes stays within the few pixels it covers.
+constexpr float kTinyPixels = 4.0f;
+constexpr int kOutlineLod = static_cast<int>(kLodCells.size());  // lod + this: a shadow version
+// Nothing lies lower than this (the ground is at 0): a shadow falls no further.
+constexpr float kLowestGround = -2.0f;
 
 // The coarsest version whose cell, `units_per_cell` times its size, stays within `limit`.
 int lod_for(float units_per_cell, float limit) {
@@ -519,8 +527,10 @@ struct Renderer::Impl {
 
   // ---- skinned models ----
   struct GpuPart {
-    // For each version (kLodCells), its sections; first index relative to the model's buffer.
-    std::array<std::vector<assets::MeshPart::Section>, kLodCells.size()> lods;
+    // For each version (kLodCells), its sections, for the view and for the shadow map; first
+    // index relative to the model's buffer.
+    using Sections = std::vector<assets::MeshPart::Section>;
+    std::array<Sections, kLodCells.size()> lods, shadow_lods;
     bool textured = false;
   };
   struct GpuModel {
@@ -573,19 +583,23 @@ struct Renderer::Impl {
         gp.textured |= sec.texture >= 0;
         gp.lods[0].push_back(sec);
       }
+      gp.shadow_lods[0] = gp.lods[0];
       // The coarser versions: each section's triangles merged, appended to the index buffer.
+      const VertexLook look{p.normals, p.colours, p.uvs};
       for (std::size_t l = 1; l < kLodCells.size(); ++l) {
-        const std::vector<std::uint32_t> stands_for =
-            cluster_vertices(p.positions, p.joints, p.weights, kLodCells[l]);
-        for (const auto& sec : p.sections) {
-          if (sec.first > p.indices.size() || sec.count > p.indices.size() - sec.first) continue;
-          const std::vector<std::uint32_t> tris =
-              merge_triangles(std::span(p.indices).subspan(sec.first, sec.count), stands_for);
-          assets::MeshPart::Section coarse = sec;
-          coarse.first = static_cast<std::uint32_t>(idx.size());
-          coarse.count = static_cast<std::uint32_t>(tris.size());
-          for (std::uint32_t k : tris) idx.push_back(base + k);
-          if (coarse.count > 0) gp.lods[l].push_back(coarse);
+        for (const bool shadow : {false, true}) {
+          const std::vector<std::uint32_t> stands_for =
+              cluster_vertices(p.positions, p.joints, p.weights, kLodCells[l], shadow ? VertexLook{} : look);
+          for (const auto& sec : p.sections) {
+            if (sec.first > p.indices.size() || sec.count > p.indices.size() - sec.first) continue;
+            const std::vector<std::uint32_t> tris =
+                merge_triangles(std::span(p.indices).subspan(sec.first, sec.count), stands_for);
+            assets::MeshPart::Section coarse = sec;
+            coarse.first = static_cast<std::uint32_t>(idx.size());
+            coarse.count = static_cast<std::uint32_t>(tris.size());
+            for (std::uint32_t k : tris) idx.push_back(base + k);
+            if (coarse.count > 0) (shadow ? gp.shadow_lods : gp.lods)[l].push_back(coarse);
+          }
         }
       }
       g.parts.push_back(gp);
@@ -682,7 +696,8 @@ struct Renderer::Impl {
           inside(seen, it.centre, it.radius) &&
           it.radius * pixels_per_unit / std::max(glm::length(it.centre - list.camera.position), 1e-3f) >=
               0.5f * kMinPixels;
-      const bool in_light = it.casts_shadow && inside(lit, it.centre, it.radius);
+      const bool in_light = it.casts_shadow && inside(lit, it.centre, it.radius) &&
+                            shadow_may_show(seen, it.centre, it.radius, list.light.sun_direction);
       if (!in_view && !in_light) continue;
       GpuModel* g = gpu_model(it.model);
       if (!g || it.bones.size() != it.model->skeleton.bones.size() + 1) continue;
@@ -693,9 +708,9 @@ struct Renderer::Impl {
           {glm::dot(place[0], place[0]), glm::dot(place[1], place[1]), glm::dot(place[2], place[2])}));
       const float dist = std::max(glm::length(it.centre - list.camera.position) - it.radius, 1e-3f);
       const bool cut = in_view && it.centre.y + it.radius > list.camera.cut_above;
-      picks.push_back({g, &it, row, in_view, in_light, cut,
-                       lod_for(scale * pixels_per_unit / dist, kLodPixels),
-                       lod_for(scale / texel, kLodTexels)});
+      int view_lod = lod_for(scale * pixels_per_unit / dist, kLodPixels);
+      if (it.radius * pixels_per_unit / dist <= kTinyPixels) view_lod += kOutlineLod;
+      picks.push_back({g, &it, row, in_view, in_light, cut, view_lod, lod_for(scale / texel, kLodTexels)});
       const std::size_t at = bone_data.size();
       bone_data.resize(at + static_cast<std::size_t>(kBoneTexels) * 4, 0.0f);
       std::memcpy(&bone_data[at], glm::value_ptr(it.bones[0]), it.bones.size() * sizeof(glm::mat4));
@@ -758,7 +773,11 @@ struct Renderer::Impl {
       glBindBuffer(GL_ARRAY_BUFFER, row_vbo);
       glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, 0,
                             reinterpret_cast<const void*>(d.first * sizeof(float)));
-      for (const auto& sec : d.gpu->parts[d.part].lods[d.lod]) {
+      const GpuPart& part = d.gpu->parts[d.part];
+      const auto& sections = d.lod >= kOutlineLod ? part.shadow_lods[d.lod - kOutlineLod]
+                             : lit_pass           ? part.lods[d.lod]
+                                                  : part.shadow_lods[d.lod];
+      for (const auto& sec : sections) {
         if (lit_pass) {
           const bool has = sec.texture >= 0 && static_cast<std::size_t>(sec.texture) < d.gpu->textures.size();
           glUniform1f(textured, has ? 1.0f : 0.0f);
@@ -819,6 +838,18 @@ struct Renderer::Impl {
     return std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
                                glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+  }
+  // Whether the shadow of a sphere may fall on something in the view: the sphere swept along
+  // the light down to the lowest ground reaches into the view's volume.
+  static bool shadow_may_show(const std::array<glm::vec4, 6>& view, const glm::vec3& c, float r,
+                              glm::vec3 light_dir) {
+    if (glm::dot(light_dir, light_dir) < 1e-8f) return true;
+    light_dir = glm::normalize(light_dir);
+    if (light_dir.y > -0.05f) return true;  // a low sun: its shadows reach too far to bound
+    const glm::vec3 end = c + light_dir * (std::max(c.y + r - kLowestGround, 0.0f) / -light_dir.y);
+    for (const glm::vec4& q : view)
+      if (glm::dot(glm::vec3(q), c) + q.w < -r && glm::dot(glm::vec3(q), end) + q.w < -r) return false;
+    return true;
   }
   // Whether a bounding sphere reaches into the volume.
   static bool inside(const std::array<glm::vec4, 6>& planes, const glm::vec3& c, float r) {

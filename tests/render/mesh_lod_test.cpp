@@ -47,8 +47,8 @@ TEST(MeshLod, NoCellKeepsEveryVertexAndTriangle) {
 }
 
 TEST(MeshLod, VerticesMergeOnlyWithinACellAndTheSameBone) {
-  // 40 quads 1 cm apart, the bones meeting at x = 0.2.
-  const Grid g = grid(40, 0.01f, 0.2f);
+  // 40 quads 1 cm apart, the bones meeting at x = 0.225 (inside a cell).
+  const Grid g = grid(40, 0.01f, 0.225f);
   const float cell = 0.05f;
   const auto stands_for = cluster_vertices(g.positions, g.joints, g.weights, cell);
   std::set<std::uint32_t> kept(stands_for.begin(), stands_for.end());
@@ -64,6 +64,44 @@ TEST(MeshLod, VerticesMergeOnlyWithinACellAndTheSameBone) {
   EXPECT_GT(tris.size(), 0u);
   EXPECT_LT(tris.size(), g.indices.size() / 10);
   for (std::uint32_t i : tris) EXPECT_TRUE(kept.count(i)) << "triangle corner " << i << " was merged away";
+}
+
+TEST(MeshLod, WithALookOnlyLikeVerticesMerge) {
+  // Two looks meeting along x = 0.225 (inside a cell) on one bone: a hard edge (normals a right angle apart),
+  // a colour seam, a texture seam. Normals a few degrees apart still merge.
+  const Grid g = grid(40, 0.01f);
+  const auto left = [&](std::size_t v) { return g.positions[v].x <= 0.225f; };
+  struct Case {
+    const char* what;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec4> colours;
+    std::vector<glm::vec2> uvs;
+    bool seam;
+  };
+  std::vector<Case> cases(4);
+  cases[0].what = "hard edge";
+  cases[1].what = "colour seam";
+  cases[2].what = "texture seam";
+  cases[3].what = "gently curved";
+  for (std::size_t v = 0; v < g.positions.size(); ++v) {
+    cases[0].normals.push_back(left(v) ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
+    cases[1].colours.push_back(left(v) ? glm::vec4(1, 0, 0, 1) : glm::vec4(0.9f, 0, 0, 1));
+    cases[2].uvs.push_back(left(v) ? glm::vec2(0.1f, 0.1f) : glm::vec2(0.6f, 0.1f));
+    cases[3].normals.push_back(glm::normalize(glm::vec3(0.0f, 1.0f, left(v) ? 0.02f : 0.05f)));
+  }
+  cases[3].seam = false;
+  cases[0].seam = cases[1].seam = cases[2].seam = true;
+  for (const Case& c : cases) {
+    const auto stands_for =
+        cluster_vertices(g.positions, g.joints, g.weights, 0.05f, VertexLook{c.normals, c.colours, c.uvs});
+    int across = 0;
+    for (std::size_t v = 0; v < g.positions.size(); ++v) across += left(v) != left(stands_for[v]) ? 1 : 0;
+    if (c.seam) {
+      EXPECT_EQ(across, 0) << c.what;
+    } else {
+      EXPECT_GT(across, 0) << c.what;
+    }
+  }
 }
 
 TEST(MeshLod, CollapsedAndRepeatedTrianglesAreLeftOut) {

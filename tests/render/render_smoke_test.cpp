@@ -458,10 +458,9 @@ TEST_F(RenderSmokeTest, PropFacesUsWithItsLeftOnOurRightAndItsBackCulled) {
   EXPECT_EQ(count_in(back, 0, 0, kW, kH, is_blue), 0);
 }
 
-// A dense mesh seen small is drawn coarser: whole near the camera, with far fewer triangles far
-// away, and coarser in the shadow map, whose texels are bigger than its vertices' spacing.
-TEST_F(RenderSmokeTest, FarAndShadowedSkinnedModelsDrawFewerTriangles) {
-  // A 0.6 x 1.2 m sheet facing the camera, vertices 1 cm apart, bound to no bone.
+// A 0.6 x 1.2 m sheet facing +Z, vertices 1 cm apart, bound to no bone; in one colour, or in a
+// colour of its own at every vertex (nothing on it looks like its neighbour).
+std::shared_ptr<assets::Model> sheet_model(bool colour_each) {
   auto model = std::make_shared<assets::Model>();
   assets::MeshPart part;
   part.name = "body";
@@ -470,7 +469,9 @@ TEST_F(RenderSmokeTest, FarAndShadowedSkinnedModelsDrawFewerTriangles) {
     for (int x = 0; x <= nx; ++x) {
       part.positions.push_back({0.01f * static_cast<float>(x) - 0.3f, 0.01f * static_cast<float>(y), 0.0f});
       part.normals.push_back({0.0f, 0.0f, 1.0f});
-      part.colours.push_back({0.9f, 0.1f, 0.1f, 1.0f});
+      part.colours.push_back(
+          colour_each ? glm::vec4(static_cast<float>(x) / nx, static_cast<float>(y) / ny, 0.5f, 1.0f)
+                      : glm::vec4(0.9f, 0.1f, 0.1f, 1.0f));
       part.joints.push_back({0, 0, 0, 0});
       part.weights.push_back({1.0f, 0.0f, 0.0f, 0.0f});
     }
@@ -480,37 +481,94 @@ TEST_F(RenderSmokeTest, FarAndShadowedSkinnedModelsDrawFewerTriangles) {
       part.indices.insert(part.indices.end(), {at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y),
                                                at(x + 1, y + 1), at(x, y + 1)});
   part.sections.push_back({0, static_cast<std::uint32_t>(part.indices.size()), -1});
-  const long long whole = static_cast<long long>(part.indices.size() / 3);
   model->parts.push_back(part);
   model->bounds_min = {-0.3f, 0.0f, 0.0f};
   model->bounds_max = {0.3f, 1.2f, 0.0f};
   model->has_meshes = true;
   model->source = "sheet";
+  return model;
+}
 
-  auto drawn = [&](glm::vec3 where, bool shadow) {
-    SkinnedItem it;
-    it.model = model;
-    it.parts = {0};
-    it.bones = {glm::translate(glm::mat4(1.0f), where)};  // no bones: the placement alone
-    it.centre = where + glm::vec3(0, 0.6f, 0);
-    it.radius = 0.7f;
-    it.casts_shadow = shadow;
-    DrawList list;
-    list.camera.position = {0.0f, 1.0f, 6.0f};
-    list.camera.fov_deg = 50.0f;
-    list.skinned = {it};
-    renderer_->draw(list, kW, kH);
-    EXPECT_EQ(renderer_->stats().skinned_characters, 1);
-    return renderer_->stats();
-  };
-  const RenderStats near = drawn({0, 0, 3}, false), far = drawn({0, 0, -34}, false);
+// The stats of drawing one sheet standing at `where`, from (0, 1, 6) looking along -Z (50
+// degrees vertically: at z = 0 the view reaches 5 m to either side), the sun towards +X.
+RenderStats draw_sheet(Renderer& renderer, const std::shared_ptr<assets::Model>& model, glm::vec3 where,
+                       bool shadow) {
+  SkinnedItem it;
+  it.model = model;
+  it.parts = {0};
+  it.bones = {glm::translate(glm::mat4(1.0f), where)};  // no bones: the placement alone
+  it.centre = where + glm::vec3(0, 0.6f, 0);
+  it.radius = 0.7f;
+  it.casts_shadow = shadow;
+  DrawList list;
+  list.camera.position = {0.0f, 1.0f, 6.0f};
+  list.camera.fov_deg = 50.0f;
+  list.light.sun_direction = {0.5f, -1.0f, 0.0f};
+  list.skinned = {it};
+  renderer.draw(list, kW, kH);
+  return renderer.stats();
+}
+
+long long triangles_of(const assets::Model& m) {
+  return static_cast<long long>(m.parts[0].indices.size() / 3);
+}
+
+// A dense mesh seen small is drawn coarser: whole near the camera, with far fewer triangles far
+// away, and coarser in the shadow map, whose texels are bigger than its vertices' spacing.
+TEST_F(RenderSmokeTest, FarAndShadowedSkinnedModelsDrawFewerTriangles) {
+  const auto model = sheet_model(false);
+  const long long whole = triangles_of(*model);
+  const RenderStats near = draw_sheet(*renderer_, model, {0, 0, 3}, false);
+  const RenderStats far = draw_sheet(*renderer_, model, {0, 0, -34}, false);
+  EXPECT_EQ(near.skinned_characters, 1);
+  EXPECT_EQ(far.skinned_characters, 1);
   EXPECT_EQ(near.triangles - 1, whole);  // less the sky
   EXPECT_GT(far.triangles - 1, 0);
   EXPECT_LT(far.triangles - 1, whole / 4);
-  const RenderStats shadowed = drawn({0, 0, 3}, true);
+  const RenderStats shadowed = draw_sheet(*renderer_, model, {0, 0, 3}, true);
   EXPECT_EQ(shadowed.triangles - shadowed.shadow_triangles - 1, whole);
   EXPECT_GT(shadowed.shadow_triangles, 0);
   EXPECT_LT(shadowed.shadow_triangles, whole / 4);
+}
+
+// In the view, vertices that look different do not merge, unless the model is only a few pixels
+// across; the shadow map merges them anyway.
+TEST_F(RenderSmokeTest, CoarserVersionsKeepWhatTheViewShows) {
+  const auto model = sheet_model(true);
+  const long long whole = triangles_of(*model);
+  // About 10 pixels in radius: cells of a few centimetres would do, but every vertex differs.
+  const RenderStats mid = draw_sheet(*renderer_, model, {0, 0, -21}, true);
+  EXPECT_EQ(mid.skinned_characters, 1);
+  EXPECT_EQ(mid.triangles - mid.shadow_triangles - 1, whole);
+  EXPECT_LT(mid.shadow_triangles, whole / 4);
+  // Three pixels in radius.
+  const RenderStats tiny = draw_sheet(*renderer_, model, {0, 0, -84}, false);
+  EXPECT_EQ(tiny.skinned_characters, 1);
+  EXPECT_GT(tiny.triangles - 1, 0);
+  EXPECT_LT(tiny.triangles - 1, whole / 4);
+}
+
+// A model out of view is drawn into the shadow map only where its shadow may fall into the
+// view: the sun shines towards +X, so a model just left of the view shadows the ground in it,
+// one just right of it or behind the camera shadows nothing that is seen.
+TEST_F(RenderSmokeTest, ShadowsThatCannotBeSeenAreNotDrawn) {
+  const auto model = sheet_model(false);
+  struct Case {
+    const char* what;
+    glm::vec3 where;
+    bool in_view, shadow;
+  };
+  const Case cases[] = {
+      {"in view", {0, 0, 3}, true, true},
+      {"left of the view", {-6.5f, 0, 0}, false, true},
+      {"right of the view", {6.5f, 0, 0}, false, false},
+      {"behind the camera", {0, 0, 12}, false, false},
+  };
+  for (const Case& c : cases) {
+    const RenderStats st = draw_sheet(*renderer_, model, c.where, true);
+    EXPECT_EQ(st.skinned_characters, c.in_view ? 1 : 0) << c.what;
+    EXPECT_EQ(st.shadow_triangles > 0, c.shadow) << c.what;
+  }
 }
 
 // A decal lies exactly on the surface under it and still shows whole: a path on a lawn.
