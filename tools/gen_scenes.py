@@ -761,7 +761,12 @@ def town():
            prop("treadmill2", "treadmill", [-76, 0, 7], -90),
            prop("weights", "weights_bench", [-80, 0, 15], 0),
            prop("dumbbells", "dumbbell", [-78.5, 0, 15.6], 0),
-           prop("sign_gym", "sign_gym", [-66.5, 0, 1], 90)]
+           prop("sign_gym", "sign_gym", [-66.5, 0, 1], 90),
+           # gym-goers: one runs on the other treadmill, one lifts weights by the bench
+           obj("gymgoer_running", pos=[-76, 0.19, 7], rot=[0, -90, 0],
+               comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="treadmill")]),
+           obj("gymgoer_lifting", pos=[-80.6, 0, 12.6], rot=[0, 90, 0],
+               comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="weights")])]
     # Other houses of the street, the town's green.
     # The neighbours' houses face the road: three kinds, turned and mixed along the street.
     for i, (x, kind) in enumerate([(-40, "house_b"), (40, "house_c"), (85, "house_a")]):

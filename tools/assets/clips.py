@@ -395,9 +395,10 @@ def brush(b):
         hr, hp = w['head']
         mouth = hp + hr @ (Vector(mouth_point(b)) - Vector(b.J['head']))
         k = b.H / 1.7 if b.kind == 'adult' else b.H / 1.18 * 0.8
-        # the toothbrush (in the fist, bristles to the left) scrubs side to side at the mouth
+        # the toothbrush (in the fist, bristles to the left) scrubs side to side at the mouth,
+        # the fist level with it
         scrub = Vector((0.018 * wave(t, 0.25), 0.006 * wave(t, 0.5), 0.0)) * (1.0 if b.kind == 'adult' else 0.8)
-        wrist = mouth + hr @ (Vector((-0.1 * k, -0.035 * k, 0.07 * k)) + scrub)
+        wrist = mouth + hr @ (Vector((-0.1 * k, -0.012 * k, 0.055 * k)) + scrub)
         hand_to(p, 'R', wrist, (-1.0, -0.7, -0.3), hr @ eul(z=90.0, y=-15.0))
         hand_to(p, 'L', (b.shoulder_x + 0.06, b.y['wrist'] + 0.08, 0.2 * k), (1.0, -1.0, -0.2), eul(x=-60.0))
         return p
