@@ -16,6 +16,21 @@ bool to_int(const std::string& s, I& out) {
 }
 // A plain finite decimal number: no "nan", "inf", hex or spaces.
 bool to_double(const std::string& s, double& out) { return parse_decimal(s, out); }
+
+// WHEN=FILE, WHEN being SECONDS or NAME+SECONDS (the last '+' ends the name).
+bool parse_shot(const std::string& v, Shot& out) {
+  const auto eq = v.find('=');
+  if (eq == std::string::npos || eq + 1 >= v.size()) return false;
+  const std::string when = v.substr(0, eq);
+  out.file = v.substr(eq + 1);
+  std::string secs = when;
+  if (const auto plus = when.rfind('+'); plus != std::string::npos) {
+    out.after = when.substr(0, plus);
+    if (out.after.empty()) return false;
+    secs = when.substr(plus + 1);
+  }
+  return to_double(secs, out.seconds) && out.seconds >= 0.0 && out.seconds <= 1.0e6;
+}
 }  // namespace
 
 std::string usage() {
@@ -43,6 +58,10 @@ usage: familyday [options]
   --seed N               seed for the ad stand-ins' randomness
   --screenshot FILE.png  write the frame at --at SECONDS (or at the end of --frames)
   --at SECONDS           when to take the screenshot (game start = 0, real time)
+  --shot WHEN=FILE.png   write the frame at WHEN: SECONDS of game time from the start, or
+                         NAME+SECONDS after the watched object NAME is first shown (a level
+                         group, a cutscene, a guide path); repeatable, the run ends after the
+                         last one unless --frames says otherwise
   --stats                print the work of a frame (median, 99th percentile) and the fps at exit
   --size WxH             window size (default 1280x720)
   --quiet                no info lines on stderr (errors still show)
@@ -132,6 +151,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--at") {
       if (!seconds_value(o.screenshot_at, 0.0, false, 1.0e6)) return std::nullopt;
+    } else if (a == "--shot") {
+      std::string v;
+      if (!value(v)) return std::nullopt;
+      if (!parse_shot(v, o.shots.emplace_back())) {
+        error = "--shot takes SECONDS=FILE.png or NAME+SECONDS=FILE.png (seconds from 0 to 1e+06), not '" + v +
+                "'";
+        return std::nullopt;
+      }
     } else if (a == "--stats")
       o.stats = true;
     else if (a == "--quiet")
@@ -166,6 +193,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       {o.memory_store && !o.data_dir.empty(),
        "--memory-store keeps no data folder; --data-dir names one: give one"},
       {o.headless && !o.screenshot.empty(), "--screenshot needs the window; --headless has none"},
+      {o.headless && !o.shots.empty(), "--shot needs the window; --headless has none"},
+      {!o.shots.empty() && !o.screenshot.empty(), "--screenshot and --shot both take pictures: give one of them"},
       {o.screenshot_at >= 0.0 && o.screenshot.empty(),
        "--at says when to take the --screenshot; give --screenshot"},
       {o.trace_poses > 0.0 && o.trace_file.empty(), "--trace-poses writes into the trace; give --trace FILE"},

@@ -7,6 +7,14 @@
 
 namespace fd::app {
 
+// A picture taken at a moment of the game: `seconds` of game time after the watched object
+// `after` is first shown, or after the start when `after` is empty.
+struct Shot {
+  std::string file;
+  std::string after;
+  double seconds = 0.0;
+};
+
 struct Options {
   bool help = false;
   bool version = false;
@@ -27,6 +35,7 @@ struct Options {
   unsigned seed = 1;
   std::string screenshot;
   double screenshot_at = -1.0;
+  std::vector<Shot> shots;  // --shot, in the order given
   bool stats = false;
   int width = 1280;
   int height = 720;

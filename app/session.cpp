@@ -133,12 +133,14 @@ static int run_loop(Engine& e, const Options& opt) {
     wc.height = opt.height;
     wc.screenshot = opt.screenshot;
     wc.screenshot_at = opt.screenshot_at;
+    for (const Shot& s : opt.shots) wc.shots.push_back({s.file, s.after, s.seconds});
     wc.frames = opt.frames;
     wc.stats = opt.stats;
     return render::run_windowed(e, wc);
   }
 #endif
-  if (!opt.screenshot.empty()) e.log().error("--screenshot needs a window; no display here");
+  if (!opt.screenshot.empty() || !opt.shots.empty())
+    e.log().error("--screenshot and --shot need a window; no display here");
   return run_headless(e, opt);
 }
 

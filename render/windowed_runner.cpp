@@ -129,6 +129,17 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
   PointerInput touch;
   Touches fingers;
   bool screenshot_done = cfg.screenshot.empty();
+  // The timed shots: each falls due (game time) when its object is first shown.
+  std::vector<double> shot_due(cfg.shots.size(), -1.0);
+  std::vector<bool> shot_done(cfg.shots.size(), false);
+  for (std::size_t i = 0; i < cfg.shots.size(); ++i)
+    if (cfg.shots[i].after.empty()) shot_due[i] = cfg.shots[i].seconds;
+  const int shot_listener = cfg.shots.empty() ? 0 : e.trace().add_listener([&](const nlohmann::json& line) {
+    if (line.value("ev", "") != "shown") return;
+    const std::string name = line.value("object", "");
+    for (std::size_t i = 0; i < cfg.shots.size(); ++i)
+      if (shot_due[i] < 0.0 && cfg.shots[i].after == name) shot_due[i] = e.time().time() + cfg.shots[i].seconds;
+  });
   int rc = 0;
   int64_t frames = 0;  // 64 bits: an endless run passes 2^32 frames in two years at 60 fps
   FramePacer pacer;
@@ -217,6 +228,22 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
       // A screenshot at a time is what the run was for, unless a frame count says otherwise.
       if (cfg.screenshot_at >= 0.0 && cfg.frames < 0) break;
     }
+    if (!cfg.shots.empty()) {
+      bool all_done = true;
+      for (std::size_t i = 0; i < cfg.shots.size(); ++i) {
+        if (!shot_done[i] && shot_due[i] >= 0.0 && e.time().time() >= shot_due[i]) {
+          shot_done[i] = true;
+          if (renderer.screenshot(cfg.shots[i].file, &error)) {
+            e.log().info("screenshot written: " + cfg.shots[i].file);
+          } else {
+            e.log().error("screenshot failed: " + error);
+            rc = 1;
+          }
+        }
+        all_done = all_done && shot_done[i];
+      }
+      if (all_done && cfg.frames < 0) break;
+    }
     window.swap_buffers();
     yield_for_display();
 
@@ -230,6 +257,15 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
 #endif
   }
   const double run_seconds = Seconds(SteadyClock::now() - start).count();
+  if (shot_listener) e.trace().remove_listener(shot_listener);
+  for (std::size_t i = 0; i < cfg.shots.size(); ++i)
+    if (!shot_done[i]) {
+      const TimedShot& s = cfg.shots[i];
+      e.log().error("no screenshot " + s.file + ": " +
+                    (s.after.empty() || shot_due[i] >= 0.0 ? "the run ended before its moment"
+                                                           : "'" + s.after + "' was never shown"));
+      rc = 1;
+    }
   if (!screenshot_done) {
     e.log().error("no screenshot: the run ended before " + std::to_string(cfg.screenshot_at) + " s");
     rc = 1;

@@ -56,7 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--memory-store", "--data-dir", "/tmp/x"}, "--memory-store"},
         BadFlag{{"--data-dir", "/tmp/x", "--memory-store"}, "--memory-store"},
         BadFlag{{"--headless", "--screenshot", "a.png"}, "--headless has none"},
-        BadFlag{{"--at", "3"}, "give --screenshot"}, BadFlag{{"--trace-poses", "0.2"}, "give --trace FILE"}),
+        BadFlag{{"--at", "3"}, "give --screenshot"}, BadFlag{{"--trace-poses", "0.2"}, "give --trace FILE"},
+        // A timed shot: a moment and a file, in the window only.
+        BadFlag{{"--shot", "a.png"}, "--shot takes"}, BadFlag{{"--shot", "3="}, "--shot takes"},
+        BadFlag{{"--shot", "+3=a.png"}, "--shot takes"}, BadFlag{{"--shot", "cutscene1+=a.png"}, "--shot takes"},
+        BadFlag{{"--shot", "cutscene1+-1=a.png"}, "--shot takes"},
+        BadFlag{{"--shot", "cutscene1+nan=a.png"}, "--shot takes"},
+        BadFlag{{"--shot", "2e6=a.png"}, "--shot takes"},
+        BadFlag{{"--headless", "--shot", "1=a.png"}, "--headless has none"},
+        BadFlag{{"--shot", "1=a.png", "--screenshot", "b.png"}, "give one of them"}),
     [](const auto& tc) { return "case" + std::to_string(tc.index); });
 
 TEST(Options, GoodFlagsParse) {
@@ -92,6 +100,23 @@ TEST(Options, EdgesWithinTheBoundsParse) {
   EXPECT_EQ(o->trace_poses, 3600.0);
   EXPECT_EQ(o->seed, 4294967295u);
   EXPECT_EQ(o->dump_day, "-");  // a lone dash is a value, not a flag
+}
+
+TEST(Options, TimedShotsKeepTheirOrderAndSplitAtTheLastPlus) {
+  std::string error;
+  auto o = parse_options({"--shot", "2.5=start.png", "--shot", "cutscene29+1.75=dir/a=b.png", "--shot",
+                          "a+b+0=c.png"},
+                         error);
+  ASSERT_TRUE(o) << error;
+  ASSERT_EQ(o->shots.size(), 3u);
+  EXPECT_EQ(o->shots[0].after, "");
+  EXPECT_EQ(o->shots[0].seconds, 2.5);
+  EXPECT_EQ(o->shots[0].file, "start.png");
+  EXPECT_EQ(o->shots[1].after, "cutscene29");
+  EXPECT_EQ(o->shots[1].seconds, 1.75);
+  EXPECT_EQ(o->shots[1].file, "dir/a=b.png");  // the first '=' ends the moment
+  EXPECT_EQ(o->shots[2].after, "a+b");
+  EXPECT_EQ(o->shots[2].seconds, 0.0);
 }
 
 }  // namespace
