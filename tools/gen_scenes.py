@@ -9,6 +9,7 @@ they are (see "The levels" below).
     python3 tools/gen_scenes.py --check     # write nothing; fail if a file would change
     python3 tools/gen_scenes.py --lenient   # leave unknown components and fields out
     python3 tools/gen_scenes.py --levels DIR --check   # the level files of DIR instead
+    python3 tools/gen_scenes.py --levels DIR --out OUT # and write what they make into OUT
 
 The game tells what it has: `familyday --dump-day -` gives the day's task table (the tags,
 the delays the cutscenes must fit) and every component class with its fields and methods.
@@ -243,9 +244,10 @@ PREFABS = {
     # A door leaf that swings open (hidden) while someone stands in the doorway.
     "door": obj("door", comps=[box_col("$zone", [0, 1.2, 0], trigger=True), C("dooranimscript", door="./leaf")],
                 children=[obj("leaf", comps=[mesh("Box", "$leaf", COL["wood"], offset=[0, 1.05, 0])])]),
-    # A cutscene: its own camera shot and a caption; the instance adds the actors and the keys.
+    # A cutscene: its own camera shot (placed by the level file's "camera", see cutscene_camera)
+    # and a caption; the instance adds the actors and the keys.
     "cutscene": obj("cutscene", comps=[C("KeyframeClip", duration="$duration", loop=False)], children=[
-        obj("shot", pos=[0, 2.3, -3.4], rot=[22, 0, 0], comps=[C("Camera", fov=55, depth=20)]),
+        obj("shot", pos="$shot_pos", rot="$shot_rot", comps=[C("Camera", fov="$fov", depth=20)]),
         obj("caption", comps=[C("Canvas", sort_order=5)], children=[
             obj("bar", comps=[C("Image", anchor_min=[0, 1], anchor_max=[1, 1], pivot=[0.5, 1], pos=[0, 0],
                                 size=[0, 90], color=rgba("#000000", 0.55))], children=[
@@ -987,6 +989,96 @@ def check_level_objects(objs, where):
         check_level_objects(o.get("children", []), at)
 
 
+# A cutscene's camera where the level file gives none: behind and above the cutscene's own
+# place, looking along it.
+SHOT_DEFAULT = {"shot_pos": [0, 2.3, -3.4], "shot_rot": [22, 0, 0], "fov": 55}
+CAMERA_FIELDS = ("position", "offset", "target", "fov", "comment")
+ACTOR_AIM = 1.0  # a camera aimed at people looks at their chests
+
+
+def cutscene_people(cut):
+    """{id: place} of the people of a cutscene, in its own space: where each stands at the
+    event, its last "pos" key (else its position)."""
+    people = {c.get("id"): list(c.get("position", [0, 0, 0])) for c in cut.get("children", [])
+              if isinstance(c, dict) and c.get("prefab") == "character"}
+    for comp in cut.get("components", []):
+        if comp.get("type") == "KeyframeClip":
+            for k in sorted((k for k in comp.get("keys", []) if isinstance(k, dict)), key=lambda k: k.get("t", 0)):
+                if k.get("what") == "pos" and k.get("target") in people and isinstance(k.get("v"), list):
+                    people[k["target"]] = list(k["v"])
+    return people
+
+
+def is_point(v):
+    return isinstance(v, list) and len(v) == 3 and all(isinstance(x, (int, float)) and not isinstance(x, bool)
+                                                       and math.isfinite(x) for x in v)
+
+
+def cutscene_camera(cut, at):
+    """The shot of a cutscene from its "camera" (taken off the object, which the engine would
+    refuse): the prefab's params shot_pos, shot_rot and fov. In the cutscene's own space:
+      "position": [x, y, z]  where the camera stands, or
+      "offset": [x, y, z]    where it stands from its target;
+      "target": [x, y, z], a person's id, or a list of them (their middle, at chest height;
+                             default: all the cutscene's people);
+      "fov": degrees (default 55)."""
+    params = cut.setdefault("params", {})
+    if not isinstance(params, dict):
+        sys.exit("gen_scenes: %s: params must be an object" % at)
+    cam = cut.pop("camera", None)
+    if cam is None:
+        for k, v in SHOT_DEFAULT.items():
+            params.setdefault(k, v)
+        return
+    if not isinstance(cam, dict):
+        sys.exit("gen_scenes: %s: camera must be an object with \"position\" or \"offset\"" % at)
+    for k in cam:
+        if k not in CAMERA_FIELDS:
+            sys.exit("gen_scenes: %s: camera has no field \"%s\" (it takes position, offset, target and fov)" % (at, k))
+    if ("position" in cam) == ("offset" in cam):
+        sys.exit("gen_scenes: %s: camera needs one of \"position\" and \"offset\"" % at)
+    people = cutscene_people(cut)
+    target = cam.get("target", sorted(people))
+    if isinstance(target, str):
+        target = [target]
+    if isinstance(target, list) and target and all(isinstance(t, str) for t in target):
+        for t in target:
+            if t not in people:
+                sys.exit("gen_scenes: %s: camera.target: \"%s\" is none of this cutscene's people (%s)"
+                         % (at, t, ", ".join(sorted(people)) or "it has none"))
+        aim = [sum(people[t][i] for t in target) / len(target) for i in range(3)]
+        aim[1] += ACTOR_AIM
+    elif is_point(target):
+        aim = [float(x) for x in target]
+    else:
+        sys.exit("gen_scenes: %s: camera.target must be three numbers, a person's id or a list of them" % at)
+    key = "position" if "position" in cam else "offset"
+    if not is_point(cam[key]):
+        sys.exit("gen_scenes: %s: camera.%s must be three numbers" % (at, key))
+    pos = [float(x) for x in cam[key]] if key == "position" else [aim[i] + cam[key][i] for i in range(3)]
+    fov = cam.get("fov", SHOT_DEFAULT["fov"])
+    if isinstance(fov, bool) or not isinstance(fov, (int, float)) or not 15 <= fov <= 100:
+        sys.exit("gen_scenes: %s: camera.fov must be a number of degrees from 15 to 100" % at)
+    d = [aim[i] - pos[i] for i in range(3)]
+    flat = math.hypot(d[0], d[2])
+    if flat + abs(d[1]) < 0.2:
+        sys.exit("gen_scenes: %s: camera.%s is on its target" % (at, key))
+    if abs(d[1]) > 4.0 * flat:
+        sys.exit("gen_scenes: %s: camera.%s looks straight up or down at its target" % (at, key))
+    params["shot_pos"] = [round(x, 3) for x in pos]
+    params["shot_rot"] = [round(math.degrees(math.atan2(-d[1], flat)), 2), round(math.degrees(math.atan2(d[0], d[2])), 2), 0]
+    params["fov"] = fov
+
+
+def place_cameras(objs, where):
+    for i, o in enumerate(objs):
+        at = "%s: objects/%d (%s)" % (where, i, o.get("id", "?"))
+        if o.get("prefab") == "cutscene":
+            cutscene_camera(o, at)
+        elif "camera" in o:
+            sys.exit("gen_scenes: %s: camera: only a cutscene has a camera" % at)
+
+
 def bind_fields(ids, where):
     """Fills the controllers' fields named like the level's objects and markers."""
     for cls, table in (("playerhandler", PLAYERHANDLER_FIELDS), ("carplayerhandler", CARPLAYERHANDLER_FIELDS)):
@@ -1284,6 +1376,7 @@ def gameplay_scene():
     for n in range(10):
         level = read_level(n)
         check_level_objects(level["objects"] + level["markers"], level["file"])
+        place_cameras(level["objects"], level["file"])
         MARKERS.extend(level["markers"])
         ids = [o.get("id") for o in level["objects"]] + [m.get("id") for m in level["markers"]]
         bind_fields(ids, level["file"])
@@ -1658,8 +1751,9 @@ def main(argv):
               % (len(WARNINGS), "" if len(WARNINGS) == 1 else "s"), file=sys.stderr)
         return 1
     changed = []
+    out = argv[argv.index("--out") + 1] if "--out" in argv[:-1] else SCENES
     for rel, textv in files.items():
-        path = os.path.join(SCENES, rel)
+        path = os.path.join(out, rel)
         old = None
         if os.path.exists(path):
             with open(path, encoding="utf-8") as fh:

@@ -16,3 +16,9 @@ if(Python3_Interpreter_FOUND)
   set_tests_properties(scenes_bad_level_file PROPERTIES
                        PASS_REGULAR_EXPRESSION "levels_bad/level0.json: objects/0 \\(waytobrush\\): GuidePath has no field \"corner\"")
 endif()
+# A level file's cutscene camera: placed as given, or refused naming the file, object and field.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME scenes_cutscene_camera
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/cutscene_camera_test.py $<TARGET_FILE:familyday>)
+  set_tests_properties(scenes_cutscene_camera PROPERTIES TIMEOUT 180)
+endif()

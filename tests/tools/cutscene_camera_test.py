@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""A level file's cutscene camera, through tools/gen_scenes.py on a copy of the level files:
+a good one becomes the shot's place, turn and field of view; each bad one is refused with the
+file, the object and the field named.
+
+    cutscene_camera_test.py GAME   (the built game: the generator reads its day table)
+"""
+import copy
+import json
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+GEN = os.path.join(ROOT, "tools", "gen_scenes.py")
+GAME = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(ROOT, "build", "release", "familyday")
+# Harry and Bella at breakfast, in level 1: they sit at +-0.95 on x, 0.4 before the middle.
+LEVEL, CUT = 1, "cutscene5"
+
+# (what is wrong, what the object gets, the error's end)
+BAD = [
+    ("not an object", {"camera": "above"}, 'camera must be an object with "position" or "offset"'),
+    ("both places", {"camera": {"position": [0, 2, -3], "offset": [0, 1, -2]}},
+     'camera needs one of "position" and "offset"'),
+    ("no place", {"camera": {"target": [0, 1, 0]}}, 'camera needs one of "position" and "offset"'),
+    ("two numbers", {"camera": {"position": [0, 2]}}, "camera.position must be three numbers"),
+    ("a word for a number", {"camera": {"offset": [0, 1, "x"]}}, "camera.offset must be three numbers"),
+    ("true for a number", {"camera": {"offset": [0, 1, True]}}, "camera.offset must be three numbers"),
+    ("someone else", {"camera": {"position": [0, 2, -3], "target": "cutscene5/sun"}},
+     'camera.target: "cutscene5/sun" is none of this cutscene\'s people'),
+    ("a bad target", {"camera": {"position": [0, 2, -3], "target": 7}},
+     "camera.target must be three numbers, a person's id or a list of them"),
+    ("a wide lens", {"camera": {"position": [0, 2, -3], "fov": 200}}, "camera.fov must be a number of degrees"),
+    ("on its target", {"camera": {"position": [0, 1, 0], "target": [0, 1, 0]}}, "camera.position is on its target"),
+    ("straight down", {"camera": {"position": [0, 6, 0], "target": [0, 1, 0.2]}},
+     "camera.position looks straight up or down at its target"),
+    ("an unknown field", {"camera": {"position": [0, 2, -3], "zoom": 2}}, 'camera has no field "zoom"'),
+]
+
+
+def run_gen(levels, out=None):
+    cmd = [sys.executable, GEN, "--game", GAME, "--levels", levels]
+    cmd += ["--out", out] if out else ["--check"]
+    return subprocess.run(cmd, capture_output=True, text=True, timeout=120)
+
+
+class CutsceneCamera(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.levels = os.path.join(self.tmp, "levels")
+        shutil.copytree(os.path.join(ROOT, "scenes", "levels"), self.levels)
+        self.path = os.path.join(self.levels, "level%d.json" % LEVEL)
+        with open(self.path, encoding="utf-8") as f:
+            self.level = json.load(f)
+        self.index = next(i for i, o in enumerate(self.level["objects"]) if o["id"] == CUT)
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def write(self, level):
+        with open(self.path, "w", encoding="utf-8") as f:
+            json.dump(level, f)
+
+    def test_each_bad_camera_is_named(self):
+        for what, extra, message in BAD:
+            with self.subTest(what):
+                level = copy.deepcopy(self.level)
+                level["objects"][self.index].update(extra)
+                self.write(level)
+                r = run_gen(self.levels)
+                self.assertNotEqual(r.returncode, 0)
+                want = "level%d.json: objects/%d (%s): %s" % (LEVEL, self.index, CUT, message)
+                self.assertIn(want, r.stderr + r.stdout)
+
+    def test_only_a_cutscene_has_a_camera(self):
+        level = copy.deepcopy(self.level)
+        i, spot = next((i, o) for i, o in enumerate(level["objects"]) if o.get("prefab") == "task_spot")
+        spot["camera"] = {"position": [0, 2, -3]}
+        self.write(level)
+        r = run_gen(self.levels)
+        self.assertIn("objects/%d (%s): camera: only a cutscene has a camera" % (i, spot["id"]), r.stderr + r.stdout)
+
+    def shot_of(self, camera):
+        level = copy.deepcopy(self.level)
+        level["objects"][self.index]["camera"] = camera
+        self.write(level)
+        out = os.path.join(self.tmp, "out")
+        r = run_gen(self.levels, out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(os.path.join(out, "GamePlay.json"), encoding="utf-8") as f:
+            scene = json.load(f)
+
+        def find(objs):
+            for o in objs:
+                if o.get("id") == CUT:
+                    return o
+                got = find(o.get("children", []))
+                if got:
+                    return got
+        p = find(scene["objects"])["params"]
+        self.assertNotIn("camera", find(scene["objects"]))  # the engine would refuse the field
+        return p["shot_pos"], p["shot_rot"], p["fov"]
+
+    def test_a_side_on_shot_of_two_people_looks_at_their_middle(self):
+        # From Harry's side, 3 m off and 0.6 m above the middle of the two at chest height.
+        pos, rot, fov = self.shot_of({"offset": [3, 0.6, 0], "target": ["cutscene5/son", "cutscene5/daughter"],
+                                      "fov": 40})
+        self.assertEqual(pos, [3.0, 1.6, -0.4])
+        self.assertAlmostEqual(rot[0], math.degrees(math.atan2(0.6, 3)), places=1)  # tilted down
+        self.assertAlmostEqual(rot[1], -90, places=1)  # looking along -x
+        self.assertEqual(fov, 40)
+
+    def test_a_placed_camera_looks_at_its_point(self):
+        pos, rot, fov = self.shot_of({"position": [-2, 1, -2], "target": [0, 1, 0]})
+        self.assertEqual(pos, [-2.0, 1.0, -2.0])
+        self.assertAlmostEqual(rot[0], 0, places=1)
+        self.assertAlmostEqual(rot[1], 45, places=1)  # +z turned towards +x
+        self.assertEqual(fov, 55)
+
+
+if __name__ == "__main__":
+    unittest.main()
