@@ -141,14 +141,20 @@ def take(n, args, tmp):
     cmd = [args.game, "--autoplay-level", str(n), "--memory-store", "--size", args.size, "--quiet"]
     for anchor, secs, _, name in shots:
         cmd += ["--shot", "%s+%.2f=%s" % (anchor, secs, os.path.join(out, name + ".png"))]
-    r = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 %sx24" % args.size] + cmd if args.own_server else cmd,
-                       capture_output=True, text=True, timeout=600)
     got = [(label, os.path.join(out, name + ".png")) for _, _, label, name in shots]
-    missing = [f for _, f in got if not os.path.exists(f)]
-    if missing or "no screenshot" in r.stderr:
-        sys.stderr.write(r.stderr[-3000:])
-        raise SystemExit("level_sheets: level %d: pictures missing: %s" % (n, ", ".join(missing)))
-    return got
+    # The autopilot plays in real time on a busy machine: a level it did not finish is played again.
+    for attempt in range(1, 4):
+        for _, f in got:
+            if os.path.exists(f):
+                os.remove(f)
+        r = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 %sx24" % args.size] + cmd if args.own_server else cmd,
+                           capture_output=True, text=True, timeout=900)
+        missing = [os.path.basename(f) for _, f in got if not os.path.exists(f)]
+        if not missing and "no screenshot" not in r.stderr:
+            return got
+        print("level_sheets: level %d, try %d: no %s (%s)" % (n, attempt, ", ".join(missing) or "picture",
+                                                          (r.stdout.strip().splitlines() or ["?"])[-1]))
+    raise RuntimeError("level %d: pictures missing: %s" % (n, ", ".join(missing)))
 
 
 def sheet(n, pictures, dest, tile):
@@ -179,8 +185,13 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             done = {n: pool.submit(take, n, args, tmp) for n in args.levels}
+            failed = []
             for n, fut in done.items():
-                pictures = fut.result()
+                try:
+                    pictures = fut.result()
+                except RuntimeError as e:
+                    failed.append(str(e))
+                    continue
                 for label, f in pictures:
                     name = os.path.basename(f)
                     if name.startswith("cutscene"):
@@ -188,7 +199,9 @@ def main():
                 dest = os.path.join(args.sheets, "level%d.png" % n)
                 sheet(n, pictures, dest, args.tile)
                 print("level_sheets: %s (%s)" % (os.path.relpath(dest, ROOT), ", ".join(l for l, _ in pictures)))
-    return 0
+    for f in failed:
+        print("level_sheets: " + f, file=sys.stderr)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
