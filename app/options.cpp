@@ -155,8 +155,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       std::string v;
       if (!value(v)) return std::nullopt;
       if (!parse_shot(v, o.shots.emplace_back())) {
-        error = "--shot takes SECONDS=FILE.png or NAME+SECONDS=FILE.png (seconds from 0 to 1e+06), not '" + v +
-                "'";
+        error = "--shot takes SECONDS=FILE.png or NAME+SECONDS=FILE.png (seconds from 0 to 1e+06), not '" +
+                v + "'";
         return std::nullopt;
       }
     } else if (a == "--stats")
@@ -194,7 +194,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
        "--memory-store keeps no data folder; --data-dir names one: give one"},
       {o.headless && !o.screenshot.empty(), "--screenshot needs the window; --headless has none"},
       {o.headless && !o.shots.empty(), "--shot needs the window; --headless has none"},
-      {!o.shots.empty() && !o.screenshot.empty(), "--screenshot and --shot both take pictures: give one of them"},
+      {!o.shots.empty() && !o.screenshot.empty(),
+       "--screenshot and --shot both take pictures: give one of them"},
       {o.screenshot_at >= 0.0 && o.screenshot.empty(),
        "--at says when to take the --screenshot; give --screenshot"},
       {o.trace_poses > 0.0 && o.trace_file.empty(), "--trace-poses writes into the trace; give --trace FILE"},

@@ -138,7 +138,8 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     if (line.value("ev", "") != "shown") return;
     const std::string name = line.value("object", "");
     for (std::size_t i = 0; i < cfg.shots.size(); ++i)
-      if (shot_due[i] < 0.0 && cfg.shots[i].after == name) shot_due[i] = e.time().time() + cfg.shots[i].seconds;
+      if (shot_due[i] < 0.0 && cfg.shots[i].after == name)
+        shot_due[i] = e.time().time() + cfg.shots[i].seconds;
   });
   int rc = 0;
   int64_t frames = 0;  // 64 bits: an endless run passes 2^32 frames in two years at 60 fps

@@ -21,11 +21,11 @@ struct TimedShot {
 struct WindowedConfig {
   int width = 1280;
   int height = 720;
-  std::string screenshot;       // write the frame here (PNG) ...
-  double screenshot_at = -1.0;  // ... at this real time (s), or at the end of `frames`
+  std::string screenshot;        // write the frame here (PNG) ...
+  double screenshot_at = -1.0;   // ... at this real time (s), or at the end of `frames`
   std::vector<TimedShot> shots;  // each written once; the run ends after the last (unless `frames`)
-  int64_t frames = -1;          // stop after N frames
-  bool stats = false;           // print frame-time median and 99th percentile at exit
+  int64_t frames = -1;           // stop after N frames
+  bool stats = false;            // print frame-time median and 99th percentile at exit
   bool visible = true;
 };
 

@@ -77,7 +77,8 @@ bool under(const fd::Object* o, const fd::Object* root) {
 
 // Clips in which a person stands on their own feet (not sitting, lying, on the mat, on the
 // treadmill or at the wheel).
-const std::set<std::string> kStanding = {"", "walk", "idle", "talk", "serve", "wave", "brush", "cook", "crouch", "getin"};
+const std::set<std::string> kStanding = {"",     "walk",  "idle", "talk",   "serve",
+                                         "wave", "brush", "cook", "crouch", "getin"};
 
 class CutsceneCameras : public ::testing::Test {
  protected:
@@ -106,7 +107,8 @@ class CutsceneCameras : public ::testing::Test {
     for (fd::Object* o : e->all_objects()) {
       if (!o->active_in_hierarchy()) continue;
       if (auto* b = o->get_component<fd::BoxCollider>(); b && !b->is_trigger && !b->attached_rigidbody())
-        walls.push_back(make_solid(o->name(), o->world_matrix(), b->center - b->size * 0.5f, b->center + b->size * 0.5f));
+        walls.push_back(
+            make_solid(o->name(), o->world_matrix(), b->center - b->size * 0.5f, b->center + b->size * 0.5f));
       if (auto* p = o->get_component<fd::PropModel>()) {
         auto m = p->resolved();
         if (!m) continue;
@@ -151,7 +153,8 @@ TEST_F(CutsceneCameras, SeeTheirPeopleFromOutsideTheWallsAndNobodyStandsInFurnit
           const glm::vec3 eye = cam->object().position();
           const std::string when = c->name() + " at " + std::to_string(f / 60.0f).substr(0, 4) + " s: ";
           for (const Solid& w : walls)
-            if (w.contains(eye, 0.15f)) faults.push_back(when + "the camera " + at(eye) + " is inside " + w.name);
+            if (w.contains(eye, 0.15f))
+              faults.push_back(when + "the camera " + at(eye) + " is inside " + w.name);
           for (fd::Object* o : e->all_objects()) {
             auto* cm = o->get_component<fd::CharacterModel>();
             if (!cm || !o->active_in_hierarchy() || !under(o, c)) continue;
@@ -168,7 +171,8 @@ TEST_F(CutsceneCameras, SeeTheirPeopleFromOutsideTheWallsAndNobodyStandsInFurnit
                                               glm::vec3(0, 0, 0.12f), glm::vec3(0, 0, -0.12f)})
                   inside = inside || p.contains(feet + side + glm::vec3(0, y, 0), -0.03f);
               if (inside)
-                faults.push_back(when + o->name() + " at " + at(feet) + " (" + cm->clip + ") stands in " + p.name);
+                faults.push_back(when + o->name() + " at " + at(feet) + " (" + cm->clip + ") stands in " +
+                                 p.name);
             }
           }
         }

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--at", "3"}, "give --screenshot"}, BadFlag{{"--trace-poses", "0.2"}, "give --trace FILE"},
         // A timed shot: a moment and a file, in the window only.
         BadFlag{{"--shot", "a.png"}, "--shot takes"}, BadFlag{{"--shot", "3="}, "--shot takes"},
-        BadFlag{{"--shot", "+3=a.png"}, "--shot takes"}, BadFlag{{"--shot", "cutscene1+=a.png"}, "--shot takes"},
+        BadFlag{{"--shot", "+3=a.png"}, "--shot takes"},
+        BadFlag{{"--shot", "cutscene1+=a.png"}, "--shot takes"},
         BadFlag{{"--shot", "cutscene1+-1=a.png"}, "--shot takes"},
         BadFlag{{"--shot", "cutscene1+nan=a.png"}, "--shot takes"},
         BadFlag{{"--shot", "2e6=a.png"}, "--shot takes"},
@@ -104,9 +105,8 @@ TEST(Options, EdgesWithinTheBoundsParse) {
 
 TEST(Options, TimedShotsKeepTheirOrderAndSplitAtTheLastPlus) {
   std::string error;
-  auto o = parse_options({"--shot", "2.5=start.png", "--shot", "cutscene29+1.75=dir/a=b.png", "--shot",
-                          "a+b+0=c.png"},
-                         error);
+  auto o = parse_options(
+      {"--shot", "2.5=start.png", "--shot", "cutscene29+1.75=dir/a=b.png", "--shot", "a+b+0=c.png"}, error);
   ASSERT_TRUE(o) << error;
   ASSERT_EQ(o->shots.size(), 3u);
   EXPECT_EQ(o->shots[0].after, "");
