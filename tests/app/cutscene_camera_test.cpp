@@ -2,7 +2,8 @@
 // moment its camera stands outside every wall and nothing solid stands between it and any of
 // the people it films, and whoever stands (walks, talks, serves) stands clear of the
 // furniture. The walls are the static box colliders; the furniture is the house's and town's
-// prop models (their bounds), less what is flat on the floor (rugs, the yoga mat).
+// prop models (their bounds), less what is flat on the floor (rugs, the yoga mat) and what is
+// taller than a room (a gate, a street lamp, a tree).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,7 +114,10 @@ class CutsceneCameras : public ::testing::Test {
         auto m = p->resolved();
         if (!m) continue;
         const glm::vec3 size = m->bounds_max - m->bounds_min;
-        if (size.y * o->lossy_scale().y < 0.1f) continue;  // lies flat on the floor
+        const float height = size.y * o->lossy_scale().y;
+        // Flat on the floor (rugs, the mat), or tall and mostly air around a post or under an
+        // arch (gates, lamps, signs, trees): nobody stands in those.
+        if (height < 0.1f || height > 2.4f) continue;
         furniture.push_back(make_solid(o->name(), o->world_matrix(), m->bounds_min, m->bounds_max));
       }
     }
