@@ -22,6 +22,7 @@
 
 #include "engine/assets/model.hpp"
 #include "render/mesh_lod.hpp"
+#include "render/occlusion.hpp"
 #include "render/primitive_mesh.hpp"
 #include "render/shader_compat.hpp"
 
@@ -375,7 +376,8 @@ constexpr std::array<float, 10> kLodCells = {0.0f,   0.007f, 0.01f,  0.014f, 0.0
                                              0.028f, 0.04f,  0.056f, 0.08f,  0.16f};
 constexpr float kLodPixels = 0.5f;
 constexpr float kLodTexels = 1.0f;
-// A model this few pixels in radius is drawn in the shadow map's versions, which merge across
+// A model this few pixels in radius (the sphere round its mesh as it stands in its file) is
+// drawn in the shadow map's versions, which merge across
 // hard edges and colour seams too: what that changes stays within the few pixels it covers.
 constexpr float kTinyPixels = 4.0f;
 constexpr int kOutlineLod = static_cast<int>(kLodCells.size());  // lod + this: a shadow version
@@ -553,6 +555,7 @@ struct Renderer::Impl {
     std::size_t first, count;
   };
   std::vector<SkinDraw> skin_view, skin_shadow, skin_cut;
+  Occluders occluders;
 
   GpuModel* gpu_model(const std::shared_ptr<const assets::Model>& m) {
     if (!m || !m->has_meshes) return nullptr;
@@ -688,6 +691,8 @@ struct Renderer::Impl {
       int view_lod, shadow_lod;
     };
     const float texel = 2.0f * std::max(list.light.shadow_extent, 1.0f) / kShadowSize;
+    // The walls hide what is behind them from the view (not from the light).
+    occluders.build(list.meshes, list.camera.position, list.camera.cut_above, list.camera.near_clip);
     std::vector<Pick> picks;
     std::unordered_set<std::string> clips;
     for (const SkinnedItem& it : list.skinned) {
@@ -695,7 +700,8 @@ struct Renderer::Impl {
       const bool in_view =
           inside(seen, it.centre, it.radius) &&
           it.radius * pixels_per_unit / std::max(glm::length(it.centre - list.camera.position), 1e-3f) >=
-              0.5f * kMinPixels;
+              0.5f * kMinPixels &&
+          !occluders.hides(it.centre, it.radius);
       const bool in_light = it.casts_shadow && inside(lit, it.centre, it.radius) &&
                             shadow_may_show(seen, it.centre, it.radius, list.light.sun_direction);
       if (!in_view && !in_light) continue;
@@ -709,7 +715,10 @@ struct Renderer::Impl {
       const float dist = std::max(glm::length(it.centre - list.camera.position) - it.radius, 1e-3f);
       const bool cut = in_view && it.centre.y + it.radius > list.camera.cut_above;
       int view_lod = lod_for(scale * pixels_per_unit / dist, kLodPixels);
-      if (it.radius * pixels_per_unit / dist <= kTinyPixels) view_lod += kOutlineLod;
+      // How big it looks: the sphere round the model as it stands in its file (the item's own
+      // sphere holds it in any pose, and may be twice as big).
+      const float size = 0.5f * glm::length(it.model->bounds_max - it.model->bounds_min) * scale;
+      if (size * pixels_per_unit / dist <= kTinyPixels) view_lod += kOutlineLod;
       picks.push_back({g, &it, row, in_view, in_light, cut, view_lod, lod_for(scale / texel, kLodTexels)});
       const std::size_t at = bone_data.size();
       bone_data.resize(at + static_cast<std::size_t>(kBoneTexels) * 4, 0.0f);

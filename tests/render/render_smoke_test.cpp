@@ -352,20 +352,25 @@ TEST_F(RenderSmokeTest, SkinnedCharactersOutOfViewAreNotDrawn) {
   const int body = model->find_part("body");
   const long long body_triangles = static_cast<long long>(model->parts[body].indices.size() / 3);
   ASSERT_GT(body_triangles, 0);
+  const long long box_triangles =
+      static_cast<long long>(make_primitive_mesh(Primitive::Box).indices.size() / 3);
   // The camera at (0, 1, 6) looks along -Z with 50 degrees vertically on a 16:9 screen: at
-  // z = 0 the view reaches 5 m to either side.
+  // z = 0 the view reaches 5 m to either side. A wall may stand across the view at z = 3.
   struct Case {
     const char* what;
     glm::vec3 where;
     float radius;
+    float wall_height;  // 0: no wall
     bool drawn;
   };
   const Case cases[] = {
-      {"in front of the camera", {0, 0, 0}, 2.0f, true},
-      {"behind the camera", {0, 0, 12}, 2.0f, false},
-      {"partly in view at the right edge", {5.8f, 0, 0}, 2.0f, true},
-      {"far out to the left", {-20, 0, 0}, 2.0f, false},
-      {"a speck far ahead", {0, 0, -300}, 0.2f, false},
+      {"in front of the camera", {0, 0, 0}, 2.0f, 0.0f, true},
+      {"behind the camera", {0, 0, 12}, 2.0f, 0.0f, false},
+      {"partly in view at the right edge", {5.8f, 0, 0}, 2.0f, 0.0f, true},
+      {"far out to the left", {-20, 0, 0}, 2.0f, 0.0f, false},
+      {"a speck far ahead", {0, 0, -300}, 0.2f, 0.0f, false},
+      {"behind a wall", {0, 1, 0}, 2.0f, 4.0f, false},
+      {"behind a wall lower than its top", {0, 1, 0}, 2.0f, 1.0f, true},
   };
   for (const Case& c : cases) {
     SkinnedItem it;
@@ -382,12 +387,18 @@ TEST_F(RenderSmokeTest, SkinnedCharactersOutOfViewAreNotDrawn) {
     list.camera.position = {0.0f, 1.0f, 6.0f};
     list.camera.fov_deg = 50.0f;
     list.skinned = {it};
+    if (c.wall_height > 0.0f)
+      list.meshes.push_back({Primitive::Box,
+                             at({0, 0.5f * c.wall_height, 3}, {14, c.wall_height, 0.2f}),
+                             {0.7f, 0.7f, 0.7f, 1.0f}});
     renderer_->draw(list, kW, kH);
     const RenderStats& st = renderer_->stats();
     EXPECT_EQ(st.skinned_characters, c.drawn ? 1 : 0) << c.what;
     EXPECT_EQ(st.skinned_clips, c.drawn ? 1 : 0) << c.what;
-    EXPECT_EQ(st.triangles - st.shadow_triangles - 1, c.drawn ? body_triangles : 0)
-        << c.what;  // less the sky
+    // Less the sky and the wall.
+    EXPECT_EQ(st.triangles - st.shadow_triangles - 1 - (c.wall_height > 0.0f ? box_triangles : 0),
+              c.drawn ? body_triangles : 0)
+        << c.what;
   }
 }
 
