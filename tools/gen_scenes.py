@@ -749,7 +749,8 @@ def town():
            prop("coffee_cups2", "coffee_cup", [-30.3, 0.75, 138], 0),
            prop("sign_coffee", "sign_coffee", [-19, 0, 137.5], 180),
            prop("sign_plumber", "sign_plumber", [31, 0, 138.5], 180)]
-    # More tables outside the coffee shop, under parasols.
+    # A paved terrace in front of the coffee shop, with more tables under parasols.
+    ch.append(floor_tile("coffee_terrace", -37, -13, 137.5, 140, 0, "#d8b48f"))
     ch += [prop("coffee_outside%d" % (i + 1), "cafe_table", [x, 0, 137.6], 0) for i, x in enumerate([-21.5, -35.5])]
     ch.append(model_building("plumber_shop", "plumber_shop", [25, 0, 146], [16, 5, 12], 180))
     ch.append(prop("plumber_pipe", "pipe_sign", [25, 5.2, 139.8], 180))
@@ -781,10 +782,10 @@ def town():
     ch += pavements("pave_r2", (R2_X, R1_Z), (R2_X, R4_Z), skip=[(47, 53), (-3, 3)])
     ch += pavements("pave_r3", (R3_X, R1_Z), (R3_X, R4_Z), skip=[(2, 13), (54.5, 59.5)])
     ch += pavements("pave_r4", (R2_X, R4_Z), (R3_X, R4_Z), skip=[(-28, -22), (22, 28)])
-    ch += street_lamps("lamp_r1", (-100, R1_Z), (110, R1_Z), 1, phase=5.0)
-    ch += street_lamps("lamp_r2", (R2_X, R1_Z), (R2_X, R4_Z), 1, phase=14.0)
-    ch += street_lamps("lamp_r3", (R3_X, R1_Z), (R3_X, R4_Z), -1, phase=14.0)
-    ch += street_lamps("lamp_r4", (R2_X, R4_Z), (R3_X, R4_Z), -1, phase=15.0)
+    ch += street_lamps("lamp_r1", (-100, R1_Z), (110, R1_Z), 1, every=40.0, phase=5.0)
+    ch += street_lamps("lamp_r2", (R2_X, R1_Z), (R2_X, R4_Z), 1, every=40.0, phase=14.0)
+    ch += street_lamps("lamp_r3", (R3_X, R1_Z), (R3_X, R4_Z), -1, every=40.0, phase=34.0)
+    ch += street_lamps("lamp_r4", (R2_X, R4_Z), (R3_X, R4_Z), -1, every=40.0, phase=20.0)
     ch += parking("park_school", (R2_X, 50), False, -1)
     ch += parking("park_park", (R3_X, 62), False, 1)
     ch += parking("park_pizza", (R3_X, 12), False, 1)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -13,12 +14,14 @@
 #include "ads/AdmobInterstitial.hpp"
 #include "ads/AdsManager.hpp"
 #include "app/validate.hpp"
+#include "engine/anim/animation.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/ui.hpp"
 #include "gameplay/GamePlayHandler.hpp"
 #include "gameplay/carplayerhandler.hpp"
+#include "gameplay/day_table.hpp"
 #include "gameplay/playerhandler.hpp"
 #include "kits/ads/ads_kit.hpp"
 
@@ -139,6 +142,41 @@ TEST_F(GamePlayScene, TheRoomToCleanHoldsTenPiecesOfGarbageInLevelFive) {
     if (L == 5) continue;
     EXPECT_EQ(tagged_under(*gm->GameLevels[L].LevelsObjects, "Garbage"), 0) << "level " << L;
   }
+}
+
+// The clothes changes open a wardrobe: its doors swing open while the cutscene plays and are
+// shut again by the time the day's step puts the cutscene away (a door left open would stay so
+// for the rest of the day).
+TEST_F(GamePlayScene, WardrobeDoorsOpenDuringAClothesChangeAndAreShutByItsEnd) {
+  auto* car = carplayerhandler::instance.get();
+  ASSERT_NE(car, nullptr);
+  int changes = 0;
+  for (const gameplay::DayTask& t : gameplay::day_tasks()) {
+    const fd::ObjRef* ref = t.cutscene.on(ph, car);
+    fd::Object* cut = ref ? ref->get() : nullptr;
+    if (!cut) continue;
+    auto* clip = cut->get_component<fd::KeyframeClip>();
+    ASSERT_NE(clip, nullptr) << t.tag;
+    std::set<fd::Object*> doors;
+    for (const fd::Keyframe& k : clip->keys)
+      if (fd::Object* o = k.target.get();
+          o && k.what == "rot" && o->scene_id().find("wardrobe_door") != std::string::npos)
+        doors.insert(o);
+    if (doors.empty()) continue;
+    ++changes;
+    SCOPED_TRACE(t.tag);
+    auto opening = [](const fd::Object* d) { return glm::degrees(glm::angle(d->local_rotation())); };
+    gm->GameLevels[t.level].LevelsObjects->set_active(true);
+    cut->set_active(true);
+    const int frames = static_cast<int>(t.delay * 60.0f);
+    e->run_frames(frames / 2);
+    for (const fd::Object* d : doors) EXPECT_GT(opening(d), 60.0f) << d->scene_id() << " halfway through";
+    e->run_frames(frames - frames / 2);
+    for (const fd::Object* d : doors) EXPECT_LT(opening(d), 1.0f) << d->scene_id() << " at the step";
+    cut->set_active(false);
+    gm->GameLevels[t.level].LevelsObjects->set_active(t.level == 0);
+  }
+  EXPECT_GT(changes, 0) << "no cutscene opens a wardrobe";
 }
 
 TEST_F(GamePlayScene, LevelZeroOpensWithThePlayerAtItsSpawnAndTheFirstInstruction) {

@@ -38,6 +38,19 @@ def cyl(c0, c1, r, n=12, cap=True):
     return p
 
 
+def block(center, size):
+    """A plain box, eight corners and flat faces: for the many small parts of big or repeated
+    props (balusters, window panes) where a bevel would not show and would cost triangles."""
+    x, y, z = center
+    hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
+    v = [(x + sx * hx, y + sy * hy, z + sz * hz) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+    # corners indexed by (sx, sy, sz) bits: 4 * (sx > 0) + 2 * (sy > 0) + (sz > 0)
+    f = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
+    p = Part(v, f)
+    p.smooth = False
+    return p
+
+
 def disc(center, r, h, n=16):
     """A flat round slab from center (its bottom) up by h."""
     x, y, z = center
@@ -511,11 +524,11 @@ def bathtub(m, text):
         m.add(rbox((0.0, H / 2, sz * (W / 2 - t / 2)), (L, H, t), 0.03), white, None)                 # long sides
     for sx in (1, -1):
         m.add(rbox((sx * (L / 2 - t / 2), H / 2, 0.0), (t, H, W - 2 * t + 0.02), 0.03), white, None)  # ends
-    m.add(rbox((0.0, 0.3, 0.0), (L - 2 * t, 0.012, W - 2 * t), 0.004), srgb('#9fd8ef'), None)        # the water
+    m.add(block((0.0, 0.3, 0.0), (L - 2 * t, 0.012, W - 2 * t)), srgb('#9fd8ef'), None)        # the water
     m.add(cyl((-L / 2 + 0.04, H, 0.0), (-L / 2 + 0.04, H + 0.16, 0.0), 0.02, n=8), C['steel'], None)  # tap
     m.add(sweep([(-L / 2 + 0.04, H + 0.15, 0.0), (-L / 2 + 0.12, H + 0.17, 0.0), (-L / 2 + 0.18, H + 0.12, 0.0)],
                 [0.015] * 3, n=6), C['steel'], None)
-    m.add(rbox((0.35, H + 0.005, -W / 2 + 0.05), (0.16, 0.02, 0.05), 0.008), C['yellow'], None)       # soap
+    m.add(block((0.35, H + 0.005, -W / 2 + 0.05), (0.16, 0.02, 0.05)), C['yellow'], None)       # soap
     m.add(ellipsoid((0.2, 0.33, 0.1), (0.06, 0.045, 0.05), seg=8, rings=5), C['yellow'], None)        # a rubber duck
     m.add(ellipsoid((0.25, 0.39, 0.1), (0.032, 0.032, 0.032), seg=8, rings=5), C['yellow'], None)
     m.add(ellipsoid((0.283, 0.385, 0.1), (0.018, 0.008, 0.014), seg=6, rings=3), C['orange'], None)
@@ -527,23 +540,23 @@ def toilet(m, text):
           white, None)                                                                             # pedestal and bowl
     ring = lathe((0.0, 0.36, 0.05), (0.0, 0.4, 0.05), [(0.0, 0.19, 0.24), (1.0, 0.19, 0.24)], n=16)
     m.add(ring, srgb('#dde6ea'), None)                                                             # the seat
-    lid = rbox((0.0, 0.0, 0.0), (0.36, 0.03, 0.44), 0.015)
+    lid = block((0.0, 0.0, 0.0), (0.36, 0.03, 0.44))
     lid.rotated(ax=-80.0).moved((0.0, 0.6, -0.2))
     m.add(lid, white, None)                                                                        # lid up
     m.add(rbox((0.0, 0.62, -0.26), (0.44, 0.42, 0.18), 0.03), white, None)                          # cistern
-    m.add(rbox((0.0, 0.845, -0.26), (0.47, 0.03, 0.2), 0.01), white, None)
+    m.add(block((0.0, 0.845, -0.26), (0.47, 0.03, 0.2)), white, None)
     m.add(cyl((0.0, 0.86, -0.26), (0.0, 0.88, -0.26), 0.03, n=10), C['steel'], None)                # the button
 
 
 def desk(m, text, top_col=C['lightwood'], accent=C['blue']):
     # a child's desk: top 0.72 m, a drawer block at +X, a lamp and books
-    m.add(rbox((0.0, 0.705, 0.0), (1.3, 0.04, 0.65), 0.012), top_col, None)
+    m.add(block((0.0, 0.705, 0.0), (1.3, 0.04, 0.65)), top_col, None)
     for sz in (1, -1):
-        m.add(rbox((-0.6, 0.34, sz * 0.28), (0.05, 0.68, 0.05), 0.01), C['wood'], None)
-    m.add(rbox((0.42, 0.34, 0.0), (0.42, 0.68, 0.6), 0.015), top_col, None)                          # drawers
+        m.add(block((-0.6, 0.34, sz * 0.28), (0.05, 0.68, 0.05)), C['wood'], None)
+    m.add(block((0.42, 0.34, 0.0), (0.42, 0.68, 0.6)), top_col, None)                          # drawers
     for y in (0.18, 0.42, 0.6):
-        m.add(rbox((0.42, y, 0.303), (0.36, 0.16 if y < 0.6 else 0.1, 0.01), 0.005), accent, None)
-        m.add(rbox((0.42, y, 0.312), (0.1, 0.02, 0.015), 0.005), C['steel'], None)
+        m.add(block((0.42, y, 0.303), (0.36, 0.16 if y < 0.6 else 0.1, 0.01)), accent, None)
+        m.add(block((0.42, y, 0.312), (0.1, 0.02, 0.015)), C['steel'], None)
     # the lamp
     m.add(disc((-0.45, 0.725, -0.2), 0.07, 0.02, n=12), accent, None)
     m.add(sweep([(-0.45, 0.74, -0.2), (-0.42, 0.98, -0.12), (-0.3, 1.02, -0.02)], [0.012] * 3, n=6), accent, None)
@@ -552,8 +565,8 @@ def desk(m, text, top_col=C['lightwood'], accent=C['blue']):
     m.add(ellipsoid((-0.28, 0.95, 0.0), (0.04, 0.03, 0.04), seg=8, rings=4), C['lamp'], None)
     # books and a notebook
     for i, (c, h) in enumerate(((C['red'], 0.22), (C['green'], 0.2), (C['yellow'], 0.24), (C['purple'], 0.21))):
-        m.add(rbox((0.2 + i * 0.045, 0.725 + h / 2, -0.22), (0.04, h, 0.16), 0.006), c, None)
-    m.add(rbox((-0.05, 0.73, 0.08), (0.3, 0.012, 0.22), 0.004), C['white'], None)
+        m.add(block((0.2 + i * 0.045, 0.725 + h / 2, -0.22), (0.04, h, 0.16)), c, None)
+    m.add(block((-0.05, 0.73, 0.08), (0.3, 0.012, 0.22)), C['white'], None)
     m.add(cyl((0.03, 0.74, 0.04), (0.12, 0.74, 0.12), 0.006, n=6), C['orange'], None)
 
 
@@ -572,7 +585,7 @@ def shelf_unit(m, text):
     for sx in (1, -1):
         m.add(rbox((sx * (W / 2 - 0.02), H / 2, 0.0), (0.04, H, D), 0.008), frame, None)
     for i, y in enumerate((0.08, 0.55, 1.02, 1.49, 1.96)):
-        m.add(rbox((0.0, y, 0.0), (W, 0.03, D), 0.006), C['steel'], None)
+        m.add(block((0.0, y, 0.0), (W, 0.03, D)), C['steel'], None)
     fills = [
         [(-0.35, 0.3, 0.3, 'cardboard'), (0.05, 0.34, 0.28, 'cardboard'), (0.4, 0.22, 0.22, 'red')],
         [(-0.38, 0.2, 0.26, 'blue'), (-0.12, 0.24, 0.2, 'yellow'), (0.3, 0.36, 0.3, 'cardboard')],
@@ -581,7 +594,7 @@ def shelf_unit(m, text):
     ]
     for y, row in zip((0.095, 0.565, 1.035, 1.505), fills):
         for x, w, h, c in row:
-            m.add(rbox((x, y + h / 2, -0.02), (w, h, D * 0.8), 0.012), C[c], None)
+            m.add(block((x, y + h / 2, -0.02), (w, h, D * 0.8)), C[c], None)
 
 
 def boxes(m, text):
@@ -591,7 +604,7 @@ def boxes(m, text):
         b = rbox((0.0, s[1] / 2, 0.0), s, 0.015)
         b.rotated(ay=a).moved(c)
         m.add(b, C['cardboard'], None)
-        t = rbox((0.0, s[1] + 0.002, 0.0), (s[0] * 0.15, 0.004, s[2] + 0.01), 0.001)
+        t = block((0.0, s[1] + 0.002, 0.0), (s[0] * 0.15, 0.004, s[2] + 0.01))
         t.rotated(ay=a).moved(c)
         m.add(t, srgb('#e8d9a8'), None)                                                            # tape
     m.add(ellipsoid((-0.55, 0.08, 0.45), (0.08, 0.08, 0.08), seg=8, rings=5), C['red'], None)      # a ball
@@ -601,25 +614,25 @@ def railing(m, text):
     # 2 m of banister along X: posts at the ends, a handrail 1 m up, balusters between
     L = 2.0
     for sx in (1, -1):
-        m.add(rbox((sx * (L / 2 - 0.04), 0.5, 0.0), (0.08, 1.0, 0.08), 0.015), C['darkwood'], None)
-        m.add(rbox((sx * (L / 2 - 0.04), 1.03, 0.0), (0.1, 0.06, 0.1), 0.02), C['darkwood'], None)
+        m.add(block((sx * (L / 2 - 0.04), 0.5, 0.0), (0.08, 1.0, 0.08)), C['darkwood'], None)
+        m.add(block((sx * (L / 2 - 0.04), 1.03, 0.0), (0.1, 0.06, 0.1)), C['darkwood'], None)
     m.add(rbox((0.0, 0.98, 0.0), (L, 0.06, 0.09), 0.02), C['wood'], None)
-    m.add(rbox((0.0, 0.08, 0.0), (L, 0.05, 0.06), 0.01), C['wood'], None)
+    m.add(block((0.0, 0.08, 0.0), (L, 0.05, 0.06)), C['wood'], None)
     for i in range(1, 10):
         x = -L / 2 + L * i / 10
-        m.add(cyl((x, 0.1, 0.0), (x, 0.95, 0.0), 0.016, n=6), C['white'], None)
+        m.add(block((x, 0.525, 0.0), (0.03, 0.85, 0.03)), C['white'], None)
 
 
 def garage_door(m, text):
     # an up-and-over sectional door, 7.6 m wide and 2.9 m high, outside at +Z
     W, H = 7.6, 2.88
-    m.add(rbox((0.0, H / 2, -0.04), (W + 0.2, H, 0.06), 0.01), C['dark'], None)                    # the frame behind
+    m.add(block((0.0, H / 2, -0.04), (W + 0.2, H, 0.06)), C['dark'], None)                    # the frame behind
     for i in range(5):
         y = 0.02 + i * (H - 0.04) / 5
         h = (H - 0.04) / 5 - 0.03
-        m.add(rbox((0.0, y + h / 2, 0.0), (W, h, 0.05), 0.012), srgb('#e9eef2'), None)
-        m.add(rbox((0.0, y + h / 2, 0.026), (W - 0.3, h * 0.4, 0.01), 0.004), srgb('#d5dde4'), None)
-    m.add(rbox((0.0, 0.95, 0.04), (0.4, 0.05, 0.04), 0.015), C['steel'], None)                     # handle
+        m.add(block((0.0, y + h / 2, 0.0), (W, h, 0.05)), srgb('#e9eef2'), None)
+        m.add(block((0.0, y + h / 2, 0.026), (W - 0.3, h * 0.4, 0.01)), srgb('#d5dde4'), None)
+    m.add(block((0.0, 0.95, 0.04), (0.4, 0.05, 0.04)), C['steel'], None)                     # handle
     for i in range(6):
         m.add(rbox((-W / 2 + 0.8 + i * (W - 1.6) / 5, H * 0.8, 0.03), (0.8, 0.22, 0.012), 0.005), C['glass'], None)
 
@@ -627,18 +640,18 @@ def garage_door(m, text):
 def wardrobe(m, text, col=C['wood'], inside=C['darkwood']):
     """The carcass, open at +Z, with a rail of clothes; the doors are separate (they swing)."""
     W, H, D = 1.2, 2.0, 0.6
-    m.add(rbox((0.0, H / 2, -D / 2 + 0.02), (W, H, 0.04), 0.01), inside, None)                      # back
+    m.add(block((0.0, H / 2, -D / 2 + 0.02), (W, H, 0.04)), inside, None)                      # back
     for sx in (1, -1):
         m.add(rbox((sx * (W / 2 - 0.02), H / 2, 0.0), (0.04, H, D), 0.01), col, None)
-    m.add(rbox((0.0, 0.04, 0.0), (W, 0.08, D), 0.01), col, None)
-    m.add(rbox((0.0, H - 0.02, 0.0), (W, 0.04, D), 0.01), col, None)
-    m.add(rbox((0.0, H + 0.02, 0.0), (W + 0.04, 0.05, D + 0.04), 0.015), C['darkwood'], None)
-    m.add(rbox((0.0, 0.45, 0.0), (W - 0.06, 0.025, D - 0.04), 0.006), col, None)                      # a shelf
+    m.add(block((0.0, 0.04, 0.0), (W, 0.08, D)), col, None)
+    m.add(block((0.0, H - 0.02, 0.0), (W, 0.04, D)), col, None)
+    m.add(block((0.0, H + 0.02, 0.0), (W + 0.04, 0.05, D + 0.04)), C['darkwood'], None)
+    m.add(block((0.0, 0.45, 0.0), (W - 0.06, 0.025, D - 0.04)), col, None)                      # a shelf
     m.add(cyl((-W / 2 + 0.04, 1.78, 0.0), (W / 2 - 0.04, 1.78, 0.0), 0.012, n=6), C['steel'], None)  # the rail
     for i, c in enumerate((C['red'], C['sky'], C['yellow'], C['navy'], C['pink'], C['green'], C['white'])):
         x = -0.45 + i * 0.15
-        m.add(sweep([(x, 1.78, 0.0), (x, 1.72, 0.0)], [0.008, 0.008], n=4), C['steel'], None)      # hanger
-        shirt = rbox((0.0, 0.0, 0.0), (0.09, 0.75 - 0.05 * (i % 3), 0.44), 0.03)
+        m.add(block((x, 1.75, 0.0), (0.012, 0.06, 0.012)), C['steel'], None)                          # hanger
+        shirt = block((0.0, 0.0, 0.0), (0.09, 0.75 - 0.05 * (i % 3), 0.44))
         shirt.transformed(lambda v: (v[0], v[1], v[2] * (1.0 if v[1] > 0 else 0.8)))
         m.add(shirt.moved((x, 1.32 + 0.025 * (i % 3), 0.0)), c, None)
     for i, c in enumerate((C['brown'], C['black'], C['red'])):
@@ -648,10 +661,10 @@ def wardrobe(m, text, col=C['wood'], inside=C['darkwood']):
 def wardrobe_door(m, text):
     """One leaf, centred on its origin along X (0.6 m); the scene puts it at its hinge. Both
     faces alike, so the same model is either door."""
-    m.add(rbox((0.0, 0.985, 0.0), (0.59, 1.97, 0.025), 0.008), C['lightwood'], None)
+    m.add(block((0.0, 0.985, 0.0), (0.59, 1.97, 0.025)), C['lightwood'], None)
     for sz in (1, -1):
-        m.add(rbox((0.0, 1.02, sz * 0.014), (0.47, 1.72, 0.006), 0.003), srgb('#e2c190'), None)
-        m.add(rbox((0.24, 1.05, sz * 0.025), (0.02, 0.25, 0.022), 0.006), C['steel'], None)
+        m.add(block((0.0, 1.02, sz * 0.014), (0.47, 1.72, 0.006)), srgb('#e2c190'), None)
+        m.add(block((0.24, 1.05, sz * 0.025), (0.02, 0.25, 0.022)), C['steel'], None)
 
 
 def blanket(m, text, bed_w=1.6, z0=-0.5, color=C['blanket'], puff=0.22):
@@ -712,8 +725,8 @@ def blanket_single(m, text):
 
 def kitchen_island(m, text):
     W, D = 2.4, 1.0
-    m.add(rbox((0.0, 0.43, 0.0), (W - 0.1, 0.86, D - 0.12), 0.015), C['cream'], None)
-    m.add(rbox((0.0, 0.88, 0.0), (W, 0.04, D), 0.012), C['darkwood'], None)
+    m.add(block((0.0, 0.43, 0.0), (W - 0.1, 0.86, D - 0.12)), C['cream'], None)
+    m.add(block((0.0, 0.88, 0.0), (W, 0.04, D)), C['darkwood'], None)
     for sz in (1, -1):
         for i in range(3):
             x = -W / 2 + 0.05 + (W - 0.1) * (i + 0.5) / 3
@@ -723,7 +736,7 @@ def kitchen_island(m, text):
     m.add(lathe((0.5, 0.9, 0.0), (0.5, 0.98, 0.0), [(0.0, 0.08, 0.08), (1.0, 0.15, 0.15)], n=14, cap1=False), C['white'], None)
     for dx, dz, c in ((0.0, 0.0, C['red']), (0.07, 0.04, C['orange']), (-0.06, 0.05, C['yellow']), (0.02, -0.07, C['green'])):
         m.add(ellipsoid((0.5 + dx, 0.98, dz), (0.045, 0.045, 0.045), seg=8, rings=5), c, None)
-    m.add(rbox((-0.45, 0.91, 0.05), (0.4, 0.025, 0.28), 0.008), C['lightwood'], None)
+    m.add(block((-0.45, 0.91, 0.05), (0.4, 0.025, 0.28)), C['lightwood'], None)
 
 
 def side_table(m, text):
@@ -746,7 +759,7 @@ def pizza_oven(m, text):
     # a brick dome oven on a block, the mouth at +Z with a fire inside, a chimney at the back
     brick, dark = srgb('#b5523b'), srgb('#5a2a1e')
     m.add(rbox((0.0, 0.45, 0.0), (1.4, 0.9, 1.4), 0.03), srgb('#c9c1b5'), None)                    # base
-    m.add(rbox((0.0, 0.92, 0.0), (1.46, 0.06, 1.46), 0.015), C['grey'], None)
+    m.add(block((0.0, 0.92, 0.0), (1.46, 0.06, 1.46)), C['grey'], None)
     m.add(ellipsoid((0.0, 0.95, -0.05), (0.66, 0.62, 0.64), seg=16, rings=8,
                     shape=lambda p: 1.0 if p[1] >= 0 else 0.0), brick, None)                       # the dome
     m.add(rbox((0.0, 1.17, 0.56), (0.62, 0.46, 0.16), 0.04), brick, None)                            # the mouth's arch
@@ -754,7 +767,7 @@ def pizza_oven(m, text):
     m.add(ellipsoid((0.0, 1.0, 0.6), (0.16, 0.08, 0.04), seg=10, rings=5), C['orange'], None)        # the fire
     m.add(ellipsoid((0.0, 0.99, 0.62), (0.09, 0.05, 0.03), seg=8, rings=4), C['yellow'], None)
     m.add(cyl((0.0, 1.45, -0.2), (0.0, 2.0, -0.2), 0.12, n=10), dark, None)                         # chimney
-    m.add(rbox((0.62, 0.96, 0.55), (0.08, 0.04, 0.9), 0.01), C['lightwood'], None)                  # the peel
+    m.add(block((0.62, 0.96, 0.55), (0.08, 0.04, 0.9)), C['lightwood'], None)                  # the peel
     m.add(disc((0.62, 0.98, 0.95), 0.16, 0.01, n=14), C['lightwood'], None)
 
 
@@ -763,16 +776,16 @@ def shop_counter(m, text):
     # between them to hand something over; the customer side is +Z
     L, D = 2.0, 0.7
     m.add(rbox((0.0, 0.48, 0.0), (L, 0.96, D), 0.02), C['white'], None)
-    m.add(rbox((0.0, 0.5, D / 2 + 0.005), (L - 0.1, 0.5, 0.01), 0.005), C['signred'], None)          # a red band
-    m.add(rbox((0.0, 0.2, D / 2 + 0.005), (L - 0.1, 0.06, 0.01), 0.005), C['yellow'], None)
-    m.add(rbox((0.0, 0.98, 0.0), (L + 0.04, 0.04, D + 0.04), 0.012), C['darkwood'], None)
-    m.add(rbox((0.75, 1.04, -0.05), (0.3, 0.08, 0.28), 0.015), C['dark'], None)                      # the till
-    m.add(rbox((0.75, 1.16, -0.12), (0.24, 0.16, 0.03), 0.01), C['dark'], None)
-    m.add(rbox((0.75, 1.16, -0.10), (0.18, 0.1, 0.01), 0.003), C['sky'], None)
-    m.add(rbox((-0.5, 1.16, 0.05), (0.8, 0.32, 0.45), 0.01), srgb('#cfe8f4'), None)                  # glass case
+    m.add(block((0.0, 0.5, D / 2 + 0.005), (L - 0.1, 0.5, 0.01)), C['signred'], None)          # a red band
+    m.add(block((0.0, 0.2, D / 2 + 0.005), (L - 0.1, 0.06, 0.01)), C['yellow'], None)
+    m.add(block((0.0, 0.98, 0.0), (L + 0.04, 0.04, D + 0.04)), C['darkwood'], None)
+    m.add(block((0.75, 1.04, -0.05), (0.3, 0.08, 0.28)), C['dark'], None)                      # the till
+    m.add(block((0.75, 1.16, -0.12), (0.24, 0.16, 0.03)), C['dark'], None)
+    m.add(block((0.75, 1.16, -0.10), (0.18, 0.1, 0.01)), C['sky'], None)
+    m.add(block((-0.5, 1.16, 0.05), (0.8, 0.32, 0.45)), srgb('#cfe8f4'), None)                  # glass case
     for i in range(3):
-        m.add(rbox((-0.75 + i * 0.25, 1.02, 0.05), (0.2, 0.02, 0.3), 0.005), C['crust'], None)
-        m.add(rbox((-0.75 + i * 0.25, 1.035, 0.05), (0.16, 0.01, 0.24), 0.003), C['cheese'], None)
+        m.add(block((-0.75 + i * 0.25, 1.02, 0.05), (0.2, 0.02, 0.3)), C['crust'], None)
+        m.add(block((-0.75 + i * 0.25, 1.035, 0.05), (0.16, 0.01, 0.24)), C['cheese'], None)
 
 
 def house(m, text, wall, roof, trim, door_col, door_x=0.0, wide=False, gable_x=True, porch=False):
@@ -821,13 +834,13 @@ def house(m, text, wall, roof, trim, door_col, door_x=0.0, wide=False, gable_x=T
         if face in ('+z', '-z'):
             sz = 1 if face == '+z' else -1
             z = sz * (D / 2 + 0.02)
-            m.add(rbox((cx, cy, z), (w + 0.16, h + 0.16, 0.06), 0.0), frame, None)
-            m.add(rbox((cx, cy, z + sz * 0.02), (w, h, 0.04), 0.0), glass, None)
+            m.add(block((cx, cy, z), (w + 0.16, h + 0.16, 0.06)), frame, None)
+            m.add(block((cx, cy, z + sz * 0.02), (w, h, 0.04)), glass, None)
         else:
             sx = 1 if face == '+x' else -1
             x = sx * (W / 2 + 0.02)
-            m.add(rbox((x, cy, cx), (0.06, h + 0.16, w + 0.16), 0.0), frame, None)
-            m.add(rbox((x + sx * 0.02, cy, cx), (0.04, h, w), 0.0), glass, None)
+            m.add(block((x, cy, cx), (0.06, h + 0.16, w + 0.16)), frame, None)
+            m.add(block((x + sx * 0.02, cy, cx), (0.04, h, w)), glass, None)
 
     for x in (-4.0, -1.6, 1.6, 4.0):
         if abs(x - door_x) > 1.2:
@@ -844,7 +857,7 @@ def house(m, text, wall, roof, trim, door_col, door_x=0.0, wide=False, gable_x=T
     z = D / 2
     m.add(rbox((door_x, 1.15, z + 0.02), (1.4, 2.3, 0.06), 0.02), frame, None)
     m.add(rbox((door_x, 1.1, z + 0.05), (1.1, 2.15, 0.06), 0.02), door_col, None)
-    m.add(rbox((door_x + 0.38, 1.05, z + 0.1), (0.06, 0.06, 0.06), 0.015), C['steel'], None)
+    m.add(block((door_x + 0.38, 1.05, z + 0.1), (0.06, 0.06, 0.06)), C['steel'], None)
     m.add(rbox((door_x, 0.08, z + 0.45), (1.8, 0.16, 0.8), 0.03), C['grey'], None)                   # step
     m.add(rbox((door_x + 0.9, 2.1, z + 0.1), (0.14, 0.26, 0.12), 0.03), C['lamp'], None)
     if porch:
@@ -879,8 +892,8 @@ def school_gate(m, text):
         # each leaf hinged at its pillar, open 100 degrees towards -Z
         hinge = (sx * 1.95, 0.0, 0.0)
         leaf = []
-        leaf.append(rbox((sx * -0.85, 1.7, 0.0), (1.7, 0.05, 0.04), 0.01))
-        leaf.append(rbox((sx * -0.85, 0.25, 0.0), (1.7, 0.05, 0.04), 0.01))
+        leaf.append(block((sx * -0.85, 1.7, 0.0), (1.7, 0.05, 0.04)))
+        leaf.append(block((sx * -0.85, 0.25, 0.0), (1.7, 0.05, 0.04)))
         for i in range(8):
             leaf.append(rbox((sx * -(0.1 + i * 0.22), 0.95, 0.0), (0.025, 1.6, 0.025), 0.006))
         for part in leaf:
@@ -891,11 +904,11 @@ def school_gate(m, text):
 def fence(m, text):
     # 2 m of low railings along X
     for sx in (1, -1):
-        m.add(rbox((sx * 0.97, 0.6, 0.0), (0.06, 1.2, 0.06), 0.01), C['dark'], None)
+        m.add(block((sx * 0.97, 0.6, 0.0), (0.06, 1.2, 0.06)), C['dark'], None)
     for y in (0.2, 1.05):
-        m.add(rbox((0.0, y, 0.0), (2.0, 0.04, 0.03), 0.008), C['dark'], None)
+        m.add(block((0.0, y, 0.0), (2.0, 0.04, 0.03)), C['dark'], None)
     for i in range(9):
-        m.add(rbox((-0.8 + i * 0.2, 0.6, 0.0), (0.022, 1.1, 0.022), 0.005), srgb('#2f3a4a'), None)
+        m.add(block((-0.8 + i * 0.2, 0.6, 0.0), (0.022, 1.1, 0.022)), srgb('#2f3a4a'), None)
 
 
 def cafe_table(m, text):
@@ -919,9 +932,8 @@ def cafe_table(m, text):
         m.add(disc((cx, 0.43, 0.0), 0.2, 0.03, n=12), C['teal'], None)
         for k in range(4):
             a = math.pi / 4 + k * math.pi / 2
-            m.add(cyl((cx + 0.14 * math.cos(a), 0.0, 0.14 * math.sin(a)), (cx + 0.12 * math.cos(a), 0.43, 0.12 * math.sin(a)),
-                      0.012, n=5), C['dark'], None)
-        m.add(rbox((cx + sx * 0.18, 0.65, 0.0), (0.03, 0.42, 0.34), 0.01), C['teal'], None)
+            m.add(block((cx + 0.13 * math.cos(a), 0.215, 0.13 * math.sin(a)), (0.022, 0.43, 0.022)), C['dark'], None)
+        m.add(block((cx + sx * 0.18, 0.65, 0.0), (0.03, 0.42, 0.34)), C['teal'], None)
     m.add(lathe((0.1, 0.75, 0.05), (0.1, 0.83, 0.05), [(0.0, 0.03, 0.03), (1.0, 0.04, 0.04)], n=10, cap1=False), C['white'], None)
 
 
@@ -941,7 +953,7 @@ def kennel(m, text):
         m.add(g, C['tan'], None)
     m.add(lathe((0.0, 0.0, 0.7), (0.0, 0.0, 0.72), [(0.0, 0.3, 0.3), (1.0, 0.3, 0.3)], n=14, frame_hint=(0.0, 1.0, 0.0)).moved((0.0, 0.45, 0.0)),
           C['black'], None)
-    m.add(rbox((0.0, 1.02, 0.74), (0.5, 0.14, 0.03), 0.01), C['white'], None)                        # name board
+    m.add(block((0.0, 1.02, 0.74), (0.5, 0.14, 0.03)), C['white'], None)                        # name board
 
 
 def flagpole(m, text):
@@ -1010,13 +1022,13 @@ def school_building(m, text):
                 if face > 0 and yy < 3 and abs(x) < 2.0:
                     continue
                 z = face * (D / 2 + 0.02)
-                m.add(rbox((x, yy, z), (1.9, 2.0, 0.06), 0.0), trim, None)
-                m.add(rbox((x, yy, z + face * 0.02), (1.7, 1.8, 0.04), 0.0), C['glass'], None)
+                m.add(block((x, yy, z), (1.9, 2.0, 0.06)), trim, None)
+                m.add(block((x, yy, z + face * 0.02), (1.7, 1.8, 0.04)), C['glass'], None)
         for face in (1, -1):
             for z in (-5.0, 0.0, 5.0):
                 x = face * (W / 2 + 0.02)
-                m.add(rbox((x, yy, z), (0.06, 2.0, 1.9), 0.0), trim, None)
-                m.add(rbox((x + face * 0.02, yy, z), (0.04, 1.8, 1.7), 0.0), C['glass'], None)
+                m.add(block((x, yy, z), (0.06, 2.0, 1.9)), trim, None)
+                m.add(block((x + face * 0.02, yy, z), (0.04, 1.8, 1.7)), C['glass'], None)
     z = D / 2
     m.add(rbox((0.0, 1.4, z + 0.03), (2.6, 2.8, 0.06), 0.02), trim, None)
     for sx in (1, -1):
@@ -1027,8 +1039,8 @@ def school_building(m, text):
     for i in range(3):
         m.add(rbox((0.0, 0.1 + i * 0.1 - 0.05, z + 0.5 + (2 - i) * 0.3), (3.6, 0.1 + i * 0.2, 0.3), 0.02), C['grey'], None)
     m.add(disc((0.0, 0.0, 0.0), 0.55, 0.08, n=20).rotated(ax=90.0).moved((0.0, 7.0, z + 0.02)), C['white'], None)   # clock
-    m.add(rbox((0.0, 7.12, z + 0.1), (0.05, 0.3, 0.02), 0.005), C['black'], None)
-    m.add(rbox((0.1, 7.0, z + 0.1), (0.22, 0.05, 0.02), 0.005), C['black'], None)
+    m.add(block((0.0, 7.12, z + 0.1), (0.05, 0.3, 0.02)), C['black'], None)
+    m.add(block((0.1, 7.0, z + 0.1), (0.22, 0.05, 0.02)), C['black'], None)
 
 
 def shop_building(m, text, wall, trim, glass=C['glass']):
@@ -1040,18 +1052,18 @@ def shop_building(m, text, wall, trim, glass=C['glass']):
     z = D / 2
     for sx in (1, -1):
         m.add(rbox((sx * 4.2, 1.8, z + 0.02), (5.2, 2.4, 0.08), 0.02), trim, None)
-        m.add(rbox((sx * 4.2, 1.8, z + 0.05), (4.9, 2.1, 0.04), 0.01), glass, None)
+        m.add(block((sx * 4.2, 1.8, z + 0.05), (4.9, 2.1, 0.04)), glass, None)
     m.add(rbox((0.0, 1.2, z + 0.02), (1.9, 2.4, 0.08), 0.02), trim, None)
-    m.add(rbox((0.0, 1.15, z + 0.05), (1.6, 2.2, 0.04), 0.01), glass, None)
-    m.add(rbox((0.55, 1.1, z + 0.09), (0.05, 0.4, 0.04), 0.01), C['steel'], None)
+    m.add(block((0.0, 1.15, z + 0.05), (1.6, 2.2, 0.04)), glass, None)
+    m.add(block((0.55, 1.1, z + 0.09), (0.05, 0.4, 0.04)), C['steel'], None)
     for x in (-5.0, 0.0, 5.0):
         m.add(rbox((x, 3.9, z + 0.02), (2.2, 1.1, 0.06), 0.02), trim, None)
-        m.add(rbox((x, 3.9, z + 0.05), (2.0, 0.9, 0.04), 0.01), glass, None)
+        m.add(block((x, 3.9, z + 0.05), (2.0, 0.9, 0.04)), glass, None)
     for face in (1, -1):
         for zz in (-3.0, 2.0):
             x = face * (W / 2 + 0.02)
             m.add(rbox((x, 2.4, zz), (0.06, 1.5, 2.0), 0.02), trim, None)
-            m.add(rbox((x + face * 0.02, 2.4, zz), (0.04, 1.3, 1.8), 0.01), glass, None)
+            m.add(block((x + face * 0.02, 2.4, zz), (0.04, 1.3, 1.8)), glass, None)
 
 
 def coffee_shop(m, text):
