@@ -12,7 +12,7 @@ cutscene, guide path and the level itself are shown, which paths are walked and 
 (their prefabs in scenes/levels/levelN.json).
 
 Run under an X server; each level plays in real time (about a minute), four at a time:
-    xvfb-run -a -s "-screen 0 1280x720x24" python3 tools/level_sheets.py [--levels 2 5] \\
+    xvfb-run -a -s "-screen 0 1280x720x24" python3 tools/level_sheets.py [--levels 2 5 | cutscene9 ...] \\
         [--game build/release/familyday] [--size 854x480] [--jobs 4]
 Needs ImageMagick's `montage` (Debian: imagemagick) for the sheets.
 """
@@ -28,7 +28,7 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Seconds into a cutscene when its event shows best (the rest: two thirds of its length).
 MOMENT = {"cutscene9": 3.0}
-# Seconds after the level is shown for its opening picture.
+# Seconds after the level is shown for its opening picture (later when a fade covers it).
 OPENING = 1.5
 
 
@@ -85,7 +85,8 @@ def plan(n, game, tmp):
     """[(anchor, seconds, label, file)] of level n's pictures, in the order of the sheet."""
     cuts, paths = level_parts(n)
     spans, level_at, end = schedule(game, n, tmp)
-    busy = [tuple(s) for c, _, _ in cuts for s in spans.get(c, [])]
+    # The cutscenes, and the fades that darken the screen (between a cutscene and play).
+    busy = [tuple(s) for c, _, _ in cuts for s in spans.get(c, [])] + [tuple(s) for s in spans.get("FadeImage", [])]
     first_path = next((o["id"] for o in level_file(n)["objects"] if o.get("prefab") in ("walk_path", "drive_path")
                        and o.get("active")), None)
 
@@ -118,7 +119,12 @@ def plan(n, game, tmp):
                     best = (length, anchor, at)
         return None if best is None else best[1:]
 
-    shots = [("Level%d" % n, OPENING, "Opening", "opening")]
+    # The opening once the fade the level opens with has gone.
+    opening = OPENING
+    for f0, f1 in spans.get("FadeImage", []):
+        if f0 <= level_at + opening < f1:
+            opening = f1 - level_at + 0.3
+    shots = [("Level%d" % n, opening, "Opening", "opening")]
     foot = moment_of("walk", 1.5, 3.0)
     if foot:
         shots.append((foot[0], foot[1], "On foot", "foot"))
@@ -129,7 +135,12 @@ def plan(n, game, tmp):
         if cid not in spans:
             print("level_sheets: %s is not played in level %d" % (cid, n))
             continue
-        shots.append((cid, MOMENT.get(cid, duration * 2.0 / 3.0), "%s: %s" % (cid, caption), cid))
+        moment = MOMENT.get(cid, duration * 2.0 / 3.0)
+        c0 = spans[cid][0][0]
+        for f0, f1 in spans.get("FadeImage", []):
+            if f0 <= c0 + moment < f1 and f1 - c0 + 0.3 < duration:
+                moment = f1 - c0 + 0.3  # after the fade that darkens it
+        shots.append((cid, moment, "%s: %s" % (cid, caption), cid))
     return shots
 
 
@@ -172,10 +183,16 @@ def main():
     ap.add_argument("--size", default="854x480", help="the window, and so every picture")
     ap.add_argument("--tile", default="427x240", help="a picture's size on the sheet")
     ap.add_argument("--levels", type=int, nargs="*", default=list(range(10)))
+    ap.add_argument("cutscenes_only", nargs="*", metavar="cutsceneN", help="only the levels of these cutscenes")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--sheets", default=os.path.join(ROOT, "docs/levels"))
     ap.add_argument("--cutscenes", default=os.path.join(ROOT, "docs/cutscenes"))
     args = ap.parse_args()
+    if args.cutscenes_only:
+        wanted = set(args.cutscenes_only)
+        args.levels = [n for n in range(10) if wanted & {c for c, _, _ in level_parts(n)[0]}]
+        if not args.levels:
+            raise SystemExit("level_sheets: no level has %s" % ", ".join(sorted(wanted)))
     if not shutil.which("montage"):
         raise SystemExit("level_sheets: ImageMagick's montage is missing (apt-get install imagemagick)")
     # Several windows at once each need their own X server: the one we run under serves one.
