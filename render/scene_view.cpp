@@ -174,6 +174,13 @@ void SceneView::add_character(CharacterModel& cm, DrawList& out) {
   }
   if (now) assets::sample_clip(*now, cm.current().time, pose_);
   if (before) assets::blend_poses(fading_, pose_, cm.fade(), pose_);
+  // An upper body acting over the stride: the spine and all above it.
+  const assets::Clip* upper = cm.upper_weight() > 0.0f ? m->find_clip(cm.upper().clip) : nullptr;
+  if (const int spine = upper ? m->skeleton.find("spine") : -1; spine >= 0) {
+    fading_ = pose_;
+    assets::sample_clip(*upper, cm.upper().time, fading_);
+    assets::blend_branch(m->skeleton, spine, fading_, cm.upper_weight(), pose_);
+  }
   assets::skin_matrices(m->skeleton, pose_, place, item.bones);
   item.clip = now ? now->name : std::string();
   // A sphere round the model that holds it standing, sitting or lying.

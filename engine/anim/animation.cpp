@@ -51,7 +51,12 @@ ClipChoice Animator::choose_clip(float speed, const assets::Model& m, const std:
   const bool moving = speed > kMovingSpeed;
   for (const auto& [name, on] : bools_)
     if (on && !is_locomotion(name) && m.find_clip(name)) return {name, 1.0f};
-  if (get_bool("vacumnanim")) return moving ? paced_clip(m, "carry", speed) : ClipChoice{"vacuum", 1.0f};
+  if (get_bool("vacumnanim")) {
+    if (!moving) return {"vacuum", 1.0f};
+    ClipChoice c = locomotion_clip(speed, m, playing);
+    if (m.find_clip("vacuum")) c.upper = "vacuum";
+    return c;
+  }
   if (get_bool("pickfood")) return moving ? paced_clip(m, "carry", speed) : ClipChoice{"carry", 0.0f};
   return locomotion_clip(speed, m, playing);
 }

@@ -17,10 +17,12 @@ namespace assets {
 struct Model;
 }
 
-// A clip to play and how fast: 1 is the clip's own pace.
+// A clip to play and how fast: 1 is the clip's own pace. `upper`, when set, plays over it
+// from the spine up (vacuuming while the legs walk).
 struct ClipChoice {
   std::string clip;
   float rate = 1.0f;
+  std::string upper;
 };
 
 class Animator : public Component {
@@ -37,7 +39,8 @@ class Animator : public Component {
 
   // The clip of `model` its bools and the character's horizontal speed (m/s) call for, in
   // this order: a true bool named after one of the model's clips other than the walking
-  // ones (sit, lie, drive, ...); "vacumnanim" (vacuum standing, carry moving); "pickfood"
+  // ones (sit, lie, drive, ...); "vacumnanim" (vacuum standing; moving, the stride with the
+  // vacuum's upper body over it); "pickfood"
   // (carry, held still while standing); else locomotion_clip(). `playing` is the clip the
   // character plays now (it keeps walk or run a little past the line between them).
   ClipChoice choose_clip(float speed, const assets::Model& model, const std::string& playing = {}) const;

@@ -41,8 +41,9 @@ std::shared_ptr<const assets::Model> CharacterModel::resolved() {
   if (id != model_for_ || want_meshes) {
     model_for_ = id;
     model_ = id.empty() ? nullptr : library_->get(assets::Kind::Character, id, &engine());
-    current_ = previous_ = {};
+    current_ = previous_ = upper_ = {};
     fade_ = 1.0f;
+    upper_weight_ = 0.0f;
     warned_outfit_ = false;
   }
   return model_;
@@ -122,7 +123,17 @@ void CharacterModel::late_update() {
   } else {
     want = locomotion_clip(speed_, *m, current_.clip);
   }
-  if (!m->find_clip(want.clip)) want = {m->find_clip("idle") ? "idle" : "", 1.0f};
+  if (!m->find_clip(want.clip)) want = {m->find_clip("idle") ? "idle" : "", 1.0f, want.upper};
+  if (!want.upper.empty() && !m->find_clip(want.upper)) want.upper.clear();
+
+  // The upper body's clip: it goes on from where the whole body played it (standing to
+  // walking with the vacuum), and fades in or out.
+  if (!want.upper.empty() && want.upper != upper_.clip)
+    upper_ = {want.upper, want.upper == current_.clip ? current_.time : 0.0f, 1.0f};
+  const float step = dt / kFadeSeconds;
+  upper_weight_ = std::clamp(upper_weight_ + (want.upper.empty() ? -step : step), 0.0f, 1.0f);
+  if (upper_weight_ <= 0.0f) upper_ = {};
+  advance(upper_, dt);
 
   if (want.clip != current_.clip) {
     const assets::Clip* from = m->find_clip(current_.clip);

@@ -5,7 +5,8 @@
 // from the driving Animator (its bools and this object's speed, Animator::choose_clip) unless
 // `clip` names one (cutscenes); with neither, it stands, walks or runs as it is moved
 // (locomotion_clip). Walking clips are paced to the measured speed, a named one too while it
-// moves. A change of clip cross-fades over kFadeSeconds.
+// moves. A change of clip cross-fades over kFadeSeconds, and so does an upper-body clip
+// coming in or going.
 //
 // Only the playback state lives here (which clips, their times, the fade): cheap enough for
 // headless runs. The renderer evaluates the pose (engine/assets/pose.hpp) from it.
@@ -48,7 +49,10 @@ class CharacterModel : public Component {
   std::string shown_outfit(const assets::Model& m) const;
   const ClipPlay& current() const { return current_; }
   const ClipPlay& previous() const { return previous_; }
-  float fade() const { return fade_; }    // weight of current (1: done)
+  float fade() const { return fade_; }  // weight of current (1: done)
+  // A clip over the upper body (from the spine up) and its weight, fading in and out.
+  const ClipPlay& upper() const { return upper_; }
+  float upper_weight() const { return upper_weight_; }
   float speed() const { return speed_; }  // measured, horizontal, m/s
   Animator* driver() const;
   // Whether the renderer draws it (its own object shown is the caller's part).
@@ -67,8 +71,9 @@ class CharacterModel : public Component {
   bool have_last_ = false;
   glm::vec3 last_pos_{0.0f};
   float speed_ = 0.0f;
-  ClipPlay current_, previous_;
+  ClipPlay current_, previous_, upper_;
   float fade_ = 1.0f;
+  float upper_weight_ = 0.0f;
   bool warned_outfit_ = false;
 };
 

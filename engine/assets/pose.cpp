@@ -101,6 +101,22 @@ void blend_poses(const Pose& a, const Pose& b, float w, Pose& out) {
   }
 }
 
+void blend_branch(const Skeleton& s, int root, const Pose& from, float w, Pose& pose) {
+  const std::size_t n = std::min({s.bones.size(), from.rotation.size(), pose.rotation.size()});
+  if (root < 0 || static_cast<std::size_t>(root) >= n) return;
+  w = std::clamp(w, 0.0f, 1.0f);
+  std::vector<char> in(s.bones.size(), 0);
+  for (int i : s.order) {
+    if (i < 0 || static_cast<std::size_t>(i) >= n) continue;
+    const int parent = s.bones[i].parent;
+    in[i] = i == root || (parent >= 0 && in[parent]);
+    if (!in[i]) continue;
+    pose.translation[i] = glm::mix(pose.translation[i], from.translation[i], w);
+    pose.rotation[i] = nlerp(pose.rotation[i], from.rotation[i], w);
+    pose.scale[i] = glm::mix(pose.scale[i], from.scale[i], w);
+  }
+}
+
 namespace {
 glm::mat4 local_matrix(const Pose& p, std::size_t i) {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), p.translation[i]) * glm::mat4_cast(p.rotation[i]);

@@ -21,6 +21,9 @@ void rest_pose(const Skeleton& s, Pose& out);
 void sample_clip(const Clip& clip, float time, Pose& pose);
 // a towards b by w (0: a, 1: b), shortest-arc for rotations. out may be a.
 void blend_poses(const Pose& a, const Pose& b, float w, Pose& out);
+// The bone `root` and every bone below it towards `from` by w; the rest of `pose` stays (an
+// upper body acting over a stride).
+void blend_branch(const Skeleton& s, int root, const Pose& from, float w, Pose& pose);
 // model * global(bone) * inverse_bind for every bone, then `model` itself in the static slot.
 void skin_matrices(const Skeleton& s, const Pose& pose, const glm::mat4& model, std::vector<glm::mat4>& out);
 // The bone's global transform (model space) in the pose.

@@ -28,6 +28,7 @@ TEST(AnimatorChoice, ClipFromBoolsAndSpeed) {
     const char* clip;
     float rate;
     const char* playing = "";
+    const char* upper = "";
   };
   const std::vector<Case> cases = {
       {{}, 0.0f, "idle", 1.0f},
@@ -48,7 +49,8 @@ TEST(AnimatorChoice, ClipFromBoolsAndSpeed) {
       {{"pickfood"}, 0.0f, "carry", 0.0f},  // holds the food still
       {{"pickfood"}, 1.2f, "carry", 1.0f},
       {{"vacumnanim"}, 0.0f, "vacuum", 1.0f},
-      {{"vacumnanim"}, 2.4f, "carry", 2.0f},
+      {{"vacumnanim"}, 2.4f, "walk", 1.6f, "", "vacuum"},  // walking legs, the vacuum's arms
+      {{"vacumnanim"}, 3.2f, "run", 0.8f, "", "vacuum"},
       {{"sit"}, 1.0f, "sit", 1.0f},  // a bool named after a clip wins
       {{"sit", "pickfood"}, 0.0f, "sit", 1.0f},
       {{"open"}, 0.0f, "idle", 1.0f},  // a bool that names no clip changes nothing
@@ -64,6 +66,7 @@ TEST(AnimatorChoice, ClipFromBoolsAndSpeed) {
                                     << c.playing << "'");
     EXPECT_EQ(got.clip, c.clip);
     EXPECT_NEAR(got.rate, c.rate, 1e-4f);
+    EXPECT_EQ(got.upper, c.upper);
   }
 }
 
@@ -243,8 +246,8 @@ TEST_F(CharacterModelTest, ActorsWithoutAnAnimatorWalkAsTheyAreMoved) {
   };
   const Case cases[] = {
       {"", 0.0f, "idle", 1.0f},
-      {"", 0.75f, "walk", 0.5f},   // no clip named: walks, at the pace the keys move it
-      {"", 3.6f, "run", 0.9f},     // ...or runs
+      {"", 0.75f, "walk", 0.5f},      // no clip named: walks, at the pace the keys move it
+      {"", 3.6f, "run", 0.9f},        // ...or runs
       {"walk", 0.45f, "walk", 0.3f},  // the named walk keeps to the ground
       {"walk", 3.6f, "walk", 2.4f},   // and stays the walk, however fast
       {"walk", 0.0f, "walk", 1.0f},   // standing, a named clip plays at its own pace
@@ -258,6 +261,41 @@ TEST_F(CharacterModelTest, ActorsWithoutAnAnimatorWalkAsTheyAreMoved) {
     EXPECT_NEAR(cm.current().rate, c.rate, 0.02f);
   }
   EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(CharacterModelTest, VacuumingWhileWalkingKeepsTheArmsOnTheVacuum) {
+  anim->set_bool("vacumnanim", true);
+  e().run_frames(30);
+  EXPECT_EQ(model->current().clip, "vacuum");
+  EXPECT_FLOAT_EQ(model->upper_weight(), 0.0f);
+  const float vacuum_time = model->current().time;
+  // Off she goes: the legs walk, the arms go on pushing from where they were.
+  player->set_position(player->position() + glm::vec3(1.5f / 60.0f, 0, 0));
+  e().frame();
+  for (int i = 0; i < 5 && model->current().clip != "walk"; ++i) {
+    player->set_position(player->position() + glm::vec3(1.5f / 60.0f, 0, 0));
+    e().frame();
+  }
+  ASSERT_EQ(model->current().clip, "walk");
+  EXPECT_EQ(model->upper().clip, "vacuum");
+  EXPECT_GT(model->upper_weight(), 0.0f);
+  EXPECT_LT(model->upper_weight(), 1.0f);  // fading in
+  EXPECT_GT(model->upper().time, vacuum_time);
+  EXPECT_LT(model->upper().time, vacuum_time + 0.2f);
+  for (int i = 0; i < 30; ++i) {
+    player->set_position(player->position() + glm::vec3(1.5f / 60.0f, 0, 0));
+    e().frame();
+  }
+  EXPECT_EQ(model->current().clip, "walk");
+  EXPECT_FLOAT_EQ(model->upper_weight(), 1.0f);
+  // Put away: the upper body fades back to the stride's own.
+  anim->set_bool("vacumnanim", false);
+  for (int i = 0; i < 30; ++i) {
+    player->set_position(player->position() + glm::vec3(1.5f / 60.0f, 0, 0));
+    e().frame();
+  }
+  EXPECT_FLOAT_EQ(model->upper_weight(), 0.0f);
+  EXPECT_EQ(model->upper().clip, "");
 }
 
 }  // namespace

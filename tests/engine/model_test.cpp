@@ -241,6 +241,37 @@ TEST(Skinning, BlendHalfwayIsHalfTheTurn) {
   expect_near(mid.rotation[1] * glm::vec3(1, 0, 0), {std::sqrt(0.5f), -std::sqrt(0.5f), 0});
 }
 
+TEST(Skinning, BranchBlendMovesTheBonesFromItsRootDownOnly) {
+  // The upper body of one pose over another: the spine's branch takes `from`, the hips keep
+  // theirs.
+  std::string error;
+  auto m = load(two_bone_character().glb(), &error);
+  ASSERT_TRUE(m) << error;
+  const int hips = m->skeleton.find("hips"), spine = m->skeleton.find("spine");
+  ASSERT_GE(hips, 0);
+  ASSERT_GE(spine, 0);
+  assets::Pose rest, from;
+  assets::rest_pose(m->skeleton, rest);
+  from = rest;
+  assets::sample_clip(*m->find_clip("bend"), 1.0f, from);
+  from.translation[hips] += glm::vec3(0, -0.5f, 0);
+  const glm::vec3 bent = from.rotation[spine] * glm::vec3(1, 0, 0);
+
+  assets::Pose p = rest;
+  assets::blend_branch(m->skeleton, spine, from, 1.0f, p);
+  expect_near(p.rotation[spine] * glm::vec3(1, 0, 0), bent);
+  expect_near(p.translation[hips], rest.translation[hips]);
+  // From the root, every bone, by the weight.
+  p = rest;
+  assets::blend_branch(m->skeleton, hips, from, 0.5f, p);
+  expect_near(p.translation[hips], rest.translation[hips] + glm::vec3(0, -0.25f, 0));
+  expect_near(p.rotation[spine] * glm::vec3(1, 0, 0), {std::sqrt(0.5f), -std::sqrt(0.5f), 0});
+  // No such bone: nothing moves.
+  p = rest;
+  assets::blend_branch(m->skeleton, -1, from, 1.0f, p);
+  expect_near(p.rotation[spine] * glm::vec3(1, 0, 0), {1, 0, 0});
+}
+
 // The files are glTF: right-handed, +Y up, a model faces +Z and its left side is at +X (the
 // ".L" bones). The engine's world is left-handed with +X to the right. A model facing +Z in
 // the engine has its left at -X, so the loader mirrors X and nothing else: a point at the
