@@ -5,8 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <unordered_map>
-#include <unordered_set>
+#include <tuple>
 
 namespace fd::render {
 namespace {
@@ -24,17 +23,6 @@ struct CellKey {
   std::int32_t x, y, z, joint;
   std::uint32_t normal, colour, uv;  // 0 where not compared
   bool operator==(const CellKey&) const = default;
-};
-struct CellHash {
-  std::size_t operator()(const CellKey& k) const {
-    std::size_t h = static_cast<std::uint32_t>(k.x) * 73856093u;
-    h ^= static_cast<std::uint32_t>(k.y) * 19349663u;
-    h ^= static_cast<std::uint32_t>(k.z) * 83492791u;
-    h ^= static_cast<std::uint32_t>(k.joint) * 2654435761u;
-    h ^= (static_cast<std::size_t>(k.normal) << 7) ^ (static_cast<std::size_t>(k.colour) * 40503u) ^
-         (static_cast<std::size_t>(k.uv) << 13);
-    return h;
-  }
 };
 
 // The direction of a normal in one of 6 x 8 x 8 bins (the cube face it points to, then a grid
@@ -82,72 +70,80 @@ std::vector<std::uint32_t> cluster_vertices(std::span<const glm::vec3> positions
                                             std::span<const glm::u8vec4> joints,
                                             std::span<const glm::vec4> weights, float cell,
                                             const VertexLook& look) {
-  std::vector<std::uint32_t> out(positions.size());
+  const std::size_t n = positions.size();
+  std::vector<std::uint32_t> out(n);
   std::iota(out.begin(), out.end(), 0u);
   if (!(cell > 0.0f) || !std::isfinite(cell)) return out;
-  // The vertices of each cell, and their middle.
-  struct Cluster {
-    glm::dvec3 sum{0.0};
-    std::uint32_t count = 0;
-    std::uint32_t best = 0;
-    double best_d = std::numeric_limits<double>::infinity();
-  };
-  std::unordered_map<CellKey, std::uint32_t, CellHash> index;
-  std::vector<Cluster> clusters;
-  std::vector<std::uint32_t> of(positions.size());
-  for (std::size_t v = 0; v < positions.size(); ++v) {
+  std::vector<CellKey> keys(n);
+  for (std::size_t v = 0; v < n; ++v) {
     const glm::vec3 p = positions[v];
-    const CellKey key{cell_of(p.x, cell),
-                      cell_of(p.y, cell),
-                      cell_of(p.z, cell),
-                      main_joint(joints, weights, v),
-                      v < look.normals.size() ? normal_bin(look.normals[v]) : 0u,
-                      v < look.colours.size() ? colour_key(look.colours[v]) : 0u,
-                      v < look.uvs.size() ? uv_key(look.uvs[v]) : 0u};
-    auto [it, added] = index.try_emplace(key, static_cast<std::uint32_t>(clusters.size()));
-    if (added) clusters.emplace_back();
-    Cluster& c = clusters[it->second];
-    c.sum += glm::dvec3(p);
-    ++c.count;
-    of[v] = it->second;
+    keys[v] = {cell_of(p.x, cell),
+               cell_of(p.y, cell),
+               cell_of(p.z, cell),
+               main_joint(joints, weights, v),
+               v < look.normals.size() ? normal_bin(look.normals[v]) : 0u,
+               v < look.colours.size() ? colour_key(look.colours[v]) : 0u,
+               v < look.uvs.size() ? uv_key(look.uvs[v]) : 0u};
   }
-  // The vertex nearest the middle stands for its cell (the first of equals, so the choice
-  // does not depend on the hash).
-  for (std::size_t v = 0; v < positions.size(); ++v) {
-    Cluster& c = clusters[of[v]];
-    const glm::dvec3 d = glm::dvec3(positions[v]) - c.sum / static_cast<double>(c.count);
-    const double dd = glm::dot(d, d);
-    if (dd < c.best_d) {
-      c.best_d = dd;
-      c.best = static_cast<std::uint32_t>(v);
+  // The vertices by cell (in their own order within one), then each cell's run in turn.
+  const auto tied = [](const CellKey& k) {
+    return std::tie(k.x, k.y, k.z, k.joint, k.normal, k.colour, k.uv);
+  };
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return tied(keys[a]) < tied(keys[b]); });
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i;
+    glm::dvec3 sum(0.0);
+    while (j < n && keys[order[j]] == keys[order[i]]) sum += glm::dvec3(positions[order[j++]]);
+    const glm::dvec3 middle = sum / static_cast<double>(j - i);
+    // The vertex nearest the middle stands for its cell; the first of equals.
+    std::uint32_t best = order[i];
+    double best_d = std::numeric_limits<double>::infinity();
+    for (std::size_t k = i; k < j; ++k) {
+      const glm::dvec3 d = glm::dvec3(positions[order[k]]) - middle;
+      if (const double dd = glm::dot(d, d); dd < best_d) {
+        best_d = dd;
+        best = order[k];
+      }
     }
+    for (std::size_t k = i; k < j; ++k) out[order[k]] = best;
+    i = j;
   }
-  for (std::size_t v = 0; v < positions.size(); ++v) out[v] = clusters[of[v]].best;
   return out;
 }
 
 std::vector<std::uint32_t> merge_triangles(std::span<const std::uint32_t> indices,
                                            std::span<const std::uint32_t> stands_for) {
-  std::vector<std::uint32_t> out;
-  out.reserve(indices.size());
-  struct TriHash {
-    std::size_t operator()(const std::array<std::uint32_t, 3>& t) const {
-      return (static_cast<std::size_t>(t[0]) * 73856093u) ^ (static_cast<std::size_t>(t[1]) * 19349663u) ^
-             (static_cast<std::size_t>(t[2]) * 83492791u);
-    }
-  };
-  std::unordered_set<std::array<std::uint32_t, 3>, TriHash> seen;
   auto at = [&](std::uint32_t i) { return i < stands_for.size() ? stands_for[i] : i; };
+  // The triangles left whole, each also as it reads from its lowest corner: the same triangle
+  // the same way round, whichever corner it starts from.
+  struct Tri {
+    std::array<std::uint32_t, 3> corners, key;
+  };
+  std::vector<Tri> tris;
+  tris.reserve(indices.size() / 3);
   for (std::size_t k = 0; k + 2 < indices.size(); k += 3) {
     const std::uint32_t a = at(indices[k]), b = at(indices[k + 1]), c = at(indices[k + 2]);
     if (a == b || b == c || a == c) continue;
-    // The same triangle the same way round, whichever corner it starts from.
     std::array<std::uint32_t, 3> key{a, b, c};
     if (b < a && b < c) key = {b, c, a};
     if (c < a && c < b) key = {c, a, b};
-    if (!seen.insert(key).second) continue;
-    out.insert(out.end(), {a, b, c});
+    tris.push_back({{a, b, c}, key});
   }
+  // The first of each repeated triangle is kept, in the mesh's order.
+  std::vector<std::uint32_t> order(tris.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t x, std::uint32_t y) { return tris[x].key < tris[y].key; });
+  std::vector<bool> keep(tris.size(), false);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    keep[order[i]] = i == 0 || tris[order[i]].key != tris[order[i - 1]].key;
+  std::vector<std::uint32_t> out;
+  out.reserve(tris.size() * 3);
+  for (std::size_t t = 0; t < tris.size(); ++t)
+    if (keep[t]) out.insert(out.end(), tris[t].corners.begin(), tris[t].corners.end());
   return out;
 }
 
