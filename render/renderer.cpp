@@ -693,6 +693,7 @@ struct Renderer::Impl {
     const float texel = 2.0f * std::max(list.light.shadow_extent, 1.0f) / kShadowSize;
     // The walls hide what is behind them from the view (not from the light).
     occluders.build(list.meshes, list.camera.position, list.camera.cut_above, list.camera.near_clip);
+    occluders.cover(view_proj, list.camera.near_clip);
     std::vector<Pick> picks;
     std::unordered_set<std::string> clips;
     for (const SkinnedItem& it : list.skinned) {

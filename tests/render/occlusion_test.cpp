@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 namespace fd::render {
 namespace {
@@ -68,6 +69,38 @@ TEST(Occlusion, OneWallHidesOnlyWhatItCoversWhole) {
   for (const Case& c : cases) {
     Occluders occ;
     occ.build(c.boxes, eye, c.cut);
+    EXPECT_EQ(occ.hides(c.centre, c.radius), c.hidden) << c.what;
+  }
+}
+
+// Laid over the screen, walls side by side hide together what none hides alone, and a gap
+// between them leaves what is behind it shown.
+TEST(Occlusion, WallsSideBySideHideTogether) {
+  const glm::vec3 eye(0.0f, 1.6f, 10.0f);
+  const glm::mat4 view_proj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 500.0f) *
+                              glm::lookAt(eye, {0.0f, 1.6f, 0.0f}, {0, 1, 0});
+  const MeshItem left = box({-1.5f, 1.5f, 5}, {3, 3, 0.2f}), right = box({1.5f, 1.5f, 5}, {3, 3, 0.2f});
+  const MeshItem apart_left = box({-1.75f, 1.5f, 5}, {3, 3, 0.2f}),
+                 apart_right = box({1.75f, 1.5f, 5}, {3, 3, 0.2f});
+  struct Case {
+    const char* what;
+    std::vector<MeshItem> boxes;
+    glm::vec3 centre;
+    float radius;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"behind the seam of two walls", {left, right}, {0, 1.2f, 0}, 0.7f, true},
+      {"behind a gap half a metre wide", {apart_left, apart_right}, {0, 1.2f, 0}, 0.7f, false},
+      {"behind the seam, taller than the walls", {left, right}, {0, 3.5f, 0}, 0.7f, false},
+      {"in front of the walls", {left, right}, {0, 1.2f, 7}, 0.5f, false},
+      {"past their end", {left, right}, {7, 1.2f, 0}, 0.7f, false},
+  };
+  for (const Case& c : cases) {
+    Occluders occ;
+    occ.build(c.boxes, eye);
+    EXPECT_FALSE(occ.hides(c.centre, c.radius)) << c.what << ": no wall alone hides it";
+    occ.cover(view_proj, 0.1f);
     EXPECT_EQ(occ.hides(c.centre, c.radius), c.hidden) << c.what;
   }
 }
