@@ -195,8 +195,9 @@ def main():
             raise SystemExit("level_sheets: no level has %s" % ", ".join(sorted(wanted)))
     if not shutil.which("montage"):
         raise SystemExit("level_sheets: ImageMagick's montage is missing (apt-get install imagemagick)")
-    # Several windows at once each need their own X server: the one we run under serves one.
-    args.own_server = args.jobs > 1 and shutil.which("xvfb-run") is not None
+    # Several windows at once each need their own X server (the one we run under serves one),
+    # and so does a run without a display.
+    args.own_server = shutil.which("xvfb-run") is not None and (args.jobs > 1 or not os.environ.get("DISPLAY"))
     os.makedirs(args.sheets, exist_ok=True)
     os.makedirs(args.cutscenes, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
