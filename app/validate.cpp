@@ -231,6 +231,12 @@ class SceneCheck {
       std::string f = "GamePlayHandler.GameLevels/" + std::to_string(L);
       if (groups[L] && groups[L]->active_self())
         problem(gid, f + "/LevelsObjects", "the level's group must start hidden");
+      // The level's light: the level file's "time_of_day", put on its group by the generator.
+      if (groups[L] && !groups[L]->get_component<TimeOfDay>())
+        problem(id_of(*groups[L]), "TimeOfDay",
+                "level " + std::to_string(L) +
+                    "'s group has no time of day (\"time_of_day\" in scenes/levels/level" +
+                    std::to_string(L) + ".json)");
     }
     for (int L = 0; L < 10; ++L) {
       const Object* group = groups[L];

@@ -45,6 +45,7 @@ struct Camera {
   float cut_above = std::numeric_limits<float>::infinity();
 };
 
+// Sun and ambient values are linear light; the sky's colours are sRGB as seen on screen.
 struct Lighting {
   glm::vec3 sun_direction{-0.4f, -1.0f, -0.3f};  // the way the light travels
   glm::vec3 sun_colour{1.0f, 0.96f, 0.88f};
@@ -53,6 +54,14 @@ struct Lighting {
   glm::vec3 horizon_colour{0.82f, 0.89f, 0.96f};  // at the bottom of the screen
   // Half the side of the square the shadow map covers, centred in front of the camera.
   float shadow_extent = 30.0f;
+  bool lamps_on = false;  // night: the lamps of DrawList::lamps give light
+};
+
+// A lamp's light: linear colour at the lamp, fading to nothing at `range` metres.
+struct PointLight {
+  glm::vec3 position{0.0f};
+  glm::vec3 colour{1.0f};
+  float range = 6.0f;
 };
 
 struct MeshItem {
@@ -146,7 +155,8 @@ struct DrawList {
   Lighting light;
   std::vector<MeshItem> meshes;
   std::vector<SkinnedItem> skinned;
-  std::vector<UiItem> ui;  // drawn in order, later items on top
+  std::vector<PointLight> lamps;  // only while light.lamps_on
+  std::vector<UiItem> ui;         // drawn in order, later items on top
 };
 
 }  // namespace fd::render

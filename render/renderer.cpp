@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -44,6 +45,13 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in float a_lit;  // 1 lit, 0 flat colour
 layout(location = 3) in vec4 a_colour;
+)";
+
+// Colours are given in sRGB (vertex colours, textures); light adds up in linear values and the
+// result goes back to sRGB for the screen (gamma 2.2, close to the sRGB curve).
+constexpr const char* kColourSpace = R"(
+vec3 to_linear(vec3 c) { return c * c; }
+vec3 to_screen(vec3 c) { return sqrt(c); }
 )";
 
 constexpr const char* kShadowVs = R"(
@@ -107,7 +115,7 @@ void main() {
   v_normal = mat3(k) * a_normal;
   v_world = world.xyz;
   v_light = u_light_vp * world;
-  v_colour = a_colour;
+  v_colour = vec4(to_linear(a_colour.rgb), a_colour.a);
   v_lit = 1.0;
   v_uv = a_uv;
   gl_ClipDistance[0] = u_cut - world.y;
@@ -134,7 +142,7 @@ void main() {
   v_normal = a_normal;
   v_world = a_position;
   v_light = u_light_vp * world;
-  v_colour = a_colour;
+  v_colour = vec4(to_linear(a_colour.rgb), a_colour.a);
   v_lit = a_lit;
   gl_ClipDistance[0] = u_cut - a_position.y;
   gl_Position = u_view_proj * world;
@@ -145,10 +153,14 @@ constexpr const char* kLitFs = R"(
 uniform vec3 u_sun_dir;   // towards the sun
 uniform vec3 u_sun_colour;
 uniform vec3 u_ambient;
-uniform vec3 u_fog_colour;
+uniform vec3 u_fog_colour;  // linear
 uniform vec3 u_camera;
 uniform float u_fog_far;
 uniform sampler2DShadow u_shadow;
+uniform vec2 u_shadow_texel;  // one texel of the shadow map, in its coordinates
+uniform int u_lamp_count;
+uniform vec4 u_lamp_at[MAX_LAMPS];  // position, range
+uniform vec3 u_lamp_colour[MAX_LAMPS];
 in vec3 v_normal;
 in vec3 v_world;
 in vec4 v_light;
@@ -167,15 +179,35 @@ float sun_visibility(float ndl) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - ndl), 0.0007);
   float z = p.z - bias;
-  // One compare with linear filtering: a 2x2 texel soft edge. (A software rasteriser runs every
-  // lookup for every pixel; four of them cost a third of the whole frame.)
-  return texture(u_shadow, vec3(p.xy, z));
+  // Each lookup compares 2x2 texels with linear filtering; two of them a texel and a half apart
+  // on a diagonal make an edge about three texels wide, soft and without steps. (A software
+  // rasteriser runs every lookup for every pixel: a third or a branch to more lookups near
+  // the edges costs a tenth of the frame.)
+  vec2 d = u_shadow_texel * 0.75;
+  return 0.5 * (texture(u_shadow, vec3(p.xy + d, z)) + texture(u_shadow, vec3(p.xy - d, z)));
+}
+
+// The lit lamps' light on a surface of normal n: fading with distance to nothing at the
+// lamp's range; surfaces turned away get none.
+vec3 lamp_light(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < MAX_LAMPS; ++i) {
+    if (i >= u_lamp_count) break;
+    vec3 d = u_lamp_at[i].xyz - v_world;
+    float r2 = u_lamp_at[i].w * u_lamp_at[i].w;
+    float dd = dot(d, d);
+    if (dd >= r2) continue;
+    float k = 1.0 - dd / r2;
+    float ndl = max(dot(n, d * inversesqrt(max(dd, 1e-4))), 0.0);
+    sum += u_lamp_colour[i] * (k * k * ndl);
+  }
+  return sum;
 }
 
 void main() {
   vec3 colour = v_colour.rgb;
 #ifdef SKINNED
-  if (u_textured > 0.5) colour *= texture(u_base, v_uv).rgb;
+  if (u_textured > 0.5) colour *= to_linear(texture(u_base, v_uv).rgb);
 #endif
   if (u_cap > 0.5) {
     colour *= 0.55;
@@ -185,13 +217,16 @@ void main() {
     float ndl = max(dot(n, u_sun_dir), 0.0);
     float vis = ndl > 0.0 ? sun_visibility(ndl) : 0.0;
     // Sky light from above is a little stronger than the light bounced from the ground.
-    vec3 ambient = u_ambient * (0.8 + 0.2 * n.y);
-    colour *= ambient + u_sun_colour * ndl * vis;
+    vec3 light = u_ambient * (0.8 + 0.2 * n.y) + u_sun_colour * ndl * vis;
+#ifdef LAMPS
+    light += lamp_light(n);
+#endif
+    colour *= light;
   }
   float dist = length(v_world - u_camera);
   float fog = clamp((dist - 0.55 * u_fog_far) / (0.45 * u_fog_far), 0.0, 1.0);
   colour = mix(colour, u_fog_colour, fog * fog);
-  o_colour = vec4(colour, v_colour.a);
+  o_colour = vec4(to_screen(colour), v_colour.a);
 }
 )";
 
@@ -216,6 +251,48 @@ void main() {
   float up = normalize(v_ray).y;
   float t = sqrt(clamp(up * (1.0 / 0.6), 0.0, 1.0));
   o_colour = vec4(mix(u_horizon, u_sky, t), 1.0);
+}
+)";
+
+// Anti-aliasing after the world is drawn: where the brightness changes sharply across a pixel,
+// the picture is sampled a little along the edge (perpendicular to the brightness gradient)
+// and blended. Four half-texel taps around the pixel decide; most pixels stop there.
+constexpr const char* kEdgeVs = R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kEdgeFs = R"(
+uniform sampler2D u_scene;
+uniform vec2 u_texel;
+in vec2 v_uv;
+out vec4 o_colour;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(u_scene, v_uv).rgb;
+  float lm = luma(m);
+  float nw = luma(texture(u_scene, v_uv + vec2(-0.5, 0.5) * u_texel).rgb);
+  float ne = luma(texture(u_scene, v_uv + vec2(0.5, 0.5) * u_texel).rgb);
+  float sw = luma(texture(u_scene, v_uv + vec2(-0.5, -0.5) * u_texel).rgb);
+  float se = luma(texture(u_scene, v_uv + vec2(0.5, -0.5) * u_texel).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.06, hi * 0.15)) {
+    o_colour = vec4(m, 1.0);
+    return;
+  }
+  // Along the edge: perpendicular to the change of brightness.
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-6.0), vec2(6.0)) * u_texel;
+  vec3 a = 0.5 * (texture(u_scene, v_uv - dir * (1.0 / 6.0)).rgb + texture(u_scene, v_uv + dir * (1.0 / 6.0)).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(u_scene, v_uv - dir * 0.5).rgb + texture(u_scene, v_uv + dir * 0.5).rgb);
+  float lb = luma(b);
+  o_colour = vec4(lb < lo || lb > hi ? a : b, 1.0);
 }
 )";
 
@@ -301,7 +378,10 @@ constexpr float kMinPixels = 1.5f;
 constexpr float kLowDetailPixels = 40.0f;
 constexpr float kLowDetailTexels = 16.0f;
 constexpr int kMeshCount = 2 * kPrimitiveCount;
-constexpr int kDecalLayers = 3;  // every primitive at high, then at low detail
+constexpr int kDecalLayers = 3;
+// Lamps lighting one frame at most: the nearest ones the view reaches.
+constexpr int kMaxLamps = 8;
+constexpr const char* kLampDefine = "#define MAX_LAMPS 8\n";  // every primitive at high, then at low detail
 
 GLuint compile(GLenum type, const std::string& src, std::string* error) {
   GLuint s = glCreateShader(type);
@@ -403,7 +483,7 @@ struct Renderer::Impl {
   // vertices transformed here costs far less than one instanced draw per mesh.
   std::array<MeshData, kMeshCount> mesh_data;
   GLuint world_vao = 0, world_vbo = 0, world_ibo = 0;
-  GLuint shadow_prog = 0, lit_prog = 0, sky_prog = 0, ui_prog = 0;
+  GLuint shadow_prog = 0, lit_prog = 0, lit_lamps_prog = 0, sky_prog = 0, ui_prog = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
   GLuint sky_vao = 0;
   GLuint ui_vao = 0, ui_vbo = 0;
@@ -542,7 +622,7 @@ struct Renderer::Impl {
     std::vector<GLuint> textures;
   };
   std::unordered_map<const assets::Model*, GpuModel> gpu_models;
-  GLuint skin_shadow_prog = 0, skin_lit_prog = 0;
+  GLuint skin_shadow_prog = 0, skin_lit_prog = 0, skin_lit_lamps_prog = 0;
   GLuint bone_tex = 0, row_vbo = 0;
   int bone_rows = 0;
   std::vector<float> bone_data;
@@ -807,6 +887,68 @@ struct Renderer::Impl {
     glBindVertexArray(0);
   }
 
+  // ---- the world's picture, smoothed onto the screen ----
+  GLuint edge_prog = 0;
+  bool smooth_edges = false;
+  GLuint scene_fbo = 0, scene_tex = 0, scene_depth = 0;
+  int scene_w = 0, scene_h = 0;
+
+  // The picture the world is drawn into, as large as the window; false if it cannot be made
+  // (the world then goes straight to the screen, unsmoothed).
+  bool scene_target(int w, int h) {
+    if (scene_fbo && scene_w == w && scene_h == h) return true;
+    release_scene_target();
+    glGenTextures(1, &scene_tex);
+    glBindTexture(GL_TEXTURE_2D, scene_tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &scene_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, scene_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &scene_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_tex, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_depth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      release_scene_target();
+      return false;
+    }
+    scene_w = w;
+    scene_h = h;
+    return true;
+  }
+
+  void release_scene_target() {
+    if (scene_fbo) glDeleteFramebuffers(1, &scene_fbo);
+    if (scene_tex) glDeleteTextures(1, &scene_tex);
+    if (scene_depth) glDeleteRenderbuffers(1, &scene_depth);
+    scene_fbo = scene_tex = scene_depth = 0;
+    scene_w = scene_h = 0;
+  }
+
+  // The world's picture onto the screen, its edges smoothed.
+  void smooth_onto_screen(int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_CLIP_DISTANCE0);
+    glUseProgram(edge_prog);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_tex);
+    glUniform1i(uniform(edge_prog, "u_scene"), 0);
+    glUniform2f(uniform(edge_prog, "u_texel"), 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+    glBindVertexArray(sky_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+  }
+
   // ---- frame ----
 
   // Appends mesh `mesh` (primitive and detail) placed by the item's model matrix. A mirroring
@@ -949,6 +1091,28 @@ struct Renderer::Impl {
     glBindVertexArray(0);
   }
 
+  // The lamps that light this frame: lit, reaching into the view, the nearest to the camera
+  // first, kMaxLamps at most. Fills lamp_at and lamp_colour; returns how many.
+  std::array<glm::vec4, kMaxLamps> lamp_at{};
+  std::array<glm::vec3, kMaxLamps> lamp_colour{};
+  std::size_t pick_lamps(const DrawList& list, const glm::mat4& view_proj) {
+    if (!list.light.lamps_on || list.lamps.empty()) return 0;
+    const auto seen = frustum_planes(view_proj);
+    std::vector<std::pair<float, const PointLight*>> near;
+    for (const PointLight& p : list.lamps) {
+      if (p.range <= 0.0f || p.position.y - p.range > list.camera.cut_above) continue;
+      if (!inside(seen, p.position, p.range)) continue;
+      near.push_back({glm::distance(p.position, list.camera.position), &p});
+    }
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::size_t n = std::min<std::size_t>(near.size(), kMaxLamps);
+    for (std::size_t i = 0; i < n; ++i) {
+      lamp_at[i] = glm::vec4(near[i].second->position, near[i].second->range);
+      lamp_colour[i] = near[i].second->colour;
+    }
+    return n;
+  }
+
   glm::mat4 light_view_proj(const DrawList& list) const {
     const Camera& cam = list.camera;
     const float extent = std::max(list.light.shadow_extent, 1.0f);
@@ -969,15 +1133,7 @@ struct Renderer::Impl {
       forward = glm::vec3(0.0f);  // straight down: the box under the camera
     }
     const glm::vec3 centre = cam.position + forward * ahead;
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 view = glm::lookAt(centre - dir * (extent * 3.0f), centre, up);
-    // Snap the centre to whole shadow texels so the edges do not crawl as the camera moves.
-    const float texel = 2.0f * extent / kShadowSize;
-    glm::vec4 origin = view * glm::vec4(centre, 1.0f);
-    const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
-    view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * view;
-    const glm::mat4 proj = glm::ortho(-extent, extent, -extent, extent, 0.1f, extent * 6.0f);
-    return proj * view;
+    return sun_view_proj(centre, dir, extent, kShadowSize);
   }
 
   void push_quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -1166,7 +1322,8 @@ struct Renderer::Impl {
     glDisable(GL_POLYGON_OFFSET_FILL);
     in_shadow_pass = false;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool smoothed = smooth_edges && edge_prog && scene_target(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothed ? scene_fbo : 0);
     glViewport(0, 0, w, h);
     // Depth only: the sky below fills every pixel the world leaves open.
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -1179,6 +1336,9 @@ struct Renderer::Impl {
     glFrontFace(cam.plus_z_forward ? GL_CW : GL_CCW);
     glm::vec3 to_sun = -list.light.sun_direction;
     to_sun = glm::dot(to_sun, to_sun) > 1e-8f ? glm::normalize(to_sun) : glm::vec3(0, 1, 0);
+    // The fog fades to the horizon's colour, mixed in linear light like the world.
+    const glm::vec3 fog_colour = glm::pow(list.light.horizon_colour, glm::vec3(2.2f));
+    const std::size_t lamp_count = pick_lamps(list, view_proj);
     auto lit_uniforms = [&](GLuint prog) {
       glUseProgram(prog);
       glUniformMatrix4fv(uniform(prog, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
@@ -1187,14 +1347,25 @@ struct Renderer::Impl {
       glUniform3fv(uniform(prog, "u_sun_dir"), 1, glm::value_ptr(to_sun));
       glUniform3fv(uniform(prog, "u_sun_colour"), 1, glm::value_ptr(list.light.sun_colour));
       glUniform3fv(uniform(prog, "u_ambient"), 1, glm::value_ptr(list.light.ambient));
-      glUniform3fv(uniform(prog, "u_fog_colour"), 1, glm::value_ptr(list.light.horizon_colour));
+      glUniform3fv(uniform(prog, "u_fog_colour"), 1, glm::value_ptr(fog_colour));
+      glUniform2f(uniform(prog, "u_shadow_texel"), 1.0f / kShadowSize, 1.0f / kShadowSize);
+      glUniform1i(uniform(prog, "u_lamp_count"), static_cast<GLint>(lamp_count));
+      if (lamp_count > 0) {
+        glUniform4fv(uniform(prog, "u_lamp_at"), static_cast<GLsizei>(lamp_count),
+                     glm::value_ptr(lamp_at[0]));
+        glUniform3fv(uniform(prog, "u_lamp_colour"), static_cast<GLsizei>(lamp_count),
+                     glm::value_ptr(lamp_colour[0]));
+      }
       glUniform3fv(uniform(prog, "u_camera"), 1, glm::value_ptr(cam.position));
       glUniform1f(uniform(prog, "u_fog_far"), far_clip);
       glUniform1i(uniform(prog, "u_shadow"), 0);
     };
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
-    lit_uniforms(lit_prog);
+    // At night with lamps in view, the programs that add their light.
+    const GLuint world_prog = lamp_count > 0 ? lit_lamps_prog : lit_prog;
+    const GLuint skin_prog = lamp_count > 0 ? skin_lit_lamps_prog : skin_lit_prog;
+    lit_uniforms(world_prog);
     draw_range(opaque);
     // Decals over what they lie on, each layer pulled a little further towards the camera.
     for (int l = 0; l < kDecalLayers; ++l) {
@@ -1205,8 +1376,8 @@ struct Renderer::Impl {
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
     if (!skin_view.empty()) {
-      lit_uniforms(skin_lit_prog);
-      draw_skinned(skin_view, skin_lit_prog, true);
+      lit_uniforms(skin_prog);
+      draw_skinned(skin_view, skin_prog, true);
     }
     // The insides the cut-away plane opens, seen through the cut: only back faces, flat, a
     // little towards the camera so that a wall's inner bottom wins over the floor it stands on.
@@ -1256,13 +1427,15 @@ struct Renderer::Impl {
 
     if (blended.count > 0) {
       glEnable(GL_CLIP_DISTANCE0);
-      glUseProgram(lit_prog);
+      glUseProgram(world_prog);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
       draw_range(blended);
       glDepthMask(GL_TRUE);
     }
+
+    if (smoothed) smooth_onto_screen(w, h);
 
     // UI.
     build_ui_vertices(list);
@@ -1309,17 +1482,28 @@ bool Renderer::init(std::string* error) {
   shutdown();
   Impl& m = *impl_;
   m.shadow_prog = link(std::string(kWorldAttribs) + kShadowVs, kShadowFs, error);
-  m.lit_prog = m.shadow_prog ? link(std::string(kWorldAttribs) + kLitVs, kLitFs, error) : 0;
-  m.sky_prog = m.lit_prog ? link(kSkyVs, kSkyFs, error) : 0;
+  // The lit programs come twice: with the lamps (at night) and without, since a software
+  // rasteriser pays for the lamps' loop even when no lamp is lit.
+  const std::string lit_fs = std::string(kLampDefine) + kColourSpace + kLitFs;
+  const std::string lamps_fs = std::string("#define LAMPS 1\n") + lit_fs;
+  const std::string lit_vs = std::string(kWorldAttribs) + kColourSpace + kLitVs;
+  const std::string skin_vs = std::string(kSkinAttribs) + kColourSpace + kSkinLitVs;
+  m.lit_prog = m.shadow_prog ? link(lit_vs, lit_fs, error) : 0;
+  m.lit_lamps_prog = m.lit_prog ? link(lit_vs, lamps_fs, error) : 0;
+  m.sky_prog = m.lit_lamps_prog ? link(kSkyVs, kSkyFs, error) : 0;
   m.ui_prog = m.sky_prog ? link(kUiVs, kUiFs, error) : 0;
-  m.skin_shadow_prog = m.ui_prog ? link(std::string(kSkinAttribs) + kSkinShadowVs, kShadowFs, error) : 0;
-  m.skin_lit_prog = m.skin_shadow_prog ? link(std::string(kSkinAttribs) + kSkinLitVs,
-                                              std::string("#define SKINNED 1\n") + kLitFs, error)
-                                       : 0;
-  if (!m.skin_lit_prog) {
+  m.edge_prog = m.ui_prog ? link(kEdgeVs, kEdgeFs, error) : 0;
+  m.skin_shadow_prog = m.edge_prog ? link(std::string(kSkinAttribs) + kSkinShadowVs, kShadowFs, error) : 0;
+  m.skin_lit_prog =
+      m.skin_shadow_prog ? link(skin_vs, std::string("#define SKINNED 1\n") + lit_fs, error) : 0;
+  m.skin_lit_lamps_prog =
+      m.skin_lit_prog ? link(skin_vs, std::string("#define SKINNED 1\n") + lamps_fs, error) : 0;
+  if (!m.skin_lit_lamps_prog) {
     shutdown();
     return false;
   }
+  m.smooth_edges = smoothing_wanted(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                                    std::getenv("FAMILYDAY_SMOOTH"));
   m.build_meshes();
   m.build_shadow_map();
   m.build_ui();
@@ -1344,14 +1528,15 @@ void Renderer::shutdown() {
   glDeleteBuffers(1, &m.row_vbo);
   m.bone_tex = m.row_vbo = 0;
   m.bone_rows = 0;
-  for (GLuint* p :
-       {&m.shadow_prog, &m.lit_prog, &m.sky_prog, &m.ui_prog, &m.skin_shadow_prog, &m.skin_lit_prog}) {
+  for (GLuint* p : {&m.shadow_prog, &m.lit_prog, &m.lit_lamps_prog, &m.sky_prog, &m.ui_prog, &m.edge_prog,
+                    &m.skin_shadow_prog, &m.skin_lit_prog, &m.skin_lit_lamps_prog}) {
     if (*p) glDeleteProgram(*p);
     *p = 0;
   }
   glDeleteBuffers(1, &m.ui_vbo);
   glDeleteVertexArrays(1, &m.ui_vao);
   glDeleteVertexArrays(1, &m.sky_vao);
+  m.release_scene_target();
   glDeleteFramebuffers(1, &m.shadow_fbo);
   glDeleteTextures(1, &m.shadow_tex);
   glDeleteTextures(1, &m.font_tex);
@@ -1364,6 +1549,33 @@ void Renderer::shutdown() {
 }
 
 void Renderer::draw(const DrawList& list, int fb_w, int fb_h) { impl_->draw(list, fb_w, fb_h); }
+
+bool Renderer::smoothing() const { return impl_->smooth_edges; }
+
+glm::mat4 sun_view_proj(const glm::vec3& centre, const glm::vec3& travel, float extent, int map_size) {
+  const glm::vec3 dir = glm::normalize(travel);
+  const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), dir, up);
+  const float texel = 2.0f * extent / static_cast<float>(std::max(map_size, 1));
+  glm::vec3 c = glm::vec3(view * glm::vec4(centre, 1.0f));
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  // The view looks down -Z: the centre lies at depth -c.z; the box reaches three times the
+  // extent toward the sun and as far beyond.
+  const glm::mat4 proj = glm::ortho(c.x - extent, c.x + extent, c.y - extent, c.y + extent,
+                                    -c.z - extent * 3.0f, -c.z + extent * 3.0f);
+  return proj * view;
+}
+
+bool smoothing_wanted(const char* gl_renderer, const char* setting) {
+  const std::string want = setting ? setting : "";
+  if (want == "on") return true;
+  if (want == "off") return false;
+  const std::string r = gl_renderer ? gl_renderer : "";
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+    if (r.find(soft) != std::string::npos) return false;
+  return true;
+}
 
 const FontAtlas& Renderer::font() const { return impl_->font; }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Draws a DrawList with OpenGL: the world lit by one sun with a shadow map and an ambient term,
-// under a sky gradient, then the UI on top. Uses only what OpenGL ES 3.0 also has.
-// Needs the window's GL context current for every call.
+// Draws a DrawList with OpenGL: the world lit in linear light by one sun with a filtered shadow
+// map, an ambient term and at night the nearest lamps, under a sky gradient and distance fog,
+// its edges smoothed, then the UI on top; the picture is written in sRGB. Uses only what
+// OpenGL ES 3.0 also has. Needs the window's GL context current for every call.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,18 @@ struct RenderStats {
   int skinned_characters = 0;  // skinned models drawn in the view
   int skinned_clips = 0;       // different clips among them
 };
+
+// Anti-aliasing: the world is drawn into a picture of its own and its edges are smoothed on
+// the way to the screen. That costs next to nothing on a GPU and a third of the frame on a
+// software rasteriser, so it is on unless the GL renderer is a software one; `setting` (the
+// environment's FAMILYDAY_SMOOTH) "on" or "off" decides instead.
+bool smoothing_wanted(const char* gl_renderer, const char* setting);
+
+// The sun's view of the shadow map's square, `extent` metres each side of `centre`, for light
+// travelling along `travel`, on a map of map_size texels a side. The view turns with the sun
+// only, never with the camera, and the square's centre is snapped to whole texels in it: as
+// the camera moves the map slides by whole texels, so shadow edges stay still, not crawling.
+glm::mat4 sun_view_proj(const glm::vec3& centre, const glm::vec3& travel, float extent, int map_size);
 
 class Renderer {
  public:
@@ -41,6 +55,9 @@ class Renderer {
   // Writes the back buffer of the last draw (before swapping) as an RGB PNG. The file appears
   // whole or not at all (written beside it, then renamed).
   bool screenshot(const std::string& path, std::string* error) const;
+
+  // Whether the world's edges are smoothed (see smoothing_wanted).
+  bool smoothing() const;
 
   const FontAtlas& font() const;
   const RenderStats& stats() const;

@@ -10,6 +10,7 @@
 #include "engine/scene/visual.hpp"
 #include "engine/ui/ui.hpp"
 #include "kits/input/on_screen_controls.hpp"
+#include "render/daylight.hpp"
 
 namespace fd::render {
 namespace {
@@ -92,18 +93,17 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
   out.camera.plus_z_forward = true;
 
   bool have_light = false;
+  std::vector<LampMeshes> lamps;
   for (Object* o : engine.all_objects()) {
     if (!shown(*o)) continue;
     if (!have_light) {
       if (const fd::Light* l = o->get_component<fd::Light>()) {
         have_light = true;
-        out.light.sun_direction = o->forward();
-        out.light.sun_colour = glm::vec3(l->color) * l->intensity;
-        out.light.ambient = glm::vec3(l->ambient);
-        out.light.sky_colour = glm::vec3(l->sky);
-        out.light.horizon_colour = glm::mix(glm::vec3(l->sky), glm::vec3(1.0f), 0.55f);
+        out.light = light_of(*l, o->forward());
       }
     }
+    const Lamp* lamp = o->get_component<Lamp>();
+    const std::size_t first_mesh = out.meshes.size();
     for (const auto& c : o->components()) {
       if (auto* cm = dynamic_cast<CharacterModel*>(c.get())) {
         if (cm->drawn()) add_character(*cm, out);
@@ -126,12 +126,45 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
       m.decal = mr->decal;
       out.meshes.push_back(m);
     }
+    if (lamp) lamps.push_back({lamp, first_mesh, out.meshes.size()});
   }
+
+  add_time_of_day(engine, lamps, out);
 
   const Rect root{0.0f, 0.0f, ref_size_.x, ref_size_.y};
   for (Canvas* canvas : engine.ui().canvases()) {
     if (!shown(canvas->object())) continue;
     add_ui(canvas->object(), root, root, pointer, true, out);
+  }
+}
+
+void SceneView::add_time_of_day(Engine& engine, const std::vector<LampMeshes>& lamps, DrawList& out) {
+  const TimeOfDay* tod = shown_time_of_day(engine);
+  if (!tod) return;
+  out.light = daylight(tod->time);
+  if (!out.light.lamps_on) return;
+  for (const LampMeshes& lm : lamps) {
+    const Lamp* lamp = lm.lamp;
+    const Object& o = lamp->object();
+    // The lamp's own shapes (a shade) glow in its light.
+    const glm::vec3 glow = glm::mix(glm::vec3(lamp->color), glm::vec3(1.0f), 0.35f);
+    for (std::size_t i = lm.first; i < lm.end; ++i) {
+      out.meshes[i].lit = false;
+      out.meshes[i].colour = glm::vec4(glm::vec3(out.meshes[i].colour) * glow, out.meshes[i].colour.a);
+    }
+    const glm::vec3 at = glm::vec3(o.world_matrix() * glm::vec4(lamp->offset, 1.0f));
+    if (lamp->range > 0.0f && lamp->intensity > 0.0f)
+      out.lamps.push_back({at, glm::vec3(lamp->color) * lamp->intensity, lamp->range});
+    if (lamp->bulb > 0.0f) {
+      // The bulb glows in the lamp's colour, brighter than anything the light falls on.
+      MeshItem bulb;
+      bulb.kind = Primitive::Sphere;
+      bulb.model = glm::translate(glm::mat4(1.0f), at) * glm::scale(glm::mat4(1.0f), glm::vec3(lamp->bulb));
+      bulb.colour = glm::vec4(glm::mix(glm::vec3(lamp->color), glm::vec3(1.0f), 0.6f), 1.0f);
+      bulb.casts_shadow = false;
+      bulb.lit = false;
+      out.meshes.push_back(bulb);
+    }
   }
 }
 

@@ -17,6 +17,7 @@ class Button;
 class UiElement;
 class CharacterModel;
 class PropModel;
+class Lamp;
 }  // namespace fd
 
 namespace fd::render {
@@ -77,6 +78,13 @@ class SceneView {
   // A character's model in its pose, or a stand-in while its model is missing.
   void add_character(CharacterModel& cm, DrawList& out);
   void add_prop(PropModel& pm, DrawList& out);
+  // A shown lamp and the meshes its object added to the frame, [first, end).
+  struct LampMeshes {
+    const Lamp* lamp;
+    std::size_t first, end;
+  };
+  // The light of the shown time of day, and at night the lamps, their bulbs and glowing shades.
+  void add_time_of_day(Engine& engine, const std::vector<LampMeshes>& lamps, DrawList& out);
 
   assets::Pose pose_, fading_;
   float scale_ = 1.0f;

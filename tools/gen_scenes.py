@@ -367,6 +367,22 @@ def railing(prefix, a, b, y):
     return out
 
 
+def ceiling_light(id, x, z, floor_y, range=6.5):
+    """A round ceiling light over a room: lit at night (Lamp), its bulb under the shade. It hangs
+    over the on-foot camera's cut-away height (2.8 m): drawn in the cutscenes, not over her head."""
+    return obj(id, pos=[x, floor_y + 2.95, z], comps=[
+        mesh("Cylinder", [0.6, 0.08, 0.6], "#f8edeb", shadows=False),
+        C("Lamp", color=[1.0, 0.80, 0.58, 1.0], intensity=1.25, range=range, offset=[0, -0.08, 0], bulb=0.22)])
+
+
+def street_light(id, pos, yaw=0.0):
+    """A street lamp whose head (over +Z of the model) is lit at night."""
+    o = prop(id, "street_lamp", pos, yaw)
+    o["components"].append(C("Lamp", color=[1.0, 0.78, 0.50, 1.0], intensity=1.6, range=12.0,
+                             offset=[0, 4.0, 0.6], bulb=0.32))
+    return o
+
+
 def door(id, center, along_x, name=None):
     """A door in a wall; along_x: the wall runs along X (the doorway faces Z)."""
     leaf = [1.9, 2.1, 0.08] if along_x else [0.08, 2.1, 1.9]
@@ -502,6 +518,12 @@ def house():
            prop("storeroom_shelf2", "shelf_unit", [14.6, up, 8.0], -90),
            prop("storeroom_shelf3", "shelf_unit", [14.6, up, 9.2], -90),
            collider("storeroom_shelf", [14.6, up + 1.0, 8], [0.45, 2.0, 3.7])]
+    # The lights of the rooms, lit at night.
+    ch += [ceiling_light("light_" + name, x, z, y) for name, x, z, y in [
+        ("kitchen", -9.5, -6, 0), ("dining", -9.5, 2, 0), ("bath", -9.5, 10, 0), ("hall", 0, -5, 0),
+        ("hall_north", 0, 12, 0), ("living", 9.5, -4, 0), ("bedroom", 9.5, 8.5, 0), ("garage", 19, -4, 0),
+        ("girl", -9.5, -4, up), ("son", -9.5, 8, up), ("cleanroom", 9.5, -4, up), ("storeroom", 9.5, 8, up),
+        ("upper_hall", 0, -5, up)]]
     # The garage (the car waits on the drive in front of it).
     ch += wall_x("w_garage_e", 23, -10, 2, 0, WALL_H, COL["wall"])
     ch += wall_z("w_garage_n", 2, 15, 23, 0, WALL_H, COL["wall"])
@@ -735,8 +757,11 @@ def town():
     ch += [tree("park_tree%d" % (i + 1), x, z) for i, (x, z) in
            enumerate([(72, 44), (90, 46), (104, 52), (100, 72), (84, 76), (72, 74), (96, 62)])]
     ch += [prop("park_bench", "bench", [76, 0, 66], 180), prop("park_bench2", "bench", [90, 0, 56.5], 0),
-           prop("park_lamp", "street_lamp", [66, 0, 54], 0)]
+           street_light("park_lamp", [66, 0, 54], 0)]
     ch += [prop("dog_house", "kennel", [86, 0, 60], 0), collider("dog_house_solid", [86, 0.7, 60], [1.2, 1.4, 1.4])]
+    # Street lights along the house's street, hanging over the road.
+    ch += [street_light("street_light%d" % (i + 1), [x, 0, R1_Z + ROAD_W / 2 + 0.6], 180)
+           for i, x in enumerate([-30, -8, 8, 30])]
     ch.append(floor_tile("park_path", 64.5, 80, 55, 59, 0, COL["sidewalk"], layer=2))
     # The coffee shop and the plumber's, north of R4.
     ch.append(model_building("coffee_shop", "coffee_shop", [-25, 0, 146], [16, 5, 12], 180))
@@ -919,9 +944,11 @@ def car():
 #
 # A level file is what a level designer edits:
 #   { "spawn": "level0_spawn",                      the marker the level puts the player on
+#     "time_of_day": "morning",                     morning, day, evening or night (lamps lit)
 #     "markers": [ { "id": "level0_spawn", "position": [8, 0, 5], "rotation": [0, 0, 0] } ],
 #     "objects": [ ...its task spots, guide paths, cutscenes and props... ] }
-# The objects become the children of the level's group "LevelN" and the markers go into
+# The objects become the children of the level's group "LevelN" (which carries the level's
+# TimeOfDay) and the markers go into
 # "markers", both unchanged. An object or marker whose id is the name of a field of
 # playerhandler or carplayerhandler fills that field ("waytobrush", "cutscene1", "pickpos").
 
@@ -948,6 +975,9 @@ HOME_POS = (-19.0, 0, -9.0)   # where the car is left at home
 HOME_WALK = (-13.0, 0, -12.0)  # where the mother gets out at home
 
 
+TIMES_OF_DAY = ("morning", "day", "evening", "night")  # the renderer's light for each
+
+
 def read_level(n):
     path = os.path.join(LEVELS_DIR, "level%d.json" % n)
     rel = os.path.relpath(path, ROOT) if os.path.abspath(path).startswith(ROOT + os.sep) else path
@@ -961,11 +991,15 @@ def read_level(n):
     if not isinstance(data, dict):
         sys.exit("gen_scenes: %s: expected an object with \"spawn\", \"markers\" and \"objects\"" % rel)
     for key in data:
-        if key not in ("spawn", "markers", "objects", "comment"):
+        if key not in ("spawn", "time_of_day", "markers", "objects", "comment"):
             sys.exit("gen_scenes: %s: unknown field \"%s\"" % (rel, key))
     for key, kind in (("spawn", str), ("markers", list), ("objects", list)):
         if not isinstance(data.get(key), kind):
             sys.exit("gen_scenes: %s: \"%s\" must be %s" % (rel, key, "a marker id" if kind is str else "an array"))
+    if data.get("time_of_day") not in TIMES_OF_DAY:
+        sys.exit("gen_scenes: %s: \"time_of_day\" must be one of %s, not %s" % (
+            rel, ", ".join('"%s"' % t for t in TIMES_OF_DAY),
+            json.dumps(data["time_of_day"]) if "time_of_day" in data else "missing"))
     data["file"] = rel
     marker_ids = [m.get("id") for m in data["markers"] if isinstance(m, dict)]
     if data["spawn"] not in marker_ids:
@@ -1381,7 +1415,8 @@ def gameplay_scene():
         MARKERS.extend(level["markers"])
         ids = [o.get("id") for o in level["objects"]] + [m.get("id") for m in level["markers"]]
         bind_fields(ids, level["file"])
-        groups.append(obj("Level%d" % n, active=False, watch=True, children=level["objects"]))
+        groups.append(obj("Level%d" % n, active=False, watch=True, children=level["objects"],
+                          comps=[C("TimeOfDay", time=level["time_of_day"])]))
         entries.append({"playerpos": level["spawn"], "LevelsObjects": "Level%d" % n})
         drive_spots += [(o["position"][0], o["position"][2]) for o in level["objects"]
                         if o.get("prefab") == "drive_spot" and "position" in o]
@@ -1400,7 +1435,8 @@ def gameplay_scene():
               homepos=marker("homepos", HOME_POS, 0), playerpos5=marker("playerpos5", HOME_WALK, 90),
               plumberpos=marker("plumberpos", (25, 0, R4_Z), 0))
     objects = [
-        obj("Sun", rot=[50, -30, 0], comps=[C("Light", intensity=1.0, ambient=[0.5, 0.52, 0.58, 1.0])]),
+        # The light when no level is shown; each level's TimeOfDay sets its own (linear values).
+        obj("Sun", rot=[55, -30, 0], comps=[C("Light", intensity=0.85, ambient=[0.40, 0.41, 0.46, 1.0])]),
         obj("WayGuide", comps=[
             C("WayGuide", walker="player1", car="car", footControls="PlayerCanvas", carControls="RccCanvas",
               marker="WayMarker", markerLabel="WayDistance", offPathHint="OffPathHint", compass="Compass",

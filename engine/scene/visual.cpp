@@ -41,6 +41,24 @@ void Light::reflect(ClassBuilder<Light>& c) {
       .field("sky", &Light::sky);
 }
 
+void TimeOfDay::reflect(ClassBuilder<TimeOfDay>& c) { c.field("time", &TimeOfDay::time); }
+
+void Lamp::reflect(ClassBuilder<Lamp>& c) {
+  c.field("color", &Lamp::color)
+      .field("intensity", &Lamp::intensity, zero_to(100.0))
+      .field("range", &Lamp::range, zero_to(1000.0))
+      .field("offset", &Lamp::offset)
+      .field("bulb", &Lamp::bulb, zero_to(100.0));
+}
+
+const TimeOfDay* shown_time_of_day(Engine& e) {
+  for (Object* o : e.all_objects()) {
+    if (!o->active_in_hierarchy() || o->destroying()) continue;
+    if (const auto* t = o->get_component<TimeOfDay>()) return t;
+  }
+  return nullptr;
+}
+
 Camera* active_camera(Engine& e) {
   Camera* best = nullptr;
   for (Object* o : e.all_objects()) {
@@ -55,3 +73,5 @@ Camera* active_camera(Engine& e) {
 FD_REGISTER_COMPONENT_AS(fd::MeshRenderer, "MeshRenderer")
 FD_REGISTER_COMPONENT_AS(fd::Camera, "Camera")
 FD_REGISTER_COMPONENT_AS(fd::Light, "Light")
+FD_REGISTER_COMPONENT_AS(fd::TimeOfDay, "TimeOfDay")
+FD_REGISTER_COMPONENT_AS(fd::Lamp, "Lamp")

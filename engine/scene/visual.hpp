@@ -60,6 +60,38 @@ class Light : public Component {
   static void reflect(ClassBuilder<Light>& c);
 };
 
+// The time of day a part of the game is played at. The renderer lights the world for it: the
+// sun's height and colour, the ambient light, the sky and the fog; at night the lamps are lit.
+enum class DayTime { morning, day, evening, night };
+inline std::span<const char* const> fd_enum_names(DayTime) {
+  static const char* const n[] = {"morning", "day", "evening", "night"};
+  return n;
+}
+
+// Put on a level's group: while the object is shown the world is lit for `time` (the first
+// shown one counts). Without one shown, the Light's own values light the world.
+class TimeOfDay : public Component {
+ public:
+  DayTime time = DayTime::day;
+  static void reflect(ClassBuilder<TimeOfDay>& c);
+};
+
+// A lamp (a ceiling light, a street light): while the time of day is night it gives a warm light
+// that fades out to nothing at `range` metres, from `offset` over the object, where a glowing
+// bulb of diameter `bulb` is drawn (0: none).
+class Lamp : public Component {
+ public:
+  glm::vec4 color{1.0f, 0.78f, 0.52f, 1.0f};
+  float intensity = 1.0f;
+  float range = 6.0f;
+  glm::vec3 offset{0.0f};
+  float bulb = 0.0f;
+  static void reflect(ClassBuilder<Lamp>& c);
+};
+
+// The time of day of the first shown TimeOfDay, or nothing when none is shown.
+const TimeOfDay* shown_time_of_day(Engine& e);
+
 // The highest-depth shown camera, or nullptr.
 Camera* active_camera(Engine& e);
 

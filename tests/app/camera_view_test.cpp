@@ -45,7 +45,8 @@ bool in_picture(const View& v, const glm::vec3& p) {
   const glm::vec3 d = p - v.eye;
   const float z = glm::dot(d, v.forward);
   if (z <= 0.05f || z > v.far_clip) return false;
-  return std::abs(glm::dot(d, v.right)) <= z * v.tan_half_h && std::abs(glm::dot(d, v.up)) <= z * v.tan_half_v;
+  return std::abs(glm::dot(d, v.right)) <= z * v.tan_half_h &&
+         std::abs(glm::dot(d, v.up)) <= z * v.tan_half_v;
 }
 
 // Shown world things (meshes and models) whose place is inside the picture.

@@ -17,6 +17,7 @@
 #include "engine/anim/animation.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/scene/visual.hpp"
 #include "engine/store/store.hpp"
 #include "engine/ui/ui.hpp"
 #include "gameplay/GamePlayHandler.hpp"
@@ -113,6 +114,30 @@ TEST_F(GamePlayScene, TenLevelsEachWithASpawnPointAndAGroupOfItsOwn) {
   // No stored level: level 0's group is the one shown; every other group stays hidden.
   for (int L = 0; L < 10; ++L)
     EXPECT_EQ(gm->GameLevels[L].LevelsObjects->active_self(), L == 0) << "level " << L;
+}
+
+TEST_F(GamePlayScene, EachLevelIsLitForItsTimeOfTheDay) {
+  // Morning for getting up and breakfast, day for the errands, evening from dinner on, night
+  // for bedtime (the lamps lit).
+  using fd::DayTime;
+  const DayTime expected[10] = {DayTime::morning, DayTime::morning, DayTime::day, DayTime::day,
+                                DayTime::day,     DayTime::day,     DayTime::day, DayTime::evening,
+                                DayTime::evening, DayTime::night};
+  ASSERT_EQ(gm->GameLevels.size(), 10u);
+  for (int L = 0; L < 10; ++L) {
+    const auto* tod = gm->GameLevels[L].LevelsObjects->get_component<fd::TimeOfDay>();
+    ASSERT_NE(tod, nullptr) << "level " << L;
+    EXPECT_EQ(tod->time, expected[L]) << "level " << L;
+  }
+  // The shown level's decides; a stored level shows its own.
+  ASSERT_NE(fd::shown_time_of_day(*e), nullptr);
+  EXPECT_EQ(fd::shown_time_of_day(*e)->time, DayTime::morning);
+  e->store().set_int("Levels", 9);
+  ASSERT_TRUE(e->scenes().load("GamePlay"));
+  e->frame();
+  e->frame();
+  ASSERT_NE(fd::shown_time_of_day(*e), nullptr);
+  EXPECT_EQ(fd::shown_time_of_day(*e)->time, DayTime::night);
 }
 
 TEST_F(GamePlayScene, EachLevelShowsItsFirstGuidePathInsideItsGroup) {
@@ -292,6 +317,17 @@ TEST_F(BrokenScene, EachFaultIsReportedWithItsObjectAndField) {
            if (c["type"] == "playerhandler") c["boyavt"] = "boy";
        },
        "player1: playerhandler avatar: no character model 'boy'"},
+      {"a level's group has no time of day",
+       [](BrokenScene& s) {
+         json* g = s.find("Level9");
+         ASSERT_NE(g, nullptr);
+         g->erase("components");
+       },
+       "Level9: TimeOfDay: level 9's group has no time of day (\"time_of_day\" in "
+       "scenes/levels/level9.json)"},
+      {"a time of day that does not exist",
+       [](BrokenScene& s) { (*s.find("Level3"))["components"][0]["time"] = "dusk"; },
+       "unknown value \"dusk\""},
       {"garbage is missing", [](BrokenScene& s) { ASSERT_TRUE(s.remove("garbage3")); },
        "level 5 holds 9 pieces of garbage; the counter needs 10"},
       {"a tag of the day table is missing",

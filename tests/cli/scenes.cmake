@@ -22,3 +22,17 @@ if(Python3_Interpreter_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/cutscene_camera_test.py $<TARGET_FILE:familyday>)
   set_tests_properties(scenes_cutscene_camera PROPERTIES TIMEOUT 180)
 endif()
+# A level's time of day: one of the four, named in the level file; a wrong or missing one is
+# refused naming the file and the field.
+if(Python3_Interpreter_FOUND)
+  set(_times "\"morning\", \"day\", \"evening\", \"night\"")
+  set(_expect_bad_time "\"time_of_day\" must be one of ${_times}, not \"dusk\"")
+  set(_expect_no_time "\"time_of_day\" must be one of ${_times}, not missing")
+  foreach(name bad_time no_time)
+    add_test(NAME scenes_level_${name}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_scenes.py --check --game $<TARGET_FILE:familyday>
+                     --levels ${CMAKE_CURRENT_SOURCE_DIR}/data/levels_${name})
+    set_tests_properties(scenes_level_${name} PROPERTIES
+                         PASS_REGULAR_EXPRESSION "levels_${name}/level0.json: ${_expect_${name}}")
+  endforeach()
+endif()
