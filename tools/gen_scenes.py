@@ -672,7 +672,7 @@ def street_lamps(id, a, b, side, every=30.0, phase=0.0):
             pos = [u, 0, v] if along_x else [v, 0, u]
             # the lamp's head hangs over +Z: turned to face the road
             yaw = (180 if side > 0 else 0) if along_x else (-90 if side > 0 else 90)
-            out.append(prop("%s%d" % (id, n), "street_lamp", pos, yaw))
+            out.append(prop("%s_%d" % (id, n), "street_lamp", pos, yaw))
         u += every
     return out
 
@@ -807,7 +807,7 @@ def town():
     ch += pavements("pave_r2", (R2_X, R1_Z), (R2_X, R4_Z), skip=[(47, 53), (-3, 3)])
     ch += pavements("pave_r3", (R3_X, R1_Z), (R3_X, R4_Z), skip=[(2, 13), (54.5, 59.5)])
     ch += pavements("pave_r4", (R2_X, R4_Z), (R3_X, R4_Z), skip=[(-28, -22), (22, 28)])
-    ch += street_lamps("lamp_r1", (-100, R1_Z), (110, R1_Z), 1, every=40.0, phase=5.0)
+    ch += street_lamps("lamp_r1", (-100, R1_Z), (110, R1_Z), 1, every=40.0, phase=15.0)
     ch += street_lamps("lamp_r2", (R2_X, R1_Z), (R2_X, R4_Z), 1, every=40.0, phase=14.0)
     ch += street_lamps("lamp_r3", (R3_X, R1_Z), (R3_X, R4_Z), -1, every=40.0, phase=34.0)
     ch += street_lamps("lamp_r4", (R2_X, R4_Z), (R3_X, R4_Z), -1, every=40.0, phase=20.0)

@@ -667,14 +667,14 @@ def wardrobe_door(m, text):
         m.add(block((0.24, 1.05, sz * 0.025), (0.02, 0.25, 0.022)), C['steel'], None)
 
 
-def blanket(m, text, bed_w=1.6, z0=-0.5, color=C['blanket'], puff=0.22):
+def blanket(m, text, bed_w=1.6, z0=-0.5, color=C['blanket'], puff=0.22, flat=0.25):
     """The blanket over someone lying in a bed `bed_w` wide: from the chest (at -Z, z0 from
     the hips) to the bed's foot (+Z 1.02 m), puffed over the body and hanging down the sides
     outside the bed's own blanket. The origin is its lowest edge: 0.35 m over the floor under
     the bed's centre (the sleeper's hips)."""
     z1 = 1.02
     inner, half = bed_w / 2 + 0.05, bed_w / 2 + 0.1
-    flat = 0.25                              # over the bed's own blanket (0.22 m over this origin)
+    # flat: over the bed's own blanket (0.22 m over this origin); puff: over the body
     xs = [-half] + [-inner + 2 * inner * i / 10 for i in range(11)] + [half]
     nz = 9
 
@@ -704,7 +704,7 @@ def blanket(m, text, bed_w=1.6, z0=-0.5, color=C['blanket'], puff=0.22):
     m.add(Part(ev, [(i, nx + 1 + i, nx + 2 + i, i + 1) for i in range(nx)]), color, None)
     # the chest: a folded white edge over the top, as wide and as shaped as the blanket
     fv, ff = [], []
-    for k, (dz, dy) in enumerate(((-0.015, 0.0), (0.03, 0.035), (0.12, 0.03), (0.15, -0.005))):
+    for k, (dz, dy) in enumerate(((-0.015, 0.0), (0.03, 0.02), (0.12, 0.018), (0.15, -0.005))):
         for x in xs:
             fv.append((x * 1.01, height(x, z0) + dy, z0 + dz))
     for k in range(3):
@@ -720,7 +720,7 @@ def blanket_double(m, text):
 
 
 def blanket_single(m, text):
-    blanket(m, text, 1.0, -0.3, C['pink'], puff=0.14)
+    blanket(m, text, 1.0, -0.16, C['pink'], puff=0.08, flat=0.235)
 
 
 def kitchen_island(m, text):
