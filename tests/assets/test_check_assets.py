@@ -92,6 +92,18 @@ def broken_loop(doc):
     idle['samplers'][ch['sampler']] = copy.deepcopy(wake['samplers'][wch['sampler']])
 
 
+def run_on_the_right_foot(doc):
+    # the run's legs swapped side for side: it starts with the right heel striking
+    names = [n.get('name') for n in doc['nodes']]
+    swap = {}
+    for bone in ('upper_leg', 'lower_leg', 'foot'):
+        left, right = names.index(bone + '.L'), names.index(bone + '.R')
+        swap[left], swap[right] = right, left
+    run = [a for a in doc['animations'] if a['name'] == 'run'][0]
+    for ch in run['channels']:
+        ch['target']['node'] = swap.get(ch['target']['node'], ch['target']['node'])
+
+
 CASES = [
     (rename_bone, 'skeleton bones'),
     (drop_clip, "missing ['brush']"),
@@ -106,6 +118,7 @@ CASES = [
     (tinted, 'want white'),
     (two_skins, 'has 2 skins'),
     (broken_loop, 'loop idle: hips ends'),
+    (run_on_the_right_foot, 'animation run starts with the left foot'),
 ]
 
 

@@ -61,9 +61,8 @@ def clip_pose(g, clip, t):
     return out
 
 
-def skin_mesh(g, node_name, pose):
-    """The world positions of a skinned mesh node's vertices in a pose, with their weights by
-    bone name."""
+def posed_world(g, pose):
+    """node index -> its world matrix in a pose."""
     d = g.doc
     parents = {}
     for i, n in enumerate(d['nodes']):
@@ -78,6 +77,14 @@ def skin_mesh(g, node_name, pose):
             m = glb.trs(n)
             world[i] = glb.matmul(at(parents[i]), m) if i in parents else m
         return world[i]
+    return at
+
+
+def skin_mesh(g, node_name, pose):
+    """The world positions of a skinned mesh node's vertices in a pose, with their weights by
+    bone name."""
+    d = g.doc
+    at = posed_world(g, pose)
     skin = d['skins'][0]
     ibm = [[[v[c * 4 + r] for c in range(4)] for r in range(4)] for v in g.accessor(skin['inverseBindMatrices'])]
     mats = [glb.matmul(at(j), ibm[k]) for k, j in enumerate(skin['joints'])]
@@ -97,6 +104,25 @@ def skin_mesh(g, node_name, pose):
                     bones[names[j]] = bones.get(names[j], 0.0) + w
             out.append((q, bones))
     return out
+
+
+def check_strides_in_step(g, anims, bad):
+    """The walking clips start on the same step (the left heel striking, ahead of the right
+    foot), so a cross-fade between them at the same point of the stride plants the same foot."""
+    at = posed_world(g, {})
+    names = [n.get('name') for n in g.doc['nodes']]
+    feet = [names.index(f) for f in ('foot.L', 'foot.R') if f in names]
+    if len(feet) != 2:
+        return
+    for name in sorted(WITH_SPEED):
+        clip = anims.get(name)
+        if not clip:
+            continue
+        at = posed_world(g, clip_pose(g, clip, 0.0))
+        zl, zr = at(feet[0])[2][3], at(feet[1])[2][3]
+        if zl <= zr:
+            bad('animation %s starts with the left foot %.2f m behind the right; the walking clips '
+                'start on the left heel' % (name, zr - zl))
 
 
 def check_seated_outfits(g, anims, bad):
@@ -241,6 +267,7 @@ def check_character(path, cid, problems):
         if not any(n == 'hips' and p == 'translation' for n, p in seen) and name != 'idle':
             pass
     check_seated_outfits(g, anims, bad)
+    check_strides_in_step(g, anims, bad)
     size = os.path.getsize(path)
     return size
 
