@@ -548,6 +548,8 @@ ROAD_W = 10.0
 R1_Z, R2_X, R3_X, R4_Z = -22.0, -60.0, 60.0, 130.0
 
 
+# The street lights in front of the house (x along R1); the other lamps keep clear of them.
+STREET_LIGHTS_X = [-30, -8, 8, 30]
 # The junctions (x, z) where roads meet: no lane lines, kerbs or pavements run across them.
 JUNCTIONS = [(-60.0, -22.0), (60.0, -22.0), (-60.0, 130.0), (60.0, 130.0)]
 DASH, GAP = 3.0, 3.0
@@ -658,8 +660,9 @@ def parking(id, center, along_x, side, bays=3, length=5.5, width=2.5):
     return out
 
 
-def street_lamps(id, a, b, side, every=30.0, phase=0.0):
-    """Lamps along a road at the back of the pavement on `side`, hanging over the road."""
+def street_lamps(id, a, b, side, every=30.0, phase=0.0, avoid=()):
+    """Lamps along a road at the back of the pavement on `side`, hanging over the road and lit
+    at night; none within 12 m of the places in `avoid` (along the road) where lamps stand."""
     (x0, z0), (x1, z1) = a, b
     along_x = abs(z0 - z1) < 1e-6
     lo, hi, fixed = (min(x0, x1), max(x0, x1), z0) if along_x else (min(z0, z1), max(z0, z1), x0)
@@ -667,12 +670,12 @@ def street_lamps(id, a, b, side, every=30.0, phase=0.0):
     v = fixed + side * (ROAD_W / 2 + PAVE_W - 0.4)
     while u <= hi:
         if all(abs(u - (jx if along_x else jz)) > ROAD_W for jx, jz in JUNCTIONS
-               if abs((jz if along_x else jx) - fixed) < 1e-6):
+               if abs((jz if along_x else jx) - fixed) < 1e-6) and all(abs(u - w) > 12.0 for w in avoid):
             n += 1
             pos = [u, 0, v] if along_x else [v, 0, u]
             # the lamp's head hangs over +Z: turned to face the road
             yaw = (180 if side > 0 else 0) if along_x else (-90 if side > 0 else 90)
-            out.append(prop("%s_%d" % (id, n), "street_lamp", pos, yaw))
+            out.append(street_light("%s_%d" % (id, n), pos, yaw))
         u += every
     return out
 
@@ -761,7 +764,7 @@ def town():
     ch += [prop("dog_house", "kennel", [86, 0, 60], 0), collider("dog_house_solid", [86, 0.7, 60], [1.2, 1.4, 1.4])]
     # Street lights along the house's street, hanging over the road.
     ch += [street_light("street_light%d" % (i + 1), [x, 0, R1_Z + ROAD_W / 2 + 0.6], 180)
-           for i, x in enumerate([-30, -8, 8, 30])]
+           for i, x in enumerate(STREET_LIGHTS_X)]
     ch.append(floor_tile("park_path", 64.5, 80, 55, 59, 0, COL["sidewalk"], layer=2))
     # The coffee shop and the plumber's, north of R4.
     ch.append(model_building("coffee_shop", "coffee_shop", [-25, 0, 146], [16, 5, 12], 180))
@@ -807,7 +810,7 @@ def town():
     ch += pavements("pave_r2", (R2_X, R1_Z), (R2_X, R4_Z), skip=[(47, 53), (-3, 3)])
     ch += pavements("pave_r3", (R3_X, R1_Z), (R3_X, R4_Z), skip=[(2, 13), (54.5, 59.5)])
     ch += pavements("pave_r4", (R2_X, R4_Z), (R3_X, R4_Z), skip=[(-28, -22), (22, 28)])
-    ch += street_lamps("lamp_r1", (-100, R1_Z), (110, R1_Z), 1, every=40.0, phase=15.0)
+    ch += street_lamps("lamp_r1", (-100, R1_Z), (110, R1_Z), 1, every=40.0, phase=15.0, avoid=STREET_LIGHTS_X)
     ch += street_lamps("lamp_r2", (R2_X, R1_Z), (R2_X, R4_Z), 1, every=40.0, phase=14.0)
     ch += street_lamps("lamp_r3", (R3_X, R1_Z), (R3_X, R4_Z), -1, every=40.0, phase=34.0)
     ch += street_lamps("lamp_r4", (R2_X, R4_Z), (R3_X, R4_Z), -1, every=40.0, phase=20.0)
