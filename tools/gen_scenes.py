@@ -483,9 +483,10 @@ def house():
                                      (-12.15, 2.0, 90), (-9.85, 2.0, -90)]):
         ch.append(prop("chair%d" % (i + 1), "chair", [x, 0, z], yaw))
     ch.append(prop("dining_plant", "plant", [-14.5, 0, 5.5], 90))
-    # Bathroom: the basin with its mirror and the toothbrush on the rim.
+    # Bathroom: the basin with its mirror and a toothbrush lying along the front of its rim
+    # (the rim is 5 cm wide there and almost straight for the brush's 17 cm).
     ch += [prop("bath_sink", "basin", [-14.56, 0, 10.5], 90),
-           prop("toothbrush", "toothbrush", [-14.45, 0.86, 10.78], 0),
+           prop("toothbrush", "toothbrush", [-14.365, 0.86, 10.5], 0),
            prop("bathtub", "bathtub", [-12, 0, 13.4], 180),
            prop("toilet", "toilet", [-14.45, 0, 7.2], 90)]
     # Living room: the sofa facing the television, the phone, the yoga mat.
