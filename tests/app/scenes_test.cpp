@@ -15,6 +15,8 @@
 #include "ads/AdsManager.hpp"
 #include "app/validate.hpp"
 #include "engine/anim/animation.hpp"
+#include "engine/assets/model.hpp"
+#include "engine/assets/pose.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/scene/visual.hpp"
@@ -166,6 +168,92 @@ TEST_F(GamePlayScene, TheRoomToCleanHoldsTenPiecesOfGarbageInLevelFive) {
   for (int L = 0; L < 10; ++L) {
     if (L == 5) continue;
     EXPECT_EQ(tagged_under(*gm->GameLevels[L].LevelsObjects, "Garbage"), 0) << "level " << L;
+  }
+}
+
+// Whoever lies in bed lies under a blanket, not on it: every character of the gameplay scene
+// that sleeps (or wakes) has a blanket model over it, the body and its clothes in the lying
+// pose stay under the blanket's top where it covers them, and the head is out at its chest end.
+TEST(SceneFiles, SleepersLieUnderTheirBlanketWithTheHeadOut) {
+  std::ifstream in(scenes_dir() + "/GamePlay.json");
+  ASSERT_TRUE(in) << "no GamePlay.json";
+  const json scene = json::parse(in);
+  const fs::path assets_dir = fs::path(scenes_dir()) / ".." / "assets";
+  std::vector<const json*> sleepers;
+  // (value() would copy: the pointers kept must be into the scene itself)
+  std::function<void(const json&)> walk = [&](const json& o) {
+    if (o.contains("components"))
+      for (const json& c : o["components"])
+        if (c.value("type", "") == "CharacterModel" &&
+            (c.value("clip", "") == "sleep" || c.value("clip", "") == "wake"))
+          sleepers.push_back(&o);
+    if (o.contains("children"))
+      for (const json& ch : o["children"]) walk(ch);
+  };
+  for (const json& o : scene["objects"]) walk(o);
+  ASSERT_FALSE(sleepers.empty());
+  for (const json* o : sleepers) {
+    const std::string id = (*o)["id"];
+    SCOPED_TRACE(id);
+    const json params = o->value("params", json::object());
+    const std::string model = params.value("model", ""), outfit = params.value("outfit", "");
+    // The blanket: a child with a blanket model, in the sleeper's own frame.
+    const json* blanket = nullptr;
+    if (o->contains("children"))
+      for (const json& ch : (*o)["children"])
+        if (ch.contains("components"))
+          for (const json& c : ch["components"])
+            if (c.value("type", "") == "PropModel" && c.value("model", "").starts_with("blanket"))
+              blanket = &ch;
+    ASSERT_NE(blanket, nullptr) << "no blanket over " << id;
+    std::string error;
+    auto cover = fd::assets::load_model_file(
+        (assets_dir / "props" / ((*blanket)["components"][0]["model"].get<std::string>() + ".glb")).string(),
+        {}, &error);
+    ASSERT_TRUE(cover) << error;
+    const json at = blanket->value("position", json::array({0, 0, 0}));
+    const glm::vec3 offset(at[0].get<float>(), at[1].get<float>(), at[2].get<float>());
+    std::vector<glm::vec3> top;
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& part : cover->parts)
+      for (const glm::vec3& v : part.positions) {
+        top.push_back(v + offset);
+        lo = glm::min(lo, v + offset);
+        hi = glm::max(hi, v + offset);
+      }
+    // The sleeper in the first moment of its clip, in its own frame.
+    auto body =
+        fd::assets::load_model_file((assets_dir / "characters" / (model + ".glb")).string(), {}, &error);
+    ASSERT_TRUE(body) << error;
+    fd::assets::Pose pose;
+    fd::assets::rest_pose(body->skeleton, pose);
+    const fd::assets::Clip* lying = body->find_clip("sleep");
+    ASSERT_NE(lying, nullptr);
+    fd::assets::sample_clip(*lying, 0.0f, pose);
+    std::vector<glm::mat4> bones;
+    fd::assets::skin_matrices(body->skeleton, pose, glm::mat4(1.0f), bones);
+    int covered = 0;
+    for (const std::string& name : {std::string("body"), "outfit:" + outfit}) {
+      const int at_part = body->find_part(name);
+      ASSERT_GE(at_part, 0) << name;
+      const auto& part = body->parts[at_part];
+      for (std::size_t i = 0; i < part.positions.size(); ++i) {
+        const glm::vec3 p =
+            fd::assets::skin_vertex(bones, part.positions[i], part.joints[i], part.weights[i]);
+        // Well inside the blanket's outline: away from its edges and its chest end.
+        if (p.x < lo.x + 0.15f || p.x > hi.x - 0.15f || p.z < lo.z + 0.15f || p.z > hi.z - 0.05f) continue;
+        float over = -1e9f;  // the blanket's highest point around it
+        for (const glm::vec3& t : top)
+          if (std::abs(t.x - p.x) < 0.2f && std::abs(t.z - p.z) < 0.2f) over = std::max(over, t.y);
+        ++covered;
+        EXPECT_LT(p.y, over) << name << " vertex " << i << " at " << p.x << ", " << p.y << ", " << p.z
+                             << " is above the blanket";
+        if (p.y >= over) break;
+      }
+    }
+    EXPECT_GT(covered, 50) << "the blanket covers almost nothing of " << id;
+    const glm::vec3 head(fd::assets::bone_global(body->skeleton, pose, body->skeleton.find("head"))[3]);
+    EXPECT_LT(head.z, lo.z) << "the head is under the blanket, or at its foot";
   }
 }
 
