@@ -197,23 +197,8 @@ void SceneView::add_character(CharacterModel& cm, DrawList& out) {
     const std::string& n = m->parts[i].name;
     if (n.rfind("outfit:", 0) != 0 || n == outfit) item.parts.push_back(static_cast<int>(i));
   }
-  // The pose: the clip fading out, then the current one over it by the fade's weight.
-  assets::rest_pose(m->skeleton, pose_);
+  cm.pose(*m, pose_, fading_);
   const assets::Clip* now = m->find_clip(cm.current().clip);
-  const assets::Clip* before = cm.fade() < 1.0f ? m->find_clip(cm.previous().clip) : nullptr;
-  if (before) {
-    fading_ = pose_;
-    assets::sample_clip(*before, cm.previous().time, fading_);
-  }
-  if (now) assets::sample_clip(*now, cm.current().time, pose_);
-  if (before) assets::blend_poses(fading_, pose_, cm.fade(), pose_);
-  // An upper body acting over the stride: the spine and all above it.
-  const assets::Clip* upper = cm.upper_weight() > 0.0f ? m->find_clip(cm.upper().clip) : nullptr;
-  if (const int spine = upper ? m->skeleton.find("spine") : -1; spine >= 0) {
-    fading_ = pose_;
-    assets::sample_clip(*upper, cm.upper().time, fading_);
-    assets::blend_branch(m->skeleton, spine, fading_, cm.upper_weight(), pose_);
-  }
   assets::skin_matrices(m->skeleton, pose_, place, item.bones);
   item.clip = now ? now->name : std::string();
   // A sphere round the model that holds it standing, sitting or lying.
@@ -226,8 +211,7 @@ void SceneView::add_character(CharacterModel& cm, DrawList& out) {
 }
 
 void SceneView::add_prop(PropModel& pm, DrawList& out) {
-  const Object& o = pm.object();
-  const glm::mat4 place = o.world_matrix();
+  const glm::mat4 place = pm.placement();
   std::shared_ptr<const assets::Model> m = pm.resolved();
   if (!m || !m->has_meshes) {
     // Missing model (logged when it was looked for): a small box where it stands.
@@ -247,8 +231,9 @@ void SceneView::add_prop(PropModel& pm, DrawList& out) {
   // A prop has no skeleton: every part follows the static slot, the object's placement.
   assets::skin_matrices(m->skeleton, pose_, place, item.bones);
   const glm::vec3 lo = m->bounds_min, hi = m->bounds_max;
-  const glm::vec3 s = o.lossy_scale();
-  const float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  // The largest scale along the placement's axes (held props take the hand's too).
+  const float k = std::max({glm::length(glm::vec3(place[0])), glm::length(glm::vec3(place[1])),
+                            glm::length(glm::vec3(place[2]))});
   item.centre = glm::vec3(place * glm::vec4(0.5f * (lo + hi), 1.0f));
   item.radius = std::max(0.5f * glm::length(hi - lo) * k, 0.05f);
   out.skinned.push_back(std::move(item));

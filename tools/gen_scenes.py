@@ -1028,6 +1028,47 @@ def check_level_objects(objs, where):
         check_level_objects(o.get("children", []), at)
 
 
+# The bones of every character model, by which a prop may be held.
+CHARACTER_BONES = ["hips", "spine", "chest", "neck", "head"] + [
+    part + "." + side for side in "LR" for part in ("shoulder", "upper_arm", "lower_arm", "hand")] + [
+    part + "." + side for side in "LR" for part in ("upper_leg", "lower_leg", "foot")]
+# The player's models (made here, not in a level file) that may hold a prop too.
+PLAYER_MODELS = ("motherchr1", "fatherchr1", "boychar1", "girlchr")
+
+
+def check_held_props(objs, where):
+    """A prop held in a hand names a character of the level (or the player's model) and one
+    of its bones."""
+    people = set(PLAYER_MODELS)
+
+    def gather(os_):
+        for o in os_:
+            if isinstance(o, dict):
+                if o.get("prefab") == "character" or any(
+                        isinstance(c, dict) and c.get("type") == "CharacterModel" for c in o.get("components", [])):
+                    people.add(o.get("id"))
+                gather(o.get("children", []))
+    gather(objs)
+
+    def check(os_, at_):
+        for i, o in enumerate(os_):
+            if not isinstance(o, dict):
+                continue
+            at = "%s: %s (%s)" % (at_, "objects/%d" % i if at_ == where else "children/%d" % i, o.get("id", "?"))
+            for c in o.get("components", []):
+                if not isinstance(c, dict) or c.get("type") != "PropModel" or not ("character" in c or "bone" in c):
+                    continue
+                who, bone = c.get("character"), c.get("bone")
+                if not isinstance(who, str) or who not in people:
+                    sys.exit("gen_scenes: %s: PropModel.character: %s is no character of this level" % (
+                        at, json.dumps(who)))
+                if bone not in CHARACTER_BONES:
+                    sys.exit("gen_scenes: %s: PropModel.bone: %s is no bone of a character (%s)" % (
+                        at, json.dumps(bone), ", ".join(CHARACTER_BONES)))
+            check(o.get("children", []), at)
+    check(objs, where)
+
+
 # A cutscene's camera where the level file gives none: behind and above the cutscene's own
 # place, looking along it.
 SHOT_DEFAULT = {"shot_pos": [0, 2.3, -3.4], "shot_rot": [22, 0, 0], "fov": 55}
@@ -1415,6 +1456,7 @@ def gameplay_scene():
     for n in range(10):
         level = read_level(n)
         check_level_objects(level["objects"] + level["markers"], level["file"])
+        check_held_props(level["objects"], level["file"])
         place_cameras(level["objects"], level["file"])
         MARKERS.extend(level["markers"])
         ids = [o.get("id") for o in level["objects"]] + [m.get("id") for m in level["markers"]]

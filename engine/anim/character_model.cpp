@@ -26,6 +26,25 @@ bool CharacterModel::drawn() const {
   return o && o->active_in_hierarchy() && !o->destroying();
 }
 
+void CharacterModel::pose(const assets::Model& m, assets::Pose& out, assets::Pose& scratch) const {
+  assets::rest_pose(m.skeleton, out);
+  const assets::Clip* now = m.find_clip(current_.clip);
+  const assets::Clip* before = fade_ < 1.0f ? m.find_clip(previous_.clip) : nullptr;
+  if (before) {
+    scratch = out;
+    assets::sample_clip(*before, previous_.time, scratch);
+  }
+  if (now) assets::sample_clip(*now, current_.time, out);
+  if (before) assets::blend_poses(scratch, out, fade_, out);
+  // An upper body acting over the stride: the spine and all above it.
+  const assets::Clip* up = upper_weight_ > 0.0f ? m.find_clip(upper_.clip) : nullptr;
+  if (const int spine = up ? m.skeleton.find("spine") : -1; spine >= 0) {
+    scratch = out;
+    assets::sample_clip(*up, upper_.time, scratch);
+    assets::blend_branch(m.skeleton, spine, scratch, upper_weight_, out);
+  }
+}
+
 std::string CharacterModel::model_id() const {
   if (!model.empty()) return model;
   const Animator* a = driver();

@@ -16,6 +16,7 @@
 
 #include "engine/anim/animation.hpp"
 #include "engine/assets/model.hpp"
+#include "engine/assets/pose.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/registry.hpp"
@@ -57,6 +58,10 @@ class CharacterModel : public Component {
   Animator* driver() const;
   // Whether the renderer draws it (its own object shown is the caller's part).
   bool drawn() const;
+  // The pose its playback gives the model's skeleton now: the clip fading out, the current
+  // one over it, an upper-body clip over those. The skinning draws this pose and a prop held
+  // by a bone follows it; `scratch` is working room so a caller can keep both allocated.
+  void pose(const assets::Model& m, assets::Pose& out, assets::Pose& scratch) const;
 
   void on_enable() override;
   void late_update() override;

@@ -1,7 +1,11 @@
 #include "engine/anim/prop_model.hpp"
 
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/assets/asset_library.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/object.hpp"
 
 namespace fd {
 
@@ -17,10 +21,50 @@ std::shared_ptr<const assets::Model> PropModel::resolved() {
   return model_;
 }
 
+glm::mat4 PropModel::placement() {
+  const Object& o = object();
+  if (!held()) return o.world_matrix();
+  auto broken = [&](const std::string& key, const std::string& why) {
+    if (warned_for_ != key) {
+      warned_for_ = key;
+      log().error("PropModel on '" + o.name() + "': " + why + "; drawn where it stands");
+    }
+    return o.world_matrix();
+  };
+  CharacterModel* cm = character.get();
+  if (!cm) return broken("character", "the character holding it is missing");
+  std::shared_ptr<const assets::Model> m = cm->resolved();
+  // A character without its model is logged by the character and drawn as a stand-in.
+  if (!m) return o.world_matrix();
+  const int b = bone.empty() ? -1 : m->skeleton.find(bone);
+  if (b < 0)
+    return broken("bone:" + cm->model_id() + ":" + bone,
+                  "character model '" + cm->model_id() + "' has no bone '" + bone + "'");
+  warned_for_.clear();
+  cm->pose(*m, pose_, scratch_);
+  return cm->object().world_matrix() * assets::bone_global(m->skeleton, pose_, b) *
+         glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(quat_from_euler(rotation)) *
+         glm::scale(glm::mat4(1.0f), o.local_scale());
+}
+
 void PropModel::on_enable() { resolved(); }
 
 void PropModel::reflect(ClassBuilder<PropModel>& c) {
-  c.field("model", &PropModel::model).field("cast_shadows", &PropModel::cast_shadows, Optional);
+  c.field("model", &PropModel::model)
+      .field("cast_shadows", &PropModel::cast_shadows, Optional)
+      .field("character", &PropModel::character, Optional)
+      .field("bone", &PropModel::bone, Optional)
+      .field("offset", &PropModel::offset, Optional)
+      .field("rotation", &PropModel::rotation, Optional)
+      .check("bone", [](const PropModel& p) -> std::string {
+        // The character is checked as a reference (it must have a CharacterModel).
+        if (p.bone.empty()) return "";
+        const auto& bones = kCharacterBones;
+        if (std::find(bones.begin(), bones.end(), p.bone) == bones.end())
+          return "unknown bone \"" + p.bone + "\" (a character has hips, spine, chest, neck, head and " +
+                 "shoulder, upper_arm, lower_arm, hand, upper_leg, lower_leg, foot .L and .R)";
+        return "";
+      });
 }
 
 }  // namespace fd

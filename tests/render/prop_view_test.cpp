@@ -3,10 +3,15 @@
 // model is missing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/anim/character_model.hpp"
 #include "engine/anim/prop_model.hpp"
 #include "engine/assets/asset_library.hpp"
+#include "engine/scene/loader.hpp"
 #include "render/scene_view.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/gltf_fixture.hpp"
 
 namespace fd::render {
 namespace {
@@ -80,6 +85,159 @@ TEST_F(PropViewTest, AMissingModelIsLoggedOnceAndABoxStandsIn) {
     EXPECT_FLOAT_EQ(list.meshes[0].model[3].x, 80.0f);
   }
   EXPECT_EQ(errors(), 1);
+}
+
+// ---- props held by a bone -------------------------------------------------------------
+
+// The bowl held by the two-bone mother (hips at her feet, spine 1 m up), who stands at
+// (3, 0, 4).
+class HeldPropTest : public PropViewTest {
+ protected:
+  void SetUp() override {
+    PropViewTest::SetUp();
+    const auto bytes = test::two_bone_character().glb();
+    std::string error;
+    mother = assets::load_model_memory(bytes.data(), bytes.size(), "mother.glb", {}, &error);
+    ASSERT_TRUE(mother) << error;
+    assets::asset_library(e()).put(assets::Kind::Character, "mother", mother);
+    person = &e().create_object("cutscene9/mother");
+    person->set_position({3, 0, 4});
+    cm = &person->add_component<CharacterModel>();
+    cm->model = "mother";
+    prop->character.set(cm);
+  }
+  // The bowl's placement and the person's skin matrices in the same frame.
+  std::pair<glm::mat4, std::vector<glm::mat4>> drawn() {
+    DrawList list = build();
+    glm::mat4 bowl_at(0.0f);
+    std::vector<glm::mat4> skin;
+    for (const SkinnedItem& it : list.skinned) {
+      if (it.model == bowl) bowl_at = it.bones.at(0);
+      if (it.model == mother) skin = it.bones;
+    }
+    return {bowl_at, skin};
+  }
+  std::shared_ptr<const assets::Model> mother;
+  Object* person = nullptr;
+  CharacterModel* cm = nullptr;
+};
+
+struct HeldCase {
+  const char* what;
+  const char* clip;
+  const char* bone;
+  glm::vec3 offset;
+  glm::vec3 expected;  // where the bowl's origin is drawn
+};
+
+TEST_F(HeldPropTest, TheHeldPropIsDrawnAtItsBoneInTheSkinnedPose) {
+  // "bend" turns the spine a quarter turn (the file's -X is the game's +X), "sit" lowers the
+  // hips half a metre.
+  const HeldCase cases[] = {
+      {"idle_spine", "idle", "spine", {0, 0, 0}, {3, 1, 4}},
+      {"idle_hips_offset", "idle", "hips", {0.2f, 0.5f, -0.1f}, {3.2f, 0.5f, 3.9f}},
+      {"bend_spine", "bend", "spine", {0, 0, 0}, {3, 1, 4}},
+      {"bend_spine_offset_turns_with_it", "bend", "spine", {0, 1, 0}, {4, 1, 4}},
+      {"sit_hips", "sit", "hips", {0, 0, 0}, {3, -0.5f, 4}},
+      {"sit_spine_offset", "sit", "spine", {0, 0, 0.3f}, {3, 0.5f, 4.3f}},
+  };
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    cm->clip = c.clip;
+    prop->bone = c.bone;
+    prop->offset = c.offset;
+    e().run_seconds(1.5);  // past the cross-fade and the bend
+    auto [bowl_at, skin] = drawn();
+    const glm::vec3 at(bowl_at[3]);
+    EXPECT_NEAR(at.x, c.expected.x, 1e-4f);
+    EXPECT_NEAR(at.y, c.expected.y, 1e-4f);
+    EXPECT_NEAR(at.z, c.expected.z, 1e-4f);
+    // The same place the skinning puts a vertex bound to that bone alone.
+    const int b = mother->skeleton.find(c.bone);
+    const glm::vec3 bind(glm::inverse(mother->skeleton.bones[b].inverse_bind)[3]);
+    const glm::vec3 skinned = assets::skin_vertex(skin, bind + c.offset, glm::u8vec4(b, 0, 0, 0), {1, 0, 0, 0});
+    EXPECT_NEAR(glm::distance(at, skinned), 0.0f, 1e-4f);
+  }
+  EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(HeldPropTest, ItsRotationAndTheBonesTurnItsAxes) {
+  prop->bone = "spine";
+  prop->rotation = {0, 90, 0};  // its +Z along the bone's +X
+  cm->clip = "idle";
+  e().run_seconds(0.5);
+  glm::vec3 forward(drawn().first[2]);
+  EXPECT_NEAR(glm::distance(forward, glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
+  // Bent a quarter turn about Z, the spine points the game's +X: its +Y carries the bowl's up.
+  prop->rotation = {0, 0, 0};
+  cm->clip = "bend";
+  e().run_seconds(1.5);
+  glm::vec3 up(drawn().first[1]);
+  EXPECT_NEAR(glm::distance(up, glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
+}
+
+TEST_F(HeldPropTest, AMissingBoneOrCharacterIsLoggedOnceAndItDrawsWhereItStands) {
+  struct Broken {
+    const char* what;
+    std::function<void()> make;
+  };
+  // One after another: each new fault is logged once more.
+  const Broken broken[] = {
+      {"no_such_bone", [&] { prop->bone = "tail"; }},
+      {"no_bone_named", [&] { prop->bone.clear(); }},
+      {"character_gone", [&] {
+         prop->bone = "spine";
+         e().destroy(*person);
+       }},
+  };
+  for (const Broken& b : broken) {
+    SCOPED_TRACE(b.what);
+    const int before = errors();
+    b.make();
+    for (int i = 0; i < 3; ++i) {
+      e().frame();
+      const glm::vec3 at(drawn().first[3]);
+      EXPECT_NEAR(glm::distance(at, glm::vec3(80, 0, 61)), 0.0f, 1e-4f);
+    }
+    EXPECT_EQ(errors() - before, 1);
+  }
+}
+
+TEST(HeldPropScene, AnUnknownBoneOrAPropHeldByNoCharacterIsAnErrorAtItsField) {
+  struct Bad {
+    const char* what;
+    const char* prop_fields;
+    const char* path;
+    const char* message;
+  };
+  const std::string p = "/objects/1/components/0/";
+  const Bad bad[] = {
+      {"unknown_bone", R"("character": "mum", "bone": "tail")", "bone", "unknown bone \"tail\""},
+      {"not_a_character", R"("character": "table", "bone": "hand.R")", "character",
+       "object \"table\" has no CharacterModel component"},
+      {"no_such_object", R"("character": "nobody", "bone": "hand.R")", "character", "no object with id \"nobody\""},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    const std::string text =
+        std::string(R"({"objects": [{"id": "mum", "components": [{"type": "CharacterModel", "model": "mother"}]},)") +
+        R"({"id": "brush", "components": [{"type": "PropModel", "model": "toothbrush", )" + b.prop_fields +
+        R"(}]}, {"id": "table"}]})";
+    std::vector<LoadIssue> issues;
+    EXPECT_FALSE(check_scene_text("level0.json", text, LoaderOptions{}, issues));
+    ASSERT_FALSE(issues.empty());
+    EXPECT_EQ(issues[0].file, "level0.json");
+    EXPECT_EQ(issues[0].path, p + b.path) << issues[0].str();
+    EXPECT_NE(issues[0].message.find(b.message), std::string::npos) << issues[0].str();
+  }
+  std::vector<LoadIssue> issues;
+  EXPECT_TRUE(check_scene_text(
+      "level0.json",
+      R"({"objects": [{"id": "mum", "components": [{"type": "CharacterModel", "model": "mother"}]},)"
+      R"({"id": "brush", "components": [{"type": "PropModel", "model": "toothbrush", "character": "mum",)"
+      R"( "bone": "hand.R", "offset": [0, 0.05, 0], "rotation": [0, 90, 0]}]}]})",
+      LoaderOptions{}, issues))
+      << (issues.empty() ? "" : issues[0].str());
 }
 
 }  // namespace
