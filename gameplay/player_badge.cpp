@@ -36,7 +36,8 @@ void PlayerBadge::update() {
   const fd::Object* c = controls.get();
   const bool steered =
       a->object().active_in_hierarchy() && (!controls.assigned() || (c && c->active_in_hierarchy()));
-  if (!steered) return;
+  const fd::Object* f = fade.get();
+  if (!steered || (f && f->active_in_hierarchy())) return;
   show(*pending_);
   pending_ = nullptr;
 }

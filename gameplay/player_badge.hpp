@@ -2,7 +2,8 @@
 // Who is played now: when the steered character changes (the son, the daughter, the husband,
 // back to the mother: the walking player's avatar), a badge with the character's portrait
 // and name shows for a few seconds, from the moment the player is given the controls (the
-// swap often happens at the start of a cutscene).
+// swap often happens at the start of a cutscene) and the screen's fade is over (a badge
+// under the fade would be gone by the time the picture shows).
 #include <string>
 
 #include "engine/anim/animation.hpp"
@@ -14,6 +15,7 @@ class PlayerBadge : public fd::Behaviour {
   fd::CompRef<fd::Animator> animator;  // the walking player's
   fd::ObjRef badge;                    // the badge, hidden at rest
   fd::ObjRef controls;                 // the on-foot controls; unset: show at once
+  fd::ObjRef fade;                     // the screen's fade; unset: no fade to wait for
   fd::CompRef<fd::Text> nameText;
   fd::CompRef<fd::Image> face;  // the portrait: face, hair and clothes
   fd::CompRef<fd::Image> hair;
@@ -36,6 +38,7 @@ class PlayerBadge : public fd::Behaviour {
     c.field("animator", &PlayerBadge::animator)
         .field("badge", &PlayerBadge::badge)
         .field("controls", &PlayerBadge::controls, fd::Optional)
+        .field("fade", &PlayerBadge::fade, fd::Optional)
         .field("nameText", &PlayerBadge::nameText)
         .field("face", &PlayerBadge::face)
         .field("hair", &PlayerBadge::hair)

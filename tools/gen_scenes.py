@@ -1487,8 +1487,8 @@ def gameplay_scene():
             C("WayGuide", walker="player1", car="car", footControls="PlayerCanvas", carControls="RccCanvas",
               marker="WayMarker", markerLabel="WayDistance", offPathHint="OffPathHint", compass="Compass",
               compassNeedle="CompassNeedle", compassLabel="CompassDistance", panels=["pausepnl", "CompletePanel"]),
-            C("PlayerBadge", animator="player1", badge="PlayerBadge", controls="PlayerCanvas", nameText="BadgeName",
-              face="BadgeFace",
+            C("PlayerBadge", animator="player1", badge="PlayerBadge", controls="PlayerCanvas", fade="FadeImage",
+              nameText="BadgeName", face="BadgeFace",
               hair="BadgeHair", clothes="BadgeClothes")]),
         obj("GameManager", comps=[
             C("GamePlayHandler", GameLevels=entries, player="player1", CompletePanel="CompletePanel", pausepnl="pausepnl",

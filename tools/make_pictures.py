@@ -41,6 +41,9 @@ def look(eye, at):
 def scenes_copy(tmp, backdrop):
     dst = os.path.join(tmp, "scenes")
     shutil.copytree(os.path.join(ROOT, "scenes"), dst)
+    # The game finds its models in the assets folder beside the scenes folder: without it
+    # every model is missing and the pictures show stand-in boxes.
+    os.symlink(os.path.join(ROOT, "assets"), os.path.join(tmp, "assets"))
     path = os.path.join(dst, "GamePlay.json")
     with open(path, encoding="utf-8") as f:
         scene = json.load(f)
@@ -54,8 +57,8 @@ def scenes_copy(tmp, backdrop):
     return dst
 
 
-def data_dir(tmp, level):
-    d = os.path.join(tmp, "data%d" % level)
+def data_dir(tmp, level, name=None):
+    d = os.path.join(tmp, name or "data%d" % level)
     os.makedirs(d)
     db = sqlite3.connect(os.path.join(d, "settings.db"))
     db.execute("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
@@ -66,12 +69,14 @@ def data_dir(tmp, level):
 
 
 def shoot(game, scenes, data, size, at, out):
+    # Game time, not wall time, so a slow machine takes the same moment.
     cmd = [game, "--scene", "GamePlay", "--scenes", scenes, "--data-dir", data, "--size", size,
-           "--screenshot", out, "--at", str(at), "--quiet"]
+           "--shot", "%g=%s" % (at, out), "--quiet"]
     r = subprocess.run(cmd, capture_output=True, text=True, timeout=120)
-    if r.returncode != 0 or not os.path.exists(out):
+    errors = [ln for ln in r.stderr.splitlines() if ln.startswith("[error]")]
+    if r.returncode != 0 or not os.path.exists(out) or errors:
         sys.stderr.write(r.stderr)
-        raise SystemExit("make_pictures: %s failed" % " ".join(cmd))
+        raise SystemExit("make_pictures: %s failed%s" % (" ".join(cmd), ": " + errors[0] if errors else ""))
 
 
 def main():
@@ -87,7 +92,7 @@ def main():
             shoot(args.game, plain, data_dir(tmp, n), "320x200", args.at, os.path.join(args.out, "level%d.png" % n))
             print("make_pictures: level%d.png" % n)
         wide = scenes_copy(os.path.join(tmp, "wide"), True)
-        shoot(args.game, wide, data_dir(tmp, 100), "1280x720", 3.0, os.path.join(args.out, "backdrop.png"))
+        shoot(args.game, wide, data_dir(tmp, 0, "backdrop"), "1280x720", 3.0, os.path.join(args.out, "backdrop.png"))
         print("make_pictures: backdrop.png")
 
 

@@ -249,6 +249,20 @@ TEST(PlayerBadgeTest, ShowsWhoIsPlayedForAFewSecondsWhenTheAvatarChanges) {
   controls.set_active(true);
   e.frame();
   EXPECT_TRUE(badge.active_self());
+
+  // Swapped under the screen's fade: the badge waits until the fade is over, then shows for
+  // its whole time.
+  e.run_seconds(b.show_seconds + 0.1);
+  fd::Object& fade = e.create_object("FadeImage");
+  b.fade = &fade;
+  anim.avatar = "girl";
+  e.run_seconds(2.0);
+  EXPECT_FALSE(badge.active_self()) << "not under the fade";
+  fade.set_active(false);
+  e.frame();
+  EXPECT_TRUE(badge.active_self()) << "once the fade is over";
+  e.run_seconds(b.show_seconds - 0.2);
+  EXPECT_TRUE(badge.active_self()) << "the fade's time is not taken from the badge's";
   EXPECT_EQ(e.log().count(fd::LogLevel::Error), 0);
 }
 
