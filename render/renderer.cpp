@@ -455,7 +455,7 @@ constexpr int kBoneTexels = 4 * (assets::kMaxBones + 1);
 constexpr std::array<float, 10> kLodCells = {0.0f,   0.007f, 0.01f,  0.014f, 0.02f,
                                              0.028f, 0.04f,  0.056f, 0.08f,  0.16f};
 constexpr float kLodPixels = 0.5f;
-constexpr float kLodTexels = 1.0f;
+constexpr float kLodTexels = 1.5f;
 // A model this few pixels in radius (the sphere round its mesh as it stands in its file) is
 // drawn in the shadow map's versions, which merge across
 // hard edges and colour seams too: what that changes stays within the few pixels it covers.
