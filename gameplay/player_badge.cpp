@@ -11,9 +11,9 @@ glm::vec4 hex(unsigned v) {
 const PlayerBadge::Character* PlayerBadge::character(const std::string& avatar) {
   static const Character table[] = {
       {"mother", "Now playing: Mother", hex(0xf1c7a4), hex(0x5a3320), hex(0xd7263d)},
-      {"boy", "Now playing: Harry, your son", hex(0xf1c7a4), hex(0x6b4a2b), hex(0x1d3557)},
-      {"girl", "Now playing: Bella, your daughter", hex(0xf1c7a4), hex(0xe0b84a), hex(0x2d6a4f)},
-      {"father", "Now playing: Father, your husband", hex(0xd9a27c), hex(0x2b1d14), hex(0x2a3f7a)},
+      {"son", "Now playing: Harry, your son", hex(0xf1c7a4), hex(0x6b4a2b), hex(0x1d3557)},
+      {"daughter", "Now playing: Bella, your daughter", hex(0xf1c7a4), hex(0xe0b84a), hex(0x2d6a4f)},
+      {"husband", "Now playing: Father, your husband", hex(0xd9a27c), hex(0x2b1d14), hex(0x2a3f7a)},
   };
   for (const Character& c : table)
     if (avatar == c.avatar) return &c;

@@ -27,7 +27,8 @@ class PlayerBadge : public fd::Behaviour {
     const char* name;  // what the badge says
     glm::vec4 skin, hair, clothes;
   };
-  // The characters a player steers, by avatar; nullptr for another avatar.
+  // The characters a player steers, by avatar (the character model's name: "mother", "son",
+  // "daughter", "husband"); nullptr for another avatar.
   static const Character* character(const std::string& avatar);
 
   void start() override;

@@ -229,8 +229,8 @@ TEST(PlayerBadgeTest, ShowsWhoIsPlayedForAFewSecondsWhenTheAvatarChanges) {
     const char* says;
   };
   for (const Step& s :
-       {Step{"boy", "Now playing: Harry, your son"}, Step{"girl", "Now playing: Bella, your daughter"},
-        Step{"father", "Now playing: Father, your husband"}, Step{"mother", "Now playing: Mother"}}) {
+       {Step{"son", "Now playing: Harry, your son"}, Step{"daughter", "Now playing: Bella, your daughter"},
+        Step{"husband", "Now playing: Father, your husband"}, Step{"mother", "Now playing: Mother"}}) {
     anim.avatar = s.avatar;
     e.frame();
     EXPECT_TRUE(badge.active_self()) << s.avatar;
@@ -243,7 +243,7 @@ TEST(PlayerBadgeTest, ShowsWhoIsPlayedForAFewSecondsWhenTheAvatarChanges) {
   fd::Object& controls = e.create_object("PlayerCanvas");
   b.controls = &controls;
   controls.set_active(false);
-  anim.avatar = "boy";
+  anim.avatar = "son";
   e.run_frames(30);
   EXPECT_FALSE(badge.active_self()) << "not during the cutscene";
   controls.set_active(true);
@@ -255,7 +255,7 @@ TEST(PlayerBadgeTest, ShowsWhoIsPlayedForAFewSecondsWhenTheAvatarChanges) {
   e.run_seconds(b.show_seconds + 0.1);
   fd::Object& fade = e.create_object("FadeImage");
   b.fade = &fade;
-  anim.avatar = "girl";
+  anim.avatar = "daughter";
   e.run_seconds(2.0);
   EXPECT_FALSE(badge.active_self()) << "not under the fade";
   fade.set_active(false);
