@@ -880,23 +880,35 @@ def model(id, outfit, clothes, extra=(), active=True):
     return obj(id, active=active, comps=[C("CharacterModel", outfit=outfit)], children=ch)
 
 
-def carried(id, model, offset, active=False, comps=(), lift=0.0, scale=1.0):
+def carried(id, model, offset, active=False, comps=(), lift=0.0, scale=1.0, hold=None):
     """Something in the mother's hands: its prop model, `lift` metres above the object (the
-    object's place is what the day's rules know it by)."""
+    object's place is what the day's rules know it by). With `hold` (bone, offset, rotation)
+    the model is drawn held by that bone of her model instead, moving with her arms."""
+    held = {}
+    if hold:
+        held = dict(character="motherchr1", bone=hold[0], offset=hold[1], rotation=hold[2])
+        if len(hold) > 3:
+            held["turn_with_bone"] = hold[3]
     return obj(id, pos=offset, active=active, comps=list(comps), children=[
-        obj(id + "_model", pos=[0, lift, 0] if lift else None, scale=[scale] * 3 if scale != 1.0 else None,
-            comps=[C("PropModel", model=model)])])
+        obj(id + "_model", pos=[0, lift, 0] if lift and not hold else None,
+            scale=[scale] * 3 if scale != 1.0 else None, comps=[C("PropModel", model=model, **held)])])
+
+
+# Level on the palms of both hands: the place of the right hand, the turn of the body.
+ON_PALMS = ("hand.R", [-0.1, 0.02, 0.08], [0, 0, 0], False)
 
 
 def player():
     mother_props = [
-        # The plates a little larger than on the table: they are what she is taking there.
-        carried("breakfast1", "plate_breakfast", [0, 1.05, 0.35], scale=1.5),
-        carried("lunch1", "plate_cookies", [0, 1.05, 0.35], scale=1.5),
-        carried("pizzabox", "pizza_box", [0, 1.02, 0.38]),
+        # The plates a little larger than on the table: they are what she is taking there. Each
+        # lies on her palms, between her hands: from the right one, half the hands' span across.
+        carried("breakfast1", "plate_breakfast", [0, 1.05, 0.35], scale=1.5, hold=ON_PALMS),
+        carried("lunch1", "plate_cookies", [0, 1.05, 0.35], scale=1.5, hold=ON_PALMS),
+        carried("pizzabox", "pizza_box", [0, 1.02, 0.38], hold=ON_PALMS),
         # The vacuum cleaner in her hands cleans what it touches (the room-cleaning counter);
-        # its model stands on the floor under the object.
+        # its handle's top is in her right hand, leant forward so its head is on the floor ahead.
         carried("vacumn1", "vacuum", [0.25, 0.2, 0.55], lift=-0.2,
+                hold=("hand.R", [0, -0.79, 0.74], [-43, 0, 0], False),
                 comps=[C("SphereCollider", radius=0.7, center=[0, 0.0, 0.1], is_trigger=True),
                        C("clean", clean1=10, cleanText="cleanText", cleantextpic="cleantextpic")]),
     ]

@@ -42,9 +42,11 @@ glm::mat4 PropModel::placement() {
                   "character model '" + cm->model_id() + "' has no bone '" + bone + "'");
   warned_for_.clear();
   cm->pose(*m, pose_, scratch_);
-  return cm->object().world_matrix() * assets::bone_global(m->skeleton, pose_, b) *
-         glm::translate(glm::mat4(1.0f), offset) * glm::mat4_cast(quat_from_euler(rotation)) *
-         glm::scale(glm::mat4(1.0f), o.local_scale());
+  glm::mat4 at = assets::bone_global(m->skeleton, pose_, b);
+  // Not turning with the bone: only its place is taken, the turn is the character's.
+  if (!turn_with_bone) at = glm::translate(glm::mat4(1.0f), glm::vec3(at[3]));
+  return cm->object().world_matrix() * at * glm::translate(glm::mat4(1.0f), offset) *
+         glm::mat4_cast(quat_from_euler(rotation)) * glm::scale(glm::mat4(1.0f), o.local_scale());
 }
 
 void PropModel::on_enable() { resolved(); }
@@ -56,6 +58,7 @@ void PropModel::reflect(ClassBuilder<PropModel>& c) {
       .field("bone", &PropModel::bone, Optional)
       .field("offset", &PropModel::offset, Optional)
       .field("rotation", &PropModel::rotation, Optional)
+      .field("turn_with_bone", &PropModel::turn_with_bone, Optional)
       .check("bone", [](const PropModel& p) -> std::string {
         // The character is checked as a reference (it must have a CharacterModel).
         if (p.bone.empty()) return "";

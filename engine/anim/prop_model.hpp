@@ -35,6 +35,10 @@ class PropModel : public Component {
   std::string bone;                   // the bone holding it (one of kCharacterBones)
   glm::vec3 offset{0.0f};             // in the bone's space, metres
   glm::vec3 rotation{0.0f};           // in the bone's space, degrees
+  // false: the prop goes where the bone is but keeps the character's own turn, `offset` and
+  // `rotation` in the character's space (a vacuum cleaner's handle in the hand, its head on
+  // the floor ahead, whatever the wrist does).
+  bool turn_with_bone = true;
 
   // The bones every character model has, by the names a scene may hold a prop with.
   static constexpr std::array<std::string_view, 19> kCharacterBones = {

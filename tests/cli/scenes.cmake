@@ -22,6 +22,13 @@ if(Python3_Interpreter_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/cutscene_camera_test.py $<TARGET_FILE:familyday>)
   set_tests_properties(scenes_cutscene_camera PROPERTIES TIMEOUT 180)
 endif()
+# A prop held by a character's bone: an unknown character or bone is refused naming the file,
+# the object and the field.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME scenes_held_props
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/held_props_test.py $<TARGET_FILE:familyday>)
+  set_tests_properties(scenes_held_props PROPERTIES TIMEOUT 180)
+endif()
 # A level's time of day: one of the four, named in the level file; a wrong or missing one is
 # refused naming the file and the field.
 if(Python3_Interpreter_FOUND)

@@ -174,6 +174,13 @@ TEST_F(HeldPropTest, ItsRotationAndTheBonesTurnItsAxes) {
   e().run_seconds(1.5);
   glm::vec3 up(drawn().first[1]);
   EXPECT_NEAR(glm::distance(up, glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
+  // Not turning with the bone: at the bent spine, but upright and offset in the character's
+  // own space.
+  prop->turn_with_bone = false;
+  prop->offset = {0, 1, 0};
+  const glm::mat4 at = drawn().first;
+  EXPECT_NEAR(glm::distance(glm::vec3(at[3]), glm::vec3(3, 2, 4)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(glm::vec3(at[1]), glm::vec3(0, 1, 0)), 0.0f, 1e-4f);
 }
 
 TEST_F(HeldPropTest, AMissingBoneOrCharacterIsLoggedOnceAndItDrawsWhereItStands) {
