@@ -11,6 +11,7 @@ Run under an X server whose screen is the size wanted:
 """
 import argparse
 import os
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -36,7 +37,13 @@ class Shots(Screenshots):
             return None
         path = super().take(name)
         final = os.path.join(self.final_dir, "%s_%s.png" % (name, self.size))
-        os.replace(path, final)
+        if shutil.which("convert"):
+            # The same pixels, filtered and packed harder: a sixth smaller; -strip leaves out
+            # the dates ImageMagick would write, so the same screen gives the same file.
+            subprocess.run(["convert", path, "-define", "png:compression-level=9", "-strip", final], check=True)
+            os.remove(path)
+        else:
+            os.replace(path, final)
         print("screens: " + final)
         return final
 
@@ -210,7 +217,7 @@ def main():
             g = Game(args.game, args.size, data_dir(tmp, "complete", Check=1, Unlock=1), "Splash", ads="offline",
                      extra=("--autoplay-level", "1"))
             if g.wait_trace("Now its time to Harry Change Dress", 240):
-                time.sleep(3.1)  # after the fade, while the badge shows
+                time.sleep(4.0)  # the badge shows for 3.5 s once the 3 s fade is over
                 shots.take("new_character")
             g.stop()
 
