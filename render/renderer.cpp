@@ -179,12 +179,16 @@ float sun_visibility(float ndl) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - ndl), 0.0007);
   float z = p.z - bias;
-  // Each lookup compares 2x2 texels with linear filtering; two of them a texel and a half apart
-  // on a diagonal make an edge about three texels wide, soft and without steps. (A software
-  // rasteriser runs every lookup for every pixel: a third or a branch to more lookups near
-  // the edges costs a tenth of the frame.)
+  // Each lookup compares 2x2 texels with linear filtering. Where a GPU draws, two of them a
+  // texel and a half apart on a diagonal make an edge about three texels wide, soft and without
+  // steps. A software rasteriser runs every lookup for every pixel (the second costs a tenth
+  // of its frame; a branch to more lookups near edges costs as much): one there.
+#ifdef SOFT_SHADOWS
   vec2 d = u_shadow_texel * 0.75;
   return 0.5 * (texture(u_shadow, vec3(p.xy + d, z)) + texture(u_shadow, vec3(p.xy - d, z)));
+#else
+  return texture(u_shadow, vec3(p.xy, z));
+#endif
 }
 
 // The lit lamps' light on a surface of normal n: fading with distance to nothing at the
@@ -1482,9 +1486,13 @@ bool Renderer::init(std::string* error) {
   shutdown();
   Impl& m = *impl_;
   m.shadow_prog = link(std::string(kWorldAttribs) + kShadowVs, kShadowFs, error);
+  // Smoothed edges and softer shadows where a GPU draws (see smoothing_wanted).
+  m.smooth_edges = smoothing_wanted(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                                    std::getenv("FAMILYDAY_SMOOTH"));
   // The lit programs come twice: with the lamps (at night) and without, since a software
   // rasteriser pays for the lamps' loop even when no lamp is lit.
-  const std::string lit_fs = std::string(kLampDefine) + kColourSpace + kLitFs;
+  const std::string lit_fs =
+      std::string(m.smooth_edges ? "#define SOFT_SHADOWS 1\n" : "") + kLampDefine + kColourSpace + kLitFs;
   const std::string lamps_fs = std::string("#define LAMPS 1\n") + lit_fs;
   const std::string lit_vs = std::string(kWorldAttribs) + kColourSpace + kLitVs;
   const std::string skin_vs = std::string(kSkinAttribs) + kColourSpace + kSkinLitVs;
@@ -1502,8 +1510,6 @@ bool Renderer::init(std::string* error) {
     shutdown();
     return false;
   }
-  m.smooth_edges = smoothing_wanted(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                                    std::getenv("FAMILYDAY_SMOOTH"));
   m.build_meshes();
   m.build_shadow_map();
   m.build_ui();

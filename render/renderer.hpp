@@ -24,9 +24,10 @@ struct RenderStats {
 };
 
 // Anti-aliasing: the world is drawn into a picture of its own and its edges are smoothed on
-// the way to the screen. That costs next to nothing on a GPU and a third of the frame on a
-// software rasteriser, so it is on unless the GL renderer is a software one; `setting` (the
-// environment's FAMILYDAY_SMOOTH) "on" or "off" decides instead.
+// the way to the screen, and shadow edges are filtered twice as wide. That costs next to
+// nothing on a GPU and a third of the frame on a software rasteriser, so it is on unless the
+// GL renderer is a software one; `setting` (the environment's FAMILYDAY_SMOOTH) "on" or
+// "off" decides instead.
 bool smoothing_wanted(const char* gl_renderer, const char* setting);
 
 // The sun's view of the shadow map's square, `extent` metres each side of `centre`, for light

@@ -31,7 +31,8 @@ TEST(Daylight, EachTimeOfDayLooksItsOwn) {
     const char* name;
     const Lighting& l;
     bool lamps;
-  } cases[] = {{"morning", morning, false}, {"day", day, false}, {"evening", evening, false}, {"night", night, true}};
+  } cases[] = {
+      {"morning", morning, false}, {"day", day, false}, {"evening", evening, false}, {"night", night, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_GT(elevation(c.l), 10.0f) << "the sun (or moon) over the horizon: shadows fall on the ground";
@@ -132,7 +133,8 @@ TEST_F(TimeOfDayView, TheShownLevelsTimeOfDayLightsTheWorld) {
   for (const MeshItem& it : l.meshes) {
     if (it.lit) continue;
     ++glowing;
-    if (it.kind == Primitive::Sphere && glm::distance(glm::vec3(it.model[3]), l.lamps[0].position) < 1e-4f) ++bulbs;
+    if (it.kind == Primitive::Sphere && glm::distance(glm::vec3(it.model[3]), l.lamps[0].position) < 1e-4f)
+      ++bulbs;
   }
   EXPECT_EQ(glowing, 2);
   EXPECT_EQ(bulbs, 1);
