@@ -9,7 +9,9 @@ given rounded corners.
 The PNG is read and written with zlib alone (tools/screenshot_check.py's reader).
 """
 import argparse
+import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -19,13 +21,37 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screenshot_check import read_png  # noqa: E402
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHOT_W, SHOT_H = 1280, 720
+
+
+def splash_scenes(tmp):
+    """A copy of the scenes whose splash leaves out its backdrop (the picture of the world) and
+    its loading bar, so the title's card stands alone on the splash's plain colour; the assets
+    are linked beside it."""
+    scenes = os.path.join(tmp, "scenes")
+    shutil.copytree(os.path.join(ROOT, "scenes"), scenes)
+    os.symlink(os.path.join(ROOT, "assets"), os.path.join(tmp, "assets"))
+    path = os.path.join(scenes, "Splash.json")
+    with open(path, encoding="utf-8") as f:
+        scene = json.load(f)
+
+    def drop(objs):
+        for o in objs:
+            if o.get("id") in ("SplashBackdrop", "SplashBarPlate", "loadingSlider", "loadingText"):
+                o["active"] = False
+            drop(o.get("children", []))
+
+    drop(scene["objects"])
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(scene, f)
+    return scenes
 
 
 def splash(game, path):
     with tempfile.TemporaryDirectory(prefix="familyday-icon-") as data:
-        cmd = [game, "--scene", "Splash", "--data-dir", data, "--ads", "offline", "--quiet",
-               "--size", f"{SHOT_W}x{SHOT_H}", "--screenshot", path, "--at", "0.3"]
+        cmd = [game, "--scene", "Splash", "--scenes", splash_scenes(data), "--data-dir", data, "--ads", "offline",
+               "--quiet", "--size", f"{SHOT_W}x{SHOT_H}", "--screenshot", path, "--at", "0.3"]
         p = subprocess.run(cmd, capture_output=True, text=True, timeout=120)
         if p.returncode != 0 or not os.path.exists(path):
             raise SystemExit("make_icon: the game gave no screenshot:\n" + p.stderr[-2000:])
