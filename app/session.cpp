@@ -269,7 +269,9 @@ int run_session(const Options& given) {
     rc = pilot.succeeded() ? 0 : 1;
   }
   if (int sig = stop_signal()) {
-    // The quit record is the trace's last line; then the store closes with the engine.
+    // The quit record is the trace's last line, after the frame it stopped and the summary;
+    // then the store closes with the engine.
+    e->app().end_signal_quit();
     rc = finish_trace(*e, 128 + sig);
     std::fprintf(stderr, "%s: stopped by %s\n", identity::name, signal_name(sig));
   } else {

@@ -52,8 +52,13 @@ void AppServices::quit() {
 }
 
 void AppServices::quit_on_signal(const char* signal_name) {
-  if (!quit_) trace_.emit("quit", {{"signal", signal_name}});
+  if (!quit_) signal_quit_ = signal_name;
   quit_ = true;
+}
+
+void AppServices::end_signal_quit() {
+  if (signal_quit_) trace_.emit("quit", {{"signal", signal_quit_}});
+  signal_quit_ = nullptr;
 }
 
 }  // namespace fd

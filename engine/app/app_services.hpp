@@ -23,8 +23,11 @@ class AppServices {
   void set_launch_urls(bool on) { launch_ = on; }
 
   void quit();
-  // The quit a signal asks for (SIGINT, SIGTERM): traced with the signal's name.
+  // The quit a signal asks for (SIGINT, SIGTERM). The frame that sees it still runs to its
+  // end, so its record is written by end_signal_quit() once the loop is left: the trace's
+  // last line is then the quit, with the signal's name.
   void quit_on_signal(const char* signal_name);
+  void end_signal_quit();
   bool quit_requested() const { return quit_; }
 
   std::string application_identifier;  // the app sets its own
@@ -38,6 +41,7 @@ class AppServices {
   std::vector<std::string> urls_;
   bool launch_ = false;
   bool quit_ = false;
+  const char* signal_quit_ = nullptr;  // a static name, set when a signal asked first
 };
 
 }  // namespace fd

@@ -128,5 +128,38 @@ TEST_F(EngineCore, DestructionWaitsForTheEndOfTheFrame) {
   EXPECT_EQ(e().find_any("b"), nullptr);
 }
 
+// A signal is noticed by a frame hook at the start of a frame; the frame still runs to its
+// end and may trace more, so the quit record is written once the loop is left and stays the
+// trace's last line. A quit the game asked for first is not turned into a signal's.
+TEST_F(EngineCore, SignalQuitIsTracedAfterTheFrameItStopped) {
+  struct Case {
+    bool game_quit_first;
+    const char* want_last;
+  };
+  for (const Case c : {Case{false, "SIGTERM"}, Case{true, ""}}) {
+    engine = std::make_unique<Engine>(test::quiet_config());
+    Engine& eng = e();
+    eng.trace().set_capture(true);
+    eng.add_frame_hook([&eng, c] {
+      if (c.game_quit_first) eng.app().quit();
+      eng.app().quit_on_signal("SIGTERM");
+    });
+    eng.add_frame_hook([&eng] { eng.trace().emit("later in the frame"); });
+    eng.frame();
+    eng.app().end_signal_quit();
+    eng.app().end_signal_quit();  // once only
+    const auto& ev = eng.trace().events();
+    ASSERT_FALSE(ev.empty());
+    SCOPED_TRACE(c.game_quit_first ? "game quit first" : "signal only");
+    EXPECT_EQ(eng.trace().events_of("quit").size(), 1u);
+    if (*c.want_last) {
+      EXPECT_EQ(ev.back().value("ev", ""), "quit");
+      EXPECT_EQ(ev.back().value("signal", ""), c.want_last);
+    } else {
+      EXPECT_FALSE(eng.trace().events_of("quit").front().contains("signal"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fd
