@@ -232,8 +232,8 @@ void SceneView::add_prop(PropModel& pm, DrawList& out) {
   assets::skin_matrices(m->skeleton, pose_, place, item.bones);
   const glm::vec3 lo = m->bounds_min, hi = m->bounds_max;
   // The largest scale along the placement's axes (held props take the hand's too).
-  const float k = std::max({glm::length(glm::vec3(place[0])), glm::length(glm::vec3(place[1])),
-                            glm::length(glm::vec3(place[2]))});
+  const float k = std::max(
+      {glm::length(glm::vec3(place[0])), glm::length(glm::vec3(place[1])), glm::length(glm::vec3(place[2]))});
   item.centre = glm::vec3(place * glm::vec4(0.5f * (lo + hi), 1.0f));
   item.radius = std::max(0.5f * glm::length(hi - lo) * k, 0.05f);
   out.skinned.push_back(std::move(item));

@@ -42,10 +42,9 @@ class PropModel : public Component {
 
   // The bones every character model has, by the names a scene may hold a prop with.
   static constexpr std::array<std::string_view, 19> kCharacterBones = {
-      "hips",        "spine",       "chest",       "neck",        "head",
-      "shoulder.L",  "upper_arm.L", "lower_arm.L", "hand.L",      "shoulder.R",
-      "upper_arm.R", "lower_arm.R", "hand.R",      "upper_leg.L", "lower_leg.L",
-      "foot.L",      "upper_leg.R", "lower_leg.R", "foot.R"};
+      "hips",        "spine",  "chest",       "neck",        "head",        "shoulder.L", "upper_arm.L",
+      "lower_arm.L", "hand.L", "shoulder.R",  "upper_arm.R", "lower_arm.R", "hand.R",     "upper_leg.L",
+      "lower_leg.L", "foot.L", "upper_leg.R", "lower_leg.R", "foot.R"};
 
   // The model (nullptr while missing), loaded again with meshes when a renderer wants them.
   std::shared_ptr<const assets::Model> resolved();

@@ -155,7 +155,8 @@ TEST_F(HeldPropTest, TheHeldPropIsDrawnAtItsBoneInTheSkinnedPose) {
     // The same place the skinning puts a vertex bound to that bone alone.
     const int b = mother->skeleton.find(c.bone);
     const glm::vec3 bind(glm::inverse(mother->skeleton.bones[b].inverse_bind)[3]);
-    const glm::vec3 skinned = assets::skin_vertex(skin, bind + c.offset, glm::u8vec4(b, 0, 0, 0), {1, 0, 0, 0});
+    const glm::vec3 skinned =
+        assets::skin_vertex(skin, bind + c.offset, glm::u8vec4(b, 0, 0, 0), {1, 0, 0, 0});
     EXPECT_NEAR(glm::distance(at, skinned), 0.0f, 1e-4f);
   }
   EXPECT_EQ(errors(), 0);
@@ -192,7 +193,8 @@ TEST_F(HeldPropTest, AMissingBoneOrCharacterIsLoggedOnceAndItDrawsWhereItStands)
   const Broken broken[] = {
       {"no_such_bone", [&] { prop->bone = "tail"; }},
       {"no_bone_named", [&] { prop->bone.clear(); }},
-      {"character_gone", [&] {
+      {"character_gone",
+       [&] {
          prop->bone = "spine";
          e().destroy(*person);
        }},
@@ -222,12 +224,14 @@ TEST(HeldPropScene, AnUnknownBoneOrAPropHeldByNoCharacterIsAnErrorAtItsField) {
       {"unknown_bone", R"("character": "mum", "bone": "tail")", "bone", "unknown bone \"tail\""},
       {"not_a_character", R"("character": "table", "bone": "hand.R")", "character",
        "object \"table\" has no CharacterModel component"},
-      {"no_such_object", R"("character": "nobody", "bone": "hand.R")", "character", "no object with id \"nobody\""},
+      {"no_such_object", R"("character": "nobody", "bone": "hand.R")", "character",
+       "no object with id \"nobody\""},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.what);
     const std::string text =
-        std::string(R"({"objects": [{"id": "mum", "components": [{"type": "CharacterModel", "model": "mother"}]},)") +
+        std::string(
+            R"({"objects": [{"id": "mum", "components": [{"type": "CharacterModel", "model": "mother"}]},)") +
         R"({"id": "brush", "components": [{"type": "PropModel", "model": "toothbrush", )" + b.prop_fields +
         R"(}]}, {"id": "table"}]})";
     std::vector<LoadIssue> issues;
