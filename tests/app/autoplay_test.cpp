@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/autopilot.hpp"
+#include "app/day_engine.hpp"
 #include "app/options.hpp"
 #include "app/session.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -71,13 +72,8 @@ struct DayRun {
 // Plays from the splash with a fresh in-memory store (prepared by `prepare`), for at most
 // `max_frames` frames.
 DayRun play(int only_level, int unlock, int max_frames) {
-  Options opt;
-  opt.headless = true;
-  opt.memory_store = true;
-  opt.quiet = true;
-  opt.scenes_dir = FD_SOURCE_SCENES;
   std::string error;
-  auto e = make_engine(opt, error);
+  auto e = test::headless_day_engine(error);
   EXPECT_TRUE(e) << error;
   DayRun run;
   if (!e) return run;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/autopilot.hpp"
+#include "app/day_engine.hpp"
 #include "app/options.hpp"
 #include "app/session.hpp"
 #include "engine/anim/character_model.hpp"
@@ -96,13 +97,8 @@ void check_frame(Engine& e, int frame, Fault& f) {
 }
 
 TEST(CameraView, EveryFrameOfTheDayShowsTheWorldAndWhoIsSteered) {
-  Options opt;
-  opt.headless = true;
-  opt.memory_store = true;
-  opt.quiet = true;
-  opt.scenes_dir = FD_SOURCE_SCENES;
   std::string error;
-  auto e = make_engine(opt, error);
+  auto e = test::headless_day_engine(error);
   ASSERT_TRUE(e) << error;
   Autopilot::Config cfg;
   cfg.print = false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/autopilot.hpp"
+#include "app/day_engine.hpp"
 #include "app/options.hpp"
 #include "app/session.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -16,13 +17,8 @@ namespace fd::app {
 namespace {
 
 TEST(PlayerBadgeDay, ShowsEveryCharacterSteeredDuringTheDayOnceTheFadeIsOver) {
-  Options opt;
-  opt.headless = true;
-  opt.memory_store = true;
-  opt.quiet = true;
-  opt.scenes_dir = FD_SOURCE_SCENES;
   std::string error;
-  auto e = make_engine(opt, error);
+  auto e = test::headless_day_engine(error);
   ASSERT_TRUE(e) << error;
   Autopilot::Config cfg;
   cfg.print = false;
