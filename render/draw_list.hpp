@@ -85,6 +85,7 @@ struct SkinnedItem {
   float radius = 1.0f;
   bool casts_shadow = true;
   std::string clip;  // what it plays, for the stats; empty: none
+  bool prop = false;  // a thing (furniture, a building), not a person: counted apart in the stats
 };
 
 // UI coordinates are window pixels with the origin at the top-left corner.

@@ -756,6 +756,16 @@ struct Renderer::Impl {
     glGenBuffers(1, &row_vbo);
   }
 
+  // Counts a skinned item the view draws: a person, with the clip it plays, or a prop.
+  void count_skinned(const SkinnedItem& it, std::unordered_set<std::string>& clips) {
+    if (it.prop) {
+      ++stats.skinned_props;
+      return;
+    }
+    ++stats.skinned_characters;
+    if (!it.clip.empty()) clips.insert(it.clip);
+  }
+
   // Picks the skinned items the view and the light see, writes their skin matrices into the
   // bone texture (one row each) and groups their parts by model for instanced draws.
   void gather_skinned(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& light_vp,
@@ -808,10 +818,7 @@ struct Renderer::Impl {
       const std::size_t at = bone_data.size();
       bone_data.resize(at + static_cast<std::size_t>(kBoneTexels) * 4, 0.0f);
       std::memcpy(&bone_data[at], glm::value_ptr(it.bones[0]), it.bones.size() * sizeof(glm::mat4));
-      if (in_view) {
-        ++stats.skinned_characters;
-        if (!it.clip.empty()) clips.insert(it.clip);
-      }
+      if (in_view) count_skinned(it, clips);
     }
     stats.skinned_clips = static_cast<int>(clips.size());
     if (picks.empty()) return;

@@ -19,8 +19,9 @@ struct RenderStats {
   long long shadow_triangles = 0;
   int meshes = 0;  // drawn in the view, after culling
   int ui_quads = 0;
-  int skinned_characters = 0;  // skinned models drawn in the view
+  int skinned_characters = 0;  // people drawn in the view as skinned models
   int skinned_clips = 0;       // different clips among them
+  int skinned_props = 0;       // props drawn in the view (their models are drawn the same way)
 };
 
 // Anti-aliasing: the world is drawn into a picture of its own and its edges are smoothed on

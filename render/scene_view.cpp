@@ -227,6 +227,7 @@ void SceneView::add_prop(PropModel& pm, DrawList& out) {
   SkinnedItem item;
   item.model = m;
   item.casts_shadow = pm.cast_shadows;
+  item.prop = true;
   for (std::size_t i = 0; i < m->parts.size(); ++i) item.parts.push_back(static_cast<int>(i));
   // A prop has no skeleton: every part follows the static slot, the object's placement.
   assets::skin_matrices(m->skeleton, pose_, place, item.bones);

@@ -287,6 +287,7 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
         "last frame: %d of %zu meshes drawn, %d draw calls, %d UI quads, camera at (%.1f, %.1f, %.1f)\n",
         st.meshes, list.meshes.size(), st.draw_calls, st.ui_quads, eye.x, eye.y, eye.z);
     std::printf("skinned: %d characters, %d clips\n", st.skinned_characters, st.skinned_clips);
+    std::printf("props: %d drawn as models\n", st.skinned_props);
     std::printf("draw calls: %d (shadow map %d), triangles: %lld (shadow map %lld)\n", st.draw_calls,
                 st.shadow_draw_calls, st.triangles, st.shadow_triangles);
     const assets::AssetLibrary& lib = assets::asset_library(e);

@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
               window.framebuffer_height());
   std::printf("drawing thread cpu: median %.2f ms a frame\n", percentile(cpu_ms, 0.5));
   std::printf("skinned: %d characters, %d clips\n", st.skinned_characters, st.skinned_clips);
+  std::printf("props: %d drawn as models\n", st.skinned_props);
   std::printf("draw calls: %d (shadow map %d), triangles: %lld (shadow map %lld)\n", st.draw_calls,
               st.shadow_draw_calls, st.triangles, st.shadow_triangles);
   std::printf("models: %d loaded in %.1f ms, %d missing\n", lib.loaded(), lib.load_ms(), lib.failed());

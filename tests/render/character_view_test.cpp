@@ -62,6 +62,7 @@ TEST_F(CharacterViewTest, DrawsTheBodyHairAndTheShownOutfitInItsPose) {
   EXPECT_FLOAT_EQ(it.bones[2][3].x, 3.0f);
   EXPECT_FLOAT_EQ(it.bones[2][3].z, 4.0f);
   EXPECT_EQ(it.clip, "idle");
+  EXPECT_FALSE(it.prop);  // a person: counted among the characters
   EXPECT_TRUE(list.meshes.empty());
 
   // The chain changes the clothes: the other outfit shows.

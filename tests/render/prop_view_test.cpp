@@ -61,6 +61,7 @@ TEST_F(PropViewTest, DrawsEveryPartAtTheObjectsPlaceWhileShown) {
   const SkinnedItem& it = list.skinned[0];
   EXPECT_EQ(it.model, bowl);
   EXPECT_EQ(it.parts, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(it.prop);  // counted apart from the characters
   // No skeleton: the one matrix is the object's placement.
   ASSERT_EQ(it.bones.size(), 1u);
   EXPECT_FLOAT_EQ(it.bones[0][3].x, 80.0f);

@@ -402,6 +402,59 @@ TEST_F(RenderSmokeTest, SkinnedCharactersOutOfViewAreNotDrawn) {
   }
 }
 
+// The stats count the people the view draws and the clips they play, and the props apart:
+// props are drawn by the same machinery, but a sofa is not a character.
+TEST_F(RenderSmokeTest, StatsCountPeopleAndPropsApart) {
+  const auto bytes = test::two_bone_character().glb();
+  std::string error;
+  auto model = assets::load_model_memory(bytes.data(), bytes.size(), "fixture.glb", {}, &error);
+  ASSERT_TRUE(model) << error;
+  const int body = model->find_part("body");
+  // The camera at (0, 1, 6) looks along -Z; x = -20 is out of view.
+  struct Item {
+    float x;
+    bool prop;
+    const char* clip;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Item> items;
+    int characters, clips, props;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 0, 0, 0},
+      {"two people, one clip", {{-1, false, "idle"}, {1, false, "idle"}}, 2, 1, 0},
+      {"two people, two clips", {{-1, false, "idle"}, {1, false, "walk"}}, 2, 2, 0},
+      {"props only", {{-1, true, ""}, {1, true, ""}}, 0, 0, 2},
+      {"a person and a prop", {{-1, false, "walk"}, {1, true, ""}}, 1, 1, 1},
+      {"a person playing no clip", {{0, false, ""}}, 1, 0, 0},
+      {"out of view counts nothing", {{-20, false, "idle"}, {-20, true, ""}, {0, true, ""}}, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    DrawList list;
+    list.camera.position = {0.0f, 1.0f, 6.0f};
+    list.camera.fov_deg = 50.0f;
+    for (const Item& i : c.items) {
+      SkinnedItem it;
+      it.model = model;
+      it.parts = {body};
+      assets::Pose pose;
+      assets::rest_pose(model->skeleton, pose);
+      assets::skin_matrices(model->skeleton, pose, glm::translate(glm::mat4(1.0f), {i.x, 0, 0}), it.bones);
+      it.centre = {i.x, 1, 0};
+      it.radius = 1.5f;
+      it.prop = i.prop;
+      it.clip = i.clip;
+      list.skinned.push_back(it);
+    }
+    renderer_->draw(list, kW, kH);
+    const RenderStats& st = renderer_->stats();
+    EXPECT_EQ(st.skinned_characters, c.characters) << c.what;
+    EXPECT_EQ(st.skinned_clips, c.clips) << c.what;
+    EXPECT_EQ(st.skinned_props, c.props) << c.what;
+  }
+}
+
 // A prop from a file seen through the game's camera: the model faces +Z, a red panel on its
 // left (the file's +X) and a blue one on its right. Standing in front of it and looking at it,
 // its left is on our right; from behind, its panels turn their backs and are culled.
