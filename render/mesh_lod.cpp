@@ -147,4 +147,33 @@ std::vector<std::uint32_t> merge_triangles(std::span<const std::uint32_t> indice
   return out;
 }
 
+ModelVersion model_version(const assets::Model& model, float cell, bool outline) {
+  ModelVersion out;
+  out.parts.resize(model.parts.size());
+  std::uint32_t base = 0;
+  for (std::size_t pi = 0; pi < model.parts.size(); ++pi) {
+    const assets::MeshPart& p = model.parts[pi];
+    const bool coarse = cell > 0.0f && std::isfinite(cell);
+    std::vector<std::uint32_t> stands_for;
+    if (coarse)
+      stands_for = cluster_vertices(p.positions, p.joints, p.weights, cell,
+                                    outline ? VertexLook{} : VertexLook{p.normals, p.colours, p.uvs});
+    for (const assets::MeshPart::Section& sec : p.sections) {
+      if (sec.first > p.indices.size() || sec.count > p.indices.size() - sec.first) continue;
+      const std::span<const std::uint32_t> run = std::span(p.indices).subspan(sec.first, sec.count);
+      std::vector<std::uint32_t> tris;
+      if (coarse) tris = merge_triangles(run, stands_for);
+      const std::span<const std::uint32_t> kept = coarse ? std::span<const std::uint32_t>(tris) : run;
+      if (kept.empty()) continue;
+      assets::MeshPart::Section s = sec;
+      s.first = static_cast<std::uint32_t>(out.indices.size());
+      s.count = static_cast<std::uint32_t>(kept.size());
+      for (std::uint32_t k : kept) out.indices.push_back(base + k);
+      out.parts[pi].push_back(s);
+    }
+    base += static_cast<std::uint32_t>(p.positions.size());
+  }
+  return out;
+}
+
 }  // namespace fd::render

@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/assets/model.hpp"
+
 namespace fd::render {
 
 // What a vertex looks like, for the view's versions; any span may be empty (not compared).
@@ -35,5 +37,17 @@ std::vector<std::uint32_t> cluster_vertices(std::span<const glm::vec3> positions
 // corners the same way round), are left out.
 std::vector<std::uint32_t> merge_triangles(std::span<const std::uint32_t> indices,
                                            std::span<const std::uint32_t> stands_for);
+
+// One version of a whole model at cells of `cell` (<= 0: the model as it is), made only when
+// first wanted. The model's parts lie one after another in one vertex buffer; `indices` runs
+// over it, and `parts[p]` holds part p's sections as runs of `indices` (a section whose
+// triangles all collapse is left out, as is a section that reaches past its part's indices).
+// `outline`: merge regardless of look (the shadow map's and the tiniest models' versions).
+struct ModelVersion {
+  std::vector<std::uint32_t> indices;
+  std::vector<std::vector<assets::MeshPart::Section>> parts;
+  long long triangles() const { return static_cast<long long>(indices.size() / 3); }
+};
+ModelVersion model_version(const assets::Model& model, float cell, bool outline);
 
 }  // namespace fd::render

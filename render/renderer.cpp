@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -612,20 +613,25 @@ struct Renderer::Impl {
   }
 
   // ---- skinned models ----
-  struct GpuPart {
-    // For each version (kLodCells), its sections, for the view and for the shadow map; first
-    // index relative to the model's buffer.
-    using Sections = std::vector<assets::MeshPart::Section>;
-    std::array<Sections, kLodCells.size()> lods, shadow_lods;
-    bool textured = false;
+  // A model's versions: 0 to kOutlineLod - 1 the view's (kLodCells), from kOutlineLod on the
+  // outline-only ones of the shadow map and the tiniest models. Each is made the first time a
+  // frame wants it (model_version), into an index buffer of its own over the model's vertices.
+  static constexpr int kVersions = 2 * kOutlineLod;
+  struct GpuVersion {
+    bool made = false;
+    GLuint ibo = 0;
+    std::vector<std::vector<assets::MeshPart::Section>> parts;  // per part, first index in ibo
   };
   struct GpuModel {
     std::shared_ptr<const assets::Model> model;  // kept alive while its buffers are
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    std::vector<GpuPart> parts;
+    GLuint vao = 0, vbo = 0;
+    std::array<GpuVersion, kVersions> versions;
     std::vector<GLuint> textures;
   };
   std::unordered_map<const assets::Model*, GpuModel> gpu_models;
+  // The versions made so far, and the time that took (for the stats).
+  int versions_made = 0;
+  double versions_ms = 0.0;
   GLuint skin_shadow_prog = 0, skin_lit_prog = 0, skin_lit_lamps_prog = 0;
   GLuint bone_tex = 0, row_vbo = 0;
   int bone_rows = 0;
@@ -641,16 +647,37 @@ struct Renderer::Impl {
   std::vector<SkinDraw> skin_view, skin_shadow, skin_cut;
   Occluders occluders;
 
+  // The version a lod stands for: the whole mesh is the same for the view and the outline.
+  static int version_index(int lod) { return lod == kOutlineLod ? 0 : std::clamp(lod, 0, kVersions - 1); }
+
+  // The version, made now if no frame has wanted it before.
+  const GpuVersion& version(GpuModel& g, int lod) {
+    GpuVersion& v = g.versions[version_index(lod)];
+    if (v.made) return v;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int l = version_index(lod);
+    const ModelVersion mv = model_version(*g.model, kLodCells[l % kOutlineLod], l >= kOutlineLod);
+    v.parts = mv.parts;
+    v.made = true;
+    if (!mv.indices.empty()) {
+      glBindVertexArray(0);  // the element buffer binding belongs to the bound vertex array
+      glGenBuffers(1, &v.ibo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, v.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mv.indices.size() * sizeof(std::uint32_t)),
+                   mv.indices.data(), GL_STATIC_DRAW);
+    }
+    ++versions_made;
+    versions_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return v;
+  }
+
   GpuModel* gpu_model(const std::shared_ptr<const assets::Model>& m) {
     if (!m || !m->has_meshes) return nullptr;
     if (auto it = gpu_models.find(m.get()); it != gpu_models.end()) return &it->second;
     GpuModel g;
     g.model = m;
     std::vector<SkinVertex> verts;
-    std::vector<std::uint32_t> idx;
     for (const assets::MeshPart& p : m->parts) {
-      const auto base = static_cast<std::uint32_t>(verts.size());
-      const auto ibase = static_cast<std::uint32_t>(idx.size());
       for (std::size_t i = 0; i < p.positions.size(); ++i) {
         SkinVertex v{};
         v.position = p.positions[i];
@@ -663,33 +690,6 @@ struct Renderer::Impl {
         v.uv = p.uvs.empty() ? glm::vec2(0.0f) : p.uvs[i];
         verts.push_back(v);
       }
-      for (std::uint32_t k : p.indices) idx.push_back(base + k);
-      GpuPart gp;
-      for (auto sec : p.sections) {
-        sec.first += ibase;
-        gp.textured |= sec.texture >= 0;
-        gp.lods[0].push_back(sec);
-      }
-      gp.shadow_lods[0] = gp.lods[0];
-      // The coarser versions: each section's triangles merged, appended to the index buffer.
-      const VertexLook look{p.normals, p.colours, p.uvs};
-      for (std::size_t l = 1; l < kLodCells.size(); ++l) {
-        for (const bool shadow : {false, true}) {
-          const std::vector<std::uint32_t> stands_for =
-              cluster_vertices(p.positions, p.joints, p.weights, kLodCells[l], shadow ? VertexLook{} : look);
-          for (const auto& sec : p.sections) {
-            if (sec.first > p.indices.size() || sec.count > p.indices.size() - sec.first) continue;
-            const std::vector<std::uint32_t> tris =
-                merge_triangles(std::span(p.indices).subspan(sec.first, sec.count), stands_for);
-            assets::MeshPart::Section coarse = sec;
-            coarse.first = static_cast<std::uint32_t>(idx.size());
-            coarse.count = static_cast<std::uint32_t>(tris.size());
-            for (std::uint32_t k : tris) idx.push_back(base + k);
-            if (coarse.count > 0) (shadow ? gp.shadow_lods : gp.lods)[l].push_back(coarse);
-          }
-        }
-      }
-      g.parts.push_back(gp);
     }
     for (const assets::Texture& t : m->textures) {
       GLuint tex = 0;
@@ -705,14 +705,10 @@ struct Renderer::Impl {
     }
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SkinVertex)), verts.data(),
                  GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
-                 idx.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(SkinVertex));
     auto at = [](std::size_t off) { return reinterpret_cast<const void*>(off); };
     glEnableVertexAttribArray(0);
@@ -739,7 +735,8 @@ struct Renderer::Impl {
     for (auto& [k, g] : gpu_models) {
       glDeleteVertexArrays(1, &g.vao);
       glDeleteBuffers(1, &g.vbo);
-      glDeleteBuffers(1, &g.ibo);
+      for (const GpuVersion& v : g.versions)
+        if (v.ibo) glDeleteBuffers(1, &v.ibo);
       if (!g.textures.empty()) glDeleteTextures(static_cast<GLsizei>(g.textures.size()), g.textures.data());
     }
     gpu_models.clear();
@@ -829,8 +826,8 @@ struct Renderer::Impl {
       for (const Pick& p : picks) {
         if (!(p.*which)) continue;
         for (int part : p.item->parts)
-          if (part >= 0 && static_cast<std::size_t>(part) < p.gpu->parts.size())
-            keyed.push_back({{p.gpu, part, shadow ? p.shadow_lod : p.view_lod}, p.row});
+          if (part >= 0 && static_cast<std::size_t>(part) < p.gpu->model->parts.size())
+            keyed.push_back({{p.gpu, part, shadow ? p.shadow_lod + kOutlineLod : p.view_lod}, p.row});
       }
       std::stable_sort(keyed.begin(), keyed.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -838,6 +835,7 @@ struct Renderer::Impl {
         std::size_t j = i;
         const auto& [gpu, part, lod] = keyed[i].first;
         SkinDraw d{gpu, part, lod, row_data.size(), 0};
+        version(*gpu, lod);  // made on first use
         while (j < keyed.size() && keyed[j].first == keyed[i].first)
           row_data.push_back(static_cast<float>(keyed[j++].second));
         d.count = j - i;
@@ -870,15 +868,14 @@ struct Renderer::Impl {
     if (lit_pass) glUniform1i(uniform(prog, "u_base"), 2);
     const GLint textured = lit_pass ? uniform(prog, "u_textured") : -1;
     for (const SkinDraw& d : draws) {
+      const GpuVersion& v = d.gpu->versions[version_index(d.lod)];
+      if (!v.ibo || static_cast<std::size_t>(d.part) >= v.parts.size()) continue;
       glBindVertexArray(d.gpu->vao);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, v.ibo);
       glBindBuffer(GL_ARRAY_BUFFER, row_vbo);
       glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, 0,
                             reinterpret_cast<const void*>(d.first * sizeof(float)));
-      const GpuPart& part = d.gpu->parts[d.part];
-      const auto& sections = d.lod >= kOutlineLod ? part.shadow_lods[d.lod - kOutlineLod]
-                             : lit_pass           ? part.lods[d.lod]
-                                                  : part.shadow_lods[d.lod];
-      for (const auto& sec : sections) {
+      for (const auto& sec : v.parts[d.part]) {
         if (lit_pass) {
           const bool has = sec.texture >= 0 && static_cast<std::size_t>(sec.texture) < d.gpu->textures.size();
           glUniform1f(textured, has ? 1.0f : 0.0f);
@@ -1303,6 +1300,8 @@ struct Renderer::Impl {
     gather(list, view_proj, light_vp, pixels_per_unit, std::max(list.light.shadow_extent, 1.0f), casters,
            opaque, blended, decals, capped);
     gather_skinned(list, view_proj, light_vp, pixels_per_unit);
+    stats.versions_made = versions_made;
+    stats.versions_ms = versions_ms;
 
     // Shadow map.
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);

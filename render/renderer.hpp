@@ -22,6 +22,10 @@ struct RenderStats {
   int skinned_characters = 0;  // people drawn in the view as skinned models
   int skinned_clips = 0;       // different clips among them
   int skinned_props = 0;       // props drawn in the view (their models are drawn the same way)
+  // Since the renderer started: the versions of skinned models made (each the first time a
+  // frame wants it, at the detail it is seen at), and the time that took.
+  int versions_made = 0;
+  double versions_ms = 0.0;
 };
 
 // Anti-aliasing: the world is drawn into a picture of its own and its edges are smoothed on

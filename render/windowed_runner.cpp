@@ -292,6 +292,7 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
                 st.shadow_draw_calls, st.triangles, st.shadow_triangles);
     const assets::AssetLibrary& lib = assets::asset_library(e);
     std::printf("models: %d loaded in %.1f ms, %d missing\n", lib.loaded(), lib.load_ms(), lib.failed());
+    std::printf("versions of models made: %d in %.1f ms\n", st.versions_made, st.versions_ms);
     std::fflush(stdout);
   }
 

@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   cpu_ms.reserve(static_cast<std::size_t>(frames));
   auto last = std::chrono::steady_clock::now();
   double last_cpu = thread_cpu_ms();
+  double first_ms = 0.0;
   for (int f = 0; f < frames + 20; ++f) {
     window.poll();
     e.frame();
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     window.swap_buffers();
     const auto now = std::chrono::steady_clock::now();
     const double cpu = thread_cpu_ms();
+    if (f == 0) first_ms = std::chrono::duration<double, std::milli>(now - last).count();
     if (f >= 20) {  // after warming up
       ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
       cpu_ms.push_back(cpu - last_cpu);
@@ -172,6 +174,8 @@ int main(int argc, char** argv) {
   std::printf("drawing thread cpu: median %.2f ms a frame\n", percentile(cpu_ms, 0.5));
   std::printf("skinned: %d characters, %d clips\n", st.skinned_characters, st.skinned_clips);
   std::printf("props: %d drawn as models\n", st.skinned_props);
+  std::printf("first frame: %.1f ms; versions of models made: %d in %.1f ms\n", first_ms, st.versions_made,
+              st.versions_ms);
   std::printf("draw calls: %d (shadow map %d), triangles: %lld (shadow map %lld)\n", st.draw_calls,
               st.shadow_draw_calls, st.triangles, st.shadow_triangles);
   std::printf("models: %d loaded in %.1f ms, %d missing\n", lib.loaded(), lib.load_ms(), lib.failed());

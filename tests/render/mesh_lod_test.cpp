@@ -113,5 +113,120 @@ TEST(MeshLod, CollapsedAndRepeatedTrianglesAreLeftOut) {
   EXPECT_EQ(merge_triangles(indices, stands_for), (std::vector<std::uint32_t>{0, 2, 3, 0, 3, 2}));
 }
 
+// A model of two parts: a triangle (part 0) and a dense grid in two sections, the second
+// textured (part 1). The parts lie one after another in the model's vertex buffer.
+assets::Model two_part_model() {
+  assets::Model m;
+  assets::MeshPart tri;
+  tri.name = "tri";
+  tri.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  tri.normals.assign(3, {0, 0, 1});
+  tri.colours.assign(3, {1, 1, 1, 1});
+  tri.indices = {0, 1, 2};
+  tri.sections = {{0, 3, -1}};
+  m.parts.push_back(tri);
+  const Grid g = grid(40, 0.01f);
+  assets::MeshPart sheet;
+  sheet.name = "sheet";
+  sheet.positions = g.positions;
+  sheet.joints = g.joints;
+  sheet.weights = g.weights;
+  sheet.normals.assign(g.positions.size(), {0, 1, 0});
+  sheet.colours.assign(g.positions.size(), {0.5f, 0.5f, 0.5f, 1});
+  // Beyond x = 0.225 (inside a cell of 5 cm) the sheet is another colour: the view's versions
+  // keep that seam.
+  for (std::size_t v = 0; v < g.positions.size(); ++v)
+    if (g.positions[v].x > 0.225f) sheet.colours[v] = {0.9f, 0.1f, 0.1f, 1};
+  sheet.indices = g.indices;
+  const auto half = static_cast<std::uint32_t>(g.indices.size() / 2 / 3 * 3);
+  sheet.sections = {{0, half, -1}, {half, static_cast<std::uint32_t>(g.indices.size()) - half, 0}};
+  m.parts.push_back(sheet);
+  return m;
+}
+
+// Every index of a version lies within the part its section belongs to, and each run of
+// indices is its own.
+void expect_well_formed(const assets::Model& m, const ModelVersion& v, const char* what) {
+  ASSERT_EQ(v.parts.size(), m.parts.size()) << what;
+  std::uint32_t base = 0;
+  std::size_t covered = 0;
+  for (std::size_t p = 0; p < m.parts.size(); ++p) {
+    const auto end = base + static_cast<std::uint32_t>(m.parts[p].positions.size());
+    for (const auto& s : v.parts[p]) {
+      ASSERT_LE(s.first + s.count, v.indices.size()) << what;
+      EXPECT_GT(s.count, 0u) << what;
+      EXPECT_EQ(s.count % 3, 0u) << what;
+      for (std::uint32_t k = s.first; k < s.first + s.count; ++k) {
+        EXPECT_GE(v.indices[k], base) << what << ": part " << p;
+        EXPECT_LT(v.indices[k], end) << what << ": part " << p;
+      }
+      covered += s.count;
+    }
+    base = end;
+  }
+  EXPECT_EQ(covered, v.indices.size()) << what;
+}
+
+TEST(MeshLod, AModelsVersionKeepsItsPartsAndSections) {
+  const assets::Model m = two_part_model();
+  const auto whole_sheet = static_cast<long long>(m.parts[1].indices.size() / 3);
+  struct Case {
+    const char* what;
+    float cell;
+    bool outline;
+    bool keeps_triangle;          // the 1 m triangle is far bigger than any cell
+    bool sheet_whole;             // the sheet's every triangle kept
+    std::size_t sheet_sections;   // sections left in the sheet
+  };
+  const Case cases[] = {
+      {"the model as it is", 0.0f, false, true, true, 2},
+      {"as it is, outline asked", 0.0f, true, true, true, 2},
+      {"fine cells", 0.005f, false, true, true, 2},
+      {"coarse cells, the view's", 0.05f, false, true, false, 2},
+      {"coarse cells, outline", 0.05f, true, true, false, 2},
+      {"cells bigger than the sheet", 2.0f, true, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    const ModelVersion v = model_version(m, c.cell, c.outline);
+    expect_well_formed(m, v, c.what);
+    EXPECT_EQ(v.parts[0].size(), c.keeps_triangle ? 1u : 0u) << c.what;
+    long long sheet = 0;
+    for (const auto& s : v.parts[1]) sheet += s.count / 3;
+    if (c.sheet_whole) {
+      EXPECT_EQ(sheet, whole_sheet) << c.what;
+    } else {
+      EXPECT_LT(sheet, whole_sheet / 4) << c.what;
+    }
+    ASSERT_EQ(v.parts[1].size(), c.sheet_sections) << c.what;
+    // The sections keep their textures, in order.
+    if (c.sheet_sections == 2) {
+      EXPECT_EQ(v.parts[1][0].texture, -1) << c.what;
+      EXPECT_EQ(v.parts[1][1].texture, 0) << c.what;
+    }
+  }
+  // The view's version keeps the colour seam's two sides, so it keeps more vertices than the
+  // outline, which merges across it.
+  const auto vertices_of = [](const ModelVersion& v) {
+    return std::set<std::uint32_t>(v.indices.begin(), v.indices.end()).size();
+  };
+  EXPECT_GT(vertices_of(model_version(m, 0.05f, false)), vertices_of(model_version(m, 0.05f, true)));
+  // The whole model: its own triangles, the second part's indices moved past the first's vertices.
+  const ModelVersion whole = model_version(m, 0.0f, false);
+  EXPECT_EQ(whole.indices[0], 0u);
+  EXPECT_EQ(whole.indices[3], 3u + m.parts[1].indices[0]);
+}
+
+TEST(MeshLod, ASectionPastItsPartsIndicesIsLeftOut) {
+  assets::Model m = two_part_model();
+  const auto n = static_cast<std::uint32_t>(m.parts[1].indices.size());
+  m.parts[1].sections.push_back({n - 3, 6, -1});  // reaches 3 past the end
+  m.parts[1].sections.push_back({n + 3, 0, -1});  // starts past it
+  for (const float cell : {0.0f, 0.05f}) {
+    const ModelVersion v = model_version(m, cell, false);
+    expect_well_formed(m, v, "bad sections");
+    EXPECT_EQ(v.parts[1].size(), 2u);
+  }
+}
+
 }  // namespace
 }  // namespace fd::render

@@ -595,6 +595,34 @@ TEST_F(RenderSmokeTest, FarAndShadowedSkinnedModelsDrawFewerTriangles) {
   EXPECT_LT(shadowed.shadow_triangles, whole / 4);
 }
 
+// A model's versions are made when a frame first wants them, one at a time: the first frame
+// makes only the versions it draws, and a version once made is not made again.
+TEST_F(RenderSmokeTest, VersionsOfAModelAreMadeWhenFirstWanted) {
+  const auto model = sheet_model(false);
+  struct Step {
+    const char* what;
+    glm::vec3 where;
+    bool shadow;
+    int made;  // versions made by this frame
+  };
+  const Step steps[] = {
+      {"near, no shadow: the whole mesh", {0, 0, 3}, false, 1},
+      {"near again", {0, 0, 3}, false, 0},
+      {"far: a coarser one", {0, 0, -34}, false, 1},
+      {"far again", {0, 0, -34}, false, 0},
+      {"near with its shadow: the shadow map's", {0, 0, 3}, true, 1},
+      {"out of view and its shadow too", {0, 0, 40}, true, 0},
+      {"far with its shadow", {0, 0, -34}, true, 0},
+  };
+  int before = draw_sheet(*renderer_, sheet_model(false), {0, 0, 40}, false).versions_made;
+  for (const Step& s : steps) {
+    const RenderStats st = draw_sheet(*renderer_, model, s.where, s.shadow);
+    EXPECT_EQ(st.versions_made - before, s.made) << s.what;
+    EXPECT_GE(st.versions_ms, 0.0) << s.what;
+    before = st.versions_made;
+  }
+}
+
 // In the view, vertices that look different do not merge, unless the model is only a few pixels
 // across; the shadow map merges them anyway.
 TEST_F(RenderSmokeTest, CoarserVersionsKeepWhatTheViewShows) {
