@@ -88,10 +88,21 @@ void AdsOverlay::build(Engine& e, const SceneView& view, const PointerState& poi
 
   if (kit->consent().form_showing()) {
     modal_ = true;
+    // The form stands on its own: the screen's panels and banners under it (the splash's
+    // title card, a menu) are not drawn, or their edges would read as part of the form. A
+    // picture over the whole screen (the menus' backdrop) stays, dimmed with the world.
+    std::erase_if(out.ui, [sw, sh](const UiItem& item) {
+      const auto* pic = std::get_if<UiPicture>(&item);
+      return !(pic && pic->rect.x <= 0.5f && pic->rect.y <= 0.5f && pic->rect.x + pic->rect.w >= sw - 0.5f &&
+               pic->rect.y + pic->rect.h >= sh - 0.5f);
+    });
+    below.clear();
     out.ui.push_back(UiRect{{0, 0, sw, sh}, {0.0f, 0.0f, 0.0f, 0.6f}});
     const float pw = std::min(760.0f * s, sw * 0.92f), ph = 420.0f * s;
     const Rect panel{(sw - pw) * 0.5f, (sh - ph) * 0.5f, pw, ph};
-    out.ui.push_back(UiRect{panel, white, {0.75f, 0.75f, 0.78f, 1.0f}, std::max(1.0f, 2.0f * s)});
+    UiRect card{panel, white, {0.75f, 0.75f, 0.78f, 1.0f}, std::max(1.0f, 2.0f * s)};
+    card.corner_radius = 22.0f * s;
+    out.ui.push_back(card);
     const float pad = 32.0f * s;
     out.ui.push_back(text("Your privacy choices", {panel.x + pad, panel.y + pad, pw - 2 * pad, 56.0f * s},
                           36.0f, s, ink, true));
@@ -102,12 +113,16 @@ void AdsOverlay::build(Engine& e, const SceneView& view, const PointerState& poi
              {0.3f, 0.3f, 0.33f, 1.0f}));
     const float bw = (pw - 3 * pad) * 0.5f, bh = 76.0f * s, by = panel.y + ph - pad - bh;
     const Rect decline{panel.x + pad, by, bw, bh}, consent{panel.x + 2 * pad + bw, by, bw, bh};
-    out.ui.push_back(UiRect{decline, hover_tint({0.88f, 0.88f, 0.9f, 1.0f}, decline, pointer)});
+    UiRect no{decline, hover_tint({0.88f, 0.88f, 0.9f, 1.0f}, decline, pointer)},
+        yes{consent, hover_tint({0.15f, 0.45f, 0.87f, 1.0f}, consent, pointer)};
+    no.corner_radius = yes.corner_radius = 16.0f * s;
+    out.ui.push_back(no);
     out.ui.push_back(text("Do not consent", decline, 28.0f, s, ink));
-    out.ui.push_back(UiRect{consent, hover_tint({0.15f, 0.45f, 0.87f, 1.0f}, consent, pointer)});
+    out.ui.push_back(yes);
     out.ui.push_back(text("Consent", consent, 28.0f, s, white, true));
-    targets_.push_back({consent, Action::Consent});
+    // Left to right, the order the keyboard's focus goes.
     targets_.push_back({decline, Action::Decline});
+    targets_.push_back({consent, Action::Consent});
   }
 
   if (const ads::FullScreen* f = kit->full_screen()) {
@@ -129,7 +144,66 @@ void AdsOverlay::build(Engine& e, const SceneView& view, const PointerState& poi
     out.ui.push_back(text("X", close, 36.0f, s, ink, true));
     targets_.push_back({close, Action::CloseAd});
   }
-  if (!modal_) targets_ = std::move(below);
+  if (!modal_) {
+    targets_ = std::move(below);
+    focus_ = Action::None;
+    focus_visible_ = false;
+  }
+  // The keyboard's focus ring on the modal's choice, as the menus draw theirs.
+  if (modal_ && focus_visible_) {
+    for (const Target& t : targets_) {
+      if (t.action != focus_) continue;
+      const float g = std::max(3.0f, 4.0f * s);
+      out.ui.push_back(UiRect{{t.rect.x - g, t.rect.y - g, t.rect.w + 2 * g, t.rect.h + 2 * g},
+                              {0, 0, 0, 0},
+                              {0.1f, 0.45f, 1.0f, 1.0f},
+                              g});
+    }
+  }
+}
+
+bool AdsOverlay::handle(Engine& e, const MenuKeys& k) {
+  ads::AdsKit* kit = ads::AdsKit::of(e);
+  if (!kit || !modal_ || targets_.empty()) return false;
+  // Back on a full-screen ad closes it, as its X does; the consent form waits for a choice.
+  if (k.back || k.pad_back) {
+    if (targets_.front().action != Action::CloseAd) return false;
+    kit->close_full_screen();
+    focus_visible_ = false;
+    return true;
+  }
+  int at = -1;
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    if (targets_[i].action == focus_) at = static_cast<int>(i);
+  const int n = static_cast<int>(targets_.size());
+  const bool forward = k.next || k.right || k.down, backward = k.previous || k.left || k.up;
+  const bool press = k.press || k.space;
+  if (!forward && !backward && !press) return false;
+  if (at < 0 || !focus_visible_) {
+    // The first key shows the focus, on the first choice (or the one kept), and presses nothing.
+    focus_ = targets_[static_cast<std::size_t>(at < 0 ? 0 : at)].action;
+    focus_visible_ = true;
+    return true;
+  }
+  if (press) {
+    const Action a = focus_;
+    focus_visible_ = false;
+    focus_ = Action::None;
+    act(*kit, a);
+    return true;
+  }
+  at = forward ? (at + 1) % n : (at + n - 1) % n;
+  focus_ = targets_[static_cast<std::size_t>(at)].action;
+  return true;
+}
+
+void AdsOverlay::act(ads::AdsKit& kit, Action a) {
+  switch (a) {
+    case Action::CloseAd: kit.close_full_screen(); break;
+    case Action::Consent: kit.consent().choose(true); break;
+    case Action::Decline: kit.consent().choose(false); break;
+    case Action::None: break;
+  }
 }
 
 void raise_app_state(Engine& e, bool foreground) {
@@ -142,12 +216,8 @@ bool AdsOverlay::click(Engine& e, glm::vec2 px) {
   if (!kit) return false;
   for (const Target& t : targets_) {
     if (!contains(t.rect, px)) continue;
-    switch (t.action) {
-      case Action::CloseAd: kit->close_full_screen(); break;
-      case Action::Consent: kit->consent().choose(true); break;
-      case Action::Decline: kit->consent().choose(false); break;
-      case Action::None: break;
-    }
+    focus_visible_ = false;
+    act(*kit, t.action);
     return true;
   }
   return modal_;

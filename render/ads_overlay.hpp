@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "render/draw_list.hpp"
+#include "render/menu_focus.hpp"
 #include "render/scene_view.hpp"
 
 namespace fd {
 class Engine;
+namespace ads {
+class AdsKit;
 }
+}  // namespace fd
 
 namespace fd::render {
 
@@ -33,14 +37,25 @@ class AdsOverlay {
   // True while a full-screen ad or the consent form covers the game (last build).
   bool modal() const { return modal_; }
 
+  // The menu keys while a modal is up (the game's menus get none then): Tab, Shift+Tab and the
+  // arrows move a focus ring over its choices, Enter, Space or A press the focused one (the
+  // first key only shows the ring), Esc or B close a full-screen ad. True when a key did
+  // something.
+  bool handle(Engine& e, const MenuKeys& keys);
+  // A mouse press or a touch: the ring goes until a key brings it back.
+  void hide_focus() { focus_visible_ = false; }
+
  private:
   enum class Action { None, CloseAd, Consent, Decline };
   struct Target {
     Rect rect;
     Action action;
   };
+  static void act(ads::AdsKit& kit, Action a);
   std::vector<Target> targets_;  // topmost first
   bool modal_ = false;
+  Action focus_ = Action::None;
+  bool focus_visible_ = false;
 };
 
 // The window lost (false) or regained (true) the focus: the app went to the background or came

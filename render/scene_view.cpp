@@ -47,6 +47,42 @@ glm::vec4 tint(const glm::vec4& c, float k, float alpha = 1.0f) {
   return {c.r * k, c.g * k, c.b * k, c.a * alpha};
 }
 
+// A toggle is a check box at the left of its rectangle: white with a dark edge when off,
+// filled green with a white tick when on, so either state reads at a glance; darker under
+// the pointer and pressed, greyed out when it takes no presses.
+Rect toggle_square(const Rect& px) {
+  const float side = std::min(px.w, px.h);
+  return {px.x, px.y + (px.h - side) * 0.5f, side, side};
+}
+
+UiRect toggle_box(const Toggle& t, const Rect& px, float scale, bool hovered, bool pressed) {
+  const Rect box = toggle_square(px);
+  glm::vec4 face = t.isOn ? glm::vec4(0.16f, 0.6f, 0.3f, 1.0f) : glm::vec4(1.0f);
+  const glm::vec4 edge = t.isOn ? glm::vec4(0.08f, 0.38f, 0.18f, 1.0f) : glm::vec4(0.24f, 0.25f, 0.36f, 1.0f);
+  if (!t.interactable) {
+    face = tint(face, 0.78f, 0.5f);
+  } else if (pressed) {
+    face = tint(face, 0.78f);
+  } else if (hovered) {
+    face = tint(face, 0.9f);
+  }
+  UiRect r{box, face, edge, std::max(2.0f, 3.0f * scale)};
+  r.corner_radius = box.w * 0.18f;
+  return r;
+}
+
+UiText toggle_tick(const Rect& px, float scale) {
+  UiText tick;
+  tick.text = "\u2713";
+  tick.box = toggle_square(px);
+  tick.scale = scale;
+  tick.font_px = tick.box.w / std::max(scale, 0.01f) * 0.7f;
+  tick.colour = {1, 1, 1, 1};
+  tick.bold = true;
+  tick.wrap = false;
+  return tick;
+}
+
 HAlign to_align(TextAlign a) {
   switch (a) {
     case TextAlign::Left: return HAlign::Left;
@@ -307,14 +343,8 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
                                 UiShape::Round});
       }
     } else if (const auto* t = dynamic_cast<const Toggle*>(c.get())) {
-      const float side = std::min(px.w, px.h);
-      const Rect box{px.x, px.y + (px.h - side) * 0.5f, side, side};
-      out.ui.push_back(UiRect{box, {1, 1, 1, 1}, {0.2f, 0.2f, 0.2f, 1.0f}, std::max(1.0f, 2.0f * s)});
-      if (t->isOn) {
-        const float inset = side * 0.25f;
-        out.ui.push_back(UiRect{{box.x + inset, box.y + inset, side - 2 * inset, side - 2 * inset},
-                                {0.15f, 0.6f, 0.25f, 1.0f}});
-      }
+      out.ui.push_back(toggle_box(*t, px, s, hovered, hovered && pointer.down));
+      if (t->isOn) out.ui.push_back(toggle_tick(px, s));
     } else if (const auto* tx = dynamic_cast<const fd::Text*>(c.get())) {
       text = tx;  // drawn after the object's own backgrounds
     }

@@ -167,6 +167,7 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
     pointer.down = window.mouse_down(GLFW_MOUSE_BUTTON_LEFT);
     if (window.mouse_pressed(GLFW_MOUSE_BUTTON_LEFT)) {
       focus.hide();
+      ads.hide_focus();
       relayout();
       touch.down(e, view, ads, pointer.position);
     } else if (window.mouse_down(GLFW_MOUSE_BUTTON_LEFT)) {
@@ -203,7 +204,11 @@ int run_windowed(Engine& e, const WindowedConfig& cfg) {
                        keys.press || keys.space || keys.back || keys.pad_back || keys.pause;
       if (any) {
         relayout();
-        if (!ads.modal()) focus.handle(e, view, keys);
+        if (ads.modal()) {
+          ads.handle(e, keys);
+        } else {
+          focus.handle(e, view, keys);
+        }
       }
     }
     const DeviceAxes axes = read_devices([&](int key) { return window.key_down(key); }, window.gamepad());

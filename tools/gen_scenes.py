@@ -1377,17 +1377,28 @@ def gameplay_ui():
             obj("HandbrakeLabel", comps=[text("P", 44, "#6b4f00", box=(90, 60), bold=True)])])])
     fade = obj("FadeCanvas", comps=[C("Canvas", sort_order=30)], children=[
         obj("FadeImage", active=False, watch=True, comps=[image(rgba("#000000", 0.7), full=True)])])
-    btn = dict(size=(300, 74))
-    # The panels' titles stand below the instruction box (y 14..90), their buttons below them.
+    # The level's panels leave the world in sight, the player's character in the middle of the
+    # screen too: a light tint over it all (which still keeps presses off the controls), the
+    # title and the buttons on a card at the right edge, below the pause button and clear of
+    # the banner's slot and the medium rectangle.
+    def level_panel(id, color, title, buttons):
+        btn = dict(anchor=(0.5, 0), size=(300, 74))
+        kids = [ui(id + "_title", text(title, 40, "#ffffff", anchor=(0.5, 0), pos=(0, 52), box=(340, 70), bold=True))]
+        kids += [button(bid, label, GM, method, pos=(0, 140 + 92 * i), cancel=cancel, **dict(btn, **extra))
+                 for i, (bid, label, method, cancel, extra) in enumerate(buttons)]
+        card = obj(id + "_card", comps=[image(rgba(color, 0.92), anchor=(1, 0), pivot=(1, 0), pos=(-20, 110),
+                                              size=(380, 400), sprite="rounded")], children=kids)
+        return obj(id, active=False, watch=True, comps=[image(rgba("#000000", 0.3), full=True)], children=[card])
+
     panels = obj("Panels", comps=[C("Canvas", sort_order=40)], children=[
-        panel("pausepnl", rgba("#023047", 0.8), [
-            button("ResumeButton", "Resume", GM, "Resume", pos=(0, 0), cancel=True, **btn),
-            button("RestartButton", "Restart", GM, "restart", pos=(0, 90), **btn),
-            button("HomeButton", "Home", GM, "Home", pos=(0, 180), **btn)], title="Paused", title_y=165),
-        panel("CompletePanel", rgba("#2a9d8f", 0.85), [
-            button("NextButton", "Next", GM, "next", pos=(0, 0), color="#80ed99", **btn),
-            button("CompleteRestartButton", "Restart", GM, "restart", pos=(0, 90), **btn),
-            button("CompleteHomeButton", "Home", GM, "Home", pos=(0, 180), **btn)], title="Level Complete!", title_y=165),
+        level_panel("pausepnl", "#023047", "Paused", [
+            ("ResumeButton", "Resume", "Resume", True, {}),
+            ("RestartButton", "Restart", "restart", False, {}),
+            ("HomeButton", "Home", "Home", False, {})]),
+        level_panel("CompletePanel", "#2a9d8f", "Level Complete!", [
+            ("NextButton", "Next", "next", False, dict(color="#80ed99")),
+            ("CompleteRestartButton", "Restart", "restart", False, {}),
+            ("CompleteHomeButton", "Home", "Home", False, {})]),
     ])
     return [hud, controls, drive_controls, fade, panels]
 

@@ -273,6 +273,52 @@ TEST_F(SceneViewTest, ButtonLooksFollowHoverPressAndInteractable) {
   EXPECT_LT(colour(outside, false).a, 1.0f);
 }
 
+// The mute box: off and on must not look alike (a white square either way read as a blank),
+// on shows a tick inside the box, and the box takes the pointer's and the greyed looks.
+TEST_F(SceneViewTest, TogglesShowTheirStateWithAFillAndATick) {
+  Object& cv = canvas();
+  auto& mute = element<Toggle>(cv, "mute", {0, 0}, {0, 0}, {100, 100}, {64, 64});
+  const glm::vec2 inside{132, 132}, outside{10, 10};
+  struct Look {
+    glm::vec4 face;
+    bool tick;
+    Rect box;
+  };
+  auto look = [&](bool on, glm::vec2 p = {-1, -1}, bool down = false) {
+    mute.isOn = on;
+    const DrawList list = build(1280, 720, {p, down});
+    const auto rects = items<UiRect>(list);
+    EXPECT_EQ(rects.size(), 1u);
+    bool tick = false;
+    for (const UiText& t : items<UiText>(list)) {
+      tick = tick || t.text == "\u2713";
+      // The tick sits in the box and is drawn after it (on top).
+      EXPECT_GE(t.box.x, rects[0].rect.x);
+      EXPECT_LE(t.box.x + t.box.w, rects[0].rect.x + rects[0].rect.w + 0.01f);
+    }
+    return Look{rects.empty() ? glm::vec4(0) : rects[0].colour, tick, rects.empty() ? Rect{} : rects[0].rect};
+  };
+  const Look off = look(false), on = look(true);
+  EXPECT_FALSE(off.tick);
+  EXPECT_TRUE(on.tick);
+  EXPECT_GT(glm::length(glm::vec3(off.face) - glm::vec3(on.face)), 0.5f);  // filled, not white
+  expect_rect(off.box, 100, 100, 64, 64);
+  const struct {
+    const char* name;
+    bool on;
+  } states[] = {{"off", false}, {"on", true}};
+  for (const auto& st : states) {
+    SCOPED_TRACE(st.name);
+    const glm::vec4 rest = look(st.on, outside).face, hover = look(st.on, inside).face,
+                    pressed = look(st.on, inside, true).face;
+    EXPECT_LT(hover.g, rest.g);
+    EXPECT_LT(pressed.g, hover.g);
+    mute.interactable = false;
+    EXPECT_LT(look(st.on, outside).face.a, 1.0f);
+    mute.interactable = true;
+  }
+}
+
 TEST_F(SceneViewTest, ClicksReachTheButtonUnderTheirTextButNotUnderAPanel) {
   Object& cv = canvas();
   auto& play = element<Button>(cv, "play", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 80});
