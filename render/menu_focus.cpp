@@ -52,9 +52,9 @@ bool MenuFocus::handle(Engine& e, const SceneView& view, const MenuKeys& k) {
       if (auto* b = c->get_component<Button>()) e.ui().press(*b);
       return true;
     }
-    return press_pause_key(e) != nullptr;
+    return press_pause_key(e, &view) != nullptr;
   }
-  if (k.pause) return press_pause_key(e) != nullptr;
+  if (k.pause) return press_pause_key(e, &view) != nullptr;
 
   const auto ws = view.reachable_widgets();
   if (ws.empty()) {

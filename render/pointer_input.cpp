@@ -34,9 +34,17 @@ kits::OnScreenControl* live_control(Engine& e, ComponentId id) {
   return id ? dynamic_cast<kits::OnScreenControl*>(e.component(id)) : nullptr;
 }
 
-Button* shown_button_bound_to(Engine& e, const char* method) {
+Button* shown_button_bound_to(Engine& e, const char* method, const SceneView* view) {
   for (Button* b : e.ui().shown_buttons()) {
     if (!b->interactable) continue;
+    if (view) {
+      // Only one a person could press there: not under a panel (the level-complete panel
+      // over the pause button).
+      const auto ws = view->reachable_widgets();
+      if (std::none_of(ws.begin(), ws.end(),
+                       [b](const SceneView::Reachable& w) { return w.object == &b->object(); }))
+        continue;
+    }
     for (const UiBinding& bind : b->onClick)
       if (bind.method == method) return b;
   }
@@ -110,9 +118,9 @@ void PointerInput::up(Engine& e, const SceneView& view, const AdsOverlay& ads, g
   if (Button* b = view.button_at(px); b && b->id() == went_down_on) e.ui().press(*b);
 }
 
-Button* press_pause_key(Engine& e) {
-  Button* b = shown_button_bound_to(e, "Resume");
-  if (!b) b = shown_button_bound_to(e, "pausebtn");
+Button* press_pause_key(Engine& e, const SceneView* view) {
+  Button* b = shown_button_bound_to(e, "Resume", view);
+  if (!b) b = shown_button_bound_to(e, "pausebtn", view);
   if (b && e.ui().press(*b)) return b;
   return nullptr;
 }

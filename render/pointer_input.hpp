@@ -39,7 +39,9 @@ class PointerInput {
 };
 
 // Esc or the gamepad's Start: resume when a shown button is bound to "Resume" (the pause panel
-// is up), otherwise press the shown button bound to "pausebtn". The button pressed, or nullptr.
-Button* press_pause_key(Engine& e);
+// is up), otherwise press the shown button bound to "pausebtn". With the layout on screen,
+// only a button a person can reach there counts: none under a panel, so Esc over the
+// level-complete panel pauses nothing behind it. The button pressed, or nullptr.
+Button* press_pause_key(Engine& e, const SceneView* view = nullptr);
 
 }  // namespace fd::render

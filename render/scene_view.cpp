@@ -297,6 +297,9 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
   };
   const Button* button = o.get_component<Button>();
   const bool button_has_image = button && o.get_component<Image>();
+  // A toggle draws its own box: an image beside it on the object (what catches the pointer in
+  // a scene file) would only paint over its state.
+  const bool toggle = o.get_component<Toggle>() != nullptr;
   const float border = std::max(1.0f, 2.0f * s);
   // Buttons have round corners; so do images that ask for them.
   const float corner = std::min(std::min(px.w, px.h) * 0.22f, 22.0f * s);
@@ -304,6 +307,7 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
   const fd::Text* text = nullptr;
   for (const auto& c : o.components()) {
     if (const auto* img = dynamic_cast<const Image*>(c.get())) {
+      if (toggle) continue;
       const float fill = std::clamp(img->fill, 0.0f, 1.0f);
       const UiShape shape = shape_of(o, *img);
       const Rect filled{px.x, px.y, px.w * fill, px.h};

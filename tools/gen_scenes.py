@@ -1324,13 +1324,6 @@ def gameplay_ui():
                       obj("CheckpointIcon", comps=[image(COL["check"], anchor=(0, 0.5), pos=(36, -8), size=(30, 24),
                                                          sprite="arrow", extra_angle=90)]),
                       obj("checkpointcount", comps=[text("0", 30, "#ffffff", anchor=(0, 0.5), pos=(105, 0), box=(100, 44), bold=True)])]),
-        # Who is played now, for a few seconds after the steered character changes.
-        obj("PlayerBadge", active=False, comps=[image(rgba("#ffffff", 0.9), anchor=(0, 0), pos=(200, 175), size=(360, 70),
-                                                        sprite="rounded")], children=[
-            obj("BadgeClothes", comps=[image(COL["dress2"], anchor=(0, 0.5), pos=(38, 18), size=(44, 30), sprite="round")]),
-            obj("BadgeFace", comps=[image(COL["skin"], anchor=(0, 0.5), pos=(38, -4), size=(38, 40), sprite="round")]),
-            obj("BadgeHair", comps=[image(COL["hair_m"], anchor=(0, 0.5), pos=(38, -20), size=(40, 16), sprite="round")]),
-            obj("BadgeName", comps=[text("", 24, "#14213d", anchor=(0, 0.5), pos=(215, 0), box=(270, 60), bold=True)])]),
         # The way to the next task: a marker (or an edge arrow) with the distance, a line when
         # off the way, and a compass while driving (placed and turned by WayGuide).
         obj("WayMarker", active=False, comps=[image(COL["way_foot"], anchor=(0, 0), pos=(640, 360), size=(52, 46),
@@ -1348,6 +1341,14 @@ def gameplay_ui():
             obj("CompassText", comps=[image(rgba("#000000", 0.55), anchor=(0.5, 1), pos=(0, 26), size=(96, 34),
                                             sprite="rounded")], children=[
                 obj("CompassDistance", comps=[text("", 22, "#ffffff", full=True, bold=True)])])]),
+        # Who is played now, for a few seconds after the steered character changes: drawn over
+        # the way marker, whose edge arrow and distance may stand where it is.
+        obj("PlayerBadge", active=False, comps=[image(rgba("#ffffff", 0.9), anchor=(0, 0), pos=(200, 175), size=(360, 70),
+                                                        sprite="rounded")], children=[
+            obj("BadgeClothes", comps=[image(COL["dress2"], anchor=(0, 0.5), pos=(38, 18), size=(44, 30), sprite="round")]),
+            obj("BadgeFace", comps=[image(COL["skin"], anchor=(0, 0.5), pos=(38, -4), size=(38, 40), sprite="round")]),
+            obj("BadgeHair", comps=[image(COL["hair_m"], anchor=(0, 0.5), pos=(38, -20), size=(40, 16), sprite="round")]),
+            obj("BadgeName", comps=[text("", 24, "#14213d", anchor=(0, 0.5), pos=(215, 0), box=(270, 60), bold=True)])]),
         obj("cleantextpic", active=False, comps=[image(rgba("#ffffff", 0.85), anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 92),
                                                         size=(220, 56))], children=[
             obj("cleanLabel", comps=[text("Garbage left", 20, "#14213d", anchor=(0.5, 0.5), pos=(-30, 0), box=(140, 40))]),

@@ -102,5 +102,35 @@ TEST_F(LevelPanels, DoneThePlayerStaysInSight) {
   for (const Window& w : kWindows) EXPECT_EQ(covering(w.w, w.h), "") << w.name;
 }
 
+// The way marker's edge arrow and its distance go wherever the next spot lies, the badge of a
+// new character among them: the badge is drawn over them so that its name stays readable.
+TEST_F(LevelPanels, TheNewCharactersBadgeIsDrawnOverTheWayMarker) {
+  Object* badge = e->find_any("PlayerBadge");
+  ASSERT_NE(badge, nullptr);
+  badge->set_active(true);
+  for (const char* name : {"WayMarker", "WayDistance"}) {
+    SCOPED_TRACE(name);
+    Object* marker = e->find_any(name);
+    ASSERT_NE(marker, nullptr);
+    marker->set_active(true);
+    SceneView view;
+    DrawList list;
+    view.build(*e, 1280, 720, {}, list);
+    Rect b, m;
+    ASSERT_TRUE(view.rect_of(*badge, b));
+    // The marker moved onto the badge, as the edge arrow stands when the spot is up and left.
+    auto* el = marker->get_component<UiElement>();
+    el->pos = {b.x + 40.0f, b.y + 30.0f};
+    view.build(*e, 1280, 720, {}, list);
+    ASSERT_TRUE(view.rect_of(*marker, m));
+    const glm::vec2 both{std::max(b.x, m.x) + 2.0f, std::max(b.y, m.y) + 2.0f};
+    ASSERT_TRUE(both.x < std::min(b.x + b.w, m.x + m.w) && both.y < std::min(b.y + b.h, m.y + m.h));
+    const Object* top = view.element_at(both);
+    for (; top && top != badge && top != marker; top = top->parent()) {}
+    EXPECT_EQ(top, badge);
+    marker->set_active(false);
+  }
+}
+
 }  // namespace
 }  // namespace fd::render

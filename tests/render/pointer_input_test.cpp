@@ -164,6 +164,21 @@ TEST_F(PointerInputTest, ThePauseKeyResumesWhenThePanelIsUpAndPausesOtherwise) {
   resume.interactable = false;
   EXPECT_EQ(press_pause_key(e()), &pause);
   EXPECT_EQ(log_->got, (std::vector<std::string>{"pausebtn", "Resume", "pausebtn"}));
+
+  // With the screen's layout: the level-complete panel over everything leaves the pause
+  // button shown but out of reach, and Esc pauses nothing behind it.
+  log_->got.clear();
+  Object& done = e().create_object("CompletePanel");
+  done.add_component<Canvas>().sort_order = 40;
+  auto& cover = e().create_object("cover", &done).add_component<Image>();
+  cover.anchor_min = {0, 0};
+  cover.anchor_max = {1, 1};
+  layout();
+  EXPECT_EQ(press_pause_key(e(), &view_), nullptr);
+  done.set_active(false);
+  layout();
+  EXPECT_EQ(press_pause_key(e(), &view_), &pause);
+  EXPECT_EQ(log_->got, (std::vector<std::string>{"pausebtn"}));
 }
 
 // The settings panel's controls by pointer: a slider takes the value under the pointer from

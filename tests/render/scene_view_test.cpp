@@ -278,6 +278,10 @@ TEST_F(SceneViewTest, ButtonLooksFollowHoverPressAndInteractable) {
 TEST_F(SceneViewTest, TogglesShowTheirStateWithAFillAndATick) {
   Object& cv = canvas();
   auto& mute = element<Toggle>(cv, "mute", {0, 0}, {0, 0}, {100, 100}, {64, 64});
+  // The settings' toggle carries a white image too, which must not paint over its state.
+  auto& face = mute.object().add_component<Image>();
+  face.anchor_min = face.anchor_max = face.pivot = {0.5f, 0.5f};
+  face.size = {64, 64};
   const glm::vec2 inside{132, 132}, outside{10, 10};
   struct Look {
     glm::vec4 face;
