@@ -204,6 +204,7 @@ COL = {
 FLOOR_UP = 3.5  # the upper floor's walking surface
 WALL_H = 3.3    # ground-floor walls (the upper slab lies on them)
 WALL_T = 0.3
+HOUSE_WALLS = (-15.0, 15.0, -10.0, 14.0)  # the house's outer walls (x0, x1, z0, z1), both floors
 # The car models (assets/props car_body, car_wheel) a little larger than they are made: the
 # body's axles then sit where the cars' wheels turn, the wheels at the 0.35 m of their radius;
 # the driver sits at the model's wheel, on the car's left (-X).
@@ -329,9 +330,9 @@ def car_tyre(id, side_x):
                comps=[C("PropModel", model="car_wheel")])
 
 
-def prop(id, model, pos, yaw=0.0):
+def prop(id, model, pos, yaw=0.0, scale=None):
     """A prop model of assets/props (see its README for sizes and origins), turned by `yaw`."""
-    return obj(id, pos=pos, rot=[0, yaw, 0] if yaw else None, comps=[C("PropModel", model=model)])
+    return obj(id, pos=pos, rot=[0, yaw, 0] if yaw else None, scale=scale, comps=[C("PropModel", model=model)])
 
 
 def collider(id, center, size, yaw=0.0):
@@ -411,10 +412,11 @@ def house():
            floor_tile("garage_floor", 15, 23, -10, 2, 0, COL["garage_floor"])]
     g = 1.0  # door gap half width
     # Ground floor: outer walls, the hallway walls with the doors, room dividers.
-    ch += wall_z("w_front", -10, -15, 15, 0, WALL_H, COL["wall"], gaps=[(-1.5, 1.5)])
-    ch += wall_z("w_back", 14, -15, 15, 0, WALL_H, COL["wall"])
-    ch += wall_x("w_west", -15, -10, 14, 0, WALL_H, COL["wall"])
-    ch += wall_x("w_east", 15, -10, 14, 0, WALL_H, COL["wall"])
+    wx0, wx1, wz0, wz1 = HOUSE_WALLS
+    ch += wall_z("w_front", wz0, wx0, wx1, 0, WALL_H, COL["wall"], gaps=[(-1.5, 1.5)])
+    ch += wall_z("w_back", wz1, wx0, wx1, 0, WALL_H, COL["wall"])
+    ch += wall_x("w_west", wx0, wz0, wz1, 0, WALL_H, COL["wall"])
+    ch += wall_x("w_east", wx1, wz0, wz1, 0, WALL_H, COL["wall"])
     ch += wall_x("w_hall_w", -4, -10, 14, 0, WALL_H, COL["wall"],
                  gaps=[(-6 - g, -6 + g), (2 - g, 2 + g), (10 - g, 10 + g)])
     ch += wall_x("w_hall_e", 4, -10, 14, 0, WALL_H, COL["wall"], gaps=[(-5 - g, -5 + g), (10 - g, 10 + g)])
@@ -466,8 +468,10 @@ def house():
     # Furniture: the prop models of assets/props (their fronts at +Z; yaw 90 faces +X).
     # Kitchen: the worktop along the west wall, the sink the plumber mends, the stove with
     # its pan.
+    # The run starts at the front wall's inner face: the first cupboard is a narrow one, so
+    # that the sink and the stove stay where the plumber and the cook stand.
     kx = -14.54
-    ch += [prop("kitchen_counter1", "kitchen_counter", [kx, 0, -9.72], 90),
+    ch += [prop("kitchen_counter1", "kitchen_counter", [kx, 0, -9.48], 90, scale=[0.6, 1, 1]),
            prop("kitchen_sink", "kitchen_sink", [kx, 0, -8.5], 90),
            prop("kitchen_counter2", "kitchen_counter", [kx, 0, -7.28], 90),
            prop("stove", "stove", [kx + 0.05, 0, -6.14], 90),
@@ -549,8 +553,15 @@ ROAD_W = 10.0
 R1_Z, R2_X, R3_X, R4_Z = -22.0, -60.0, 60.0, 130.0
 
 
-# The street lights in front of the house (x along R1); the other lamps keep clear of them.
-STREET_LIGHTS_X = [-30, -8, 8, 30]
+# The house's stretch of R1 (x): its parking bay, front path, drive and garage, where the
+# on-foot camera looks down on the mother from over the pavement. No lamp stands on the
+# house's side of the road there; two stand just beyond its ends and two across the road
+# (behind that camera), lighting the road in front of the house, off to the right of the
+# menus' picture of it (taken from across the road, left of the door). The other lamps of
+# R1 keep clear of these.
+HOUSE_FRONT_X = (-26.0, 27.0)
+STREET_LIGHTS_X = [-32, 32]
+STREET_LIGHTS_ACROSS_X = [-4, 16]
 # The junctions (x, z) where roads meet: no lane lines, kerbs or pavements run across them.
 JUNCTIONS = [(-60.0, -22.0), (60.0, -22.0), (-60.0, 130.0), (60.0, 130.0)]
 DASH, GAP = 3.0, 3.0
@@ -661,21 +672,30 @@ def parking(id, center, along_x, side, bays=3, length=5.5, width=2.5):
     return out
 
 
-def street_lamps(id, a, b, side, every=30.0, phase=0.0, avoid=()):
+def lamp_place(road_at, side, along_x):
+    """Where a lamp at the back of the pavement on `side` of a road stands, and its turn (the
+    head, over +Z of the model, hanging over the road)."""
+    u, fixed = road_at
+    v = fixed + side * (ROAD_W / 2 + PAVE_W - 0.4)
+    pos = [u, 0, v] if along_x else [v, 0, u]
+    yaw = (180 if side > 0 else 0) if along_x else (-90 if side > 0 else 90)
+    return pos, yaw
+
+
+def street_lamps(id, a, b, side, every=30.0, phase=0.0, avoid=(), clear=()):
     """Lamps along a road at the back of the pavement on `side`, hanging over the road and lit
-    at night; none within 12 m of the places in `avoid` (along the road) where lamps stand."""
+    at night; none within 12 m of the places in `avoid` (along the road) where lamps stand,
+    none in the stretches `clear` (u0, u1)."""
     (x0, z0), (x1, z1) = a, b
     along_x = abs(z0 - z1) < 1e-6
     lo, hi, fixed = (min(x0, x1), max(x0, x1), z0) if along_x else (min(z0, z1), max(z0, z1), x0)
     out, u, n = [], lo + phase, 0
-    v = fixed + side * (ROAD_W / 2 + PAVE_W - 0.4)
     while u <= hi:
         if all(abs(u - (jx if along_x else jz)) > ROAD_W for jx, jz in JUNCTIONS
-               if abs((jz if along_x else jx) - fixed) < 1e-6) and all(abs(u - w) > 12.0 for w in avoid):
+               if abs((jz if along_x else jx) - fixed) < 1e-6) and all(abs(u - w) > 12.0 for w in avoid) \
+                and not any(c0 <= u <= c1 for c0, c1 in clear):
             n += 1
-            pos = [u, 0, v] if along_x else [v, 0, u]
-            # the lamp's head hangs over +Z: turned to face the road
-            yaw = (180 if side > 0 else 0) if along_x else (-90 if side > 0 else 90)
+            pos, yaw = lamp_place((u, fixed), side, along_x)
             out.append(street_light("%s_%d" % (id, n), pos, yaw))
         u += every
     return out
@@ -724,6 +744,83 @@ def open_shop(id, x0, x1, z0, z1, color, open_side, floor_color):
     return obj(id, children=ch)
 
 
+# The walk-in shops' walls (x0, x1, z0, z1): the pizza shop opens west onto R3, the gym east
+# onto R2, each through a 4 m doorway in the middle of that wall.
+PIZZA_SHOP = (68.0, 80.0, -2.0, 12.0)
+GYM = (-84.0, -68.0, 2.0, 18.0)
+
+
+def pizza_shop_inside():
+    """The pizza shop: the counter across the middle with the seller behind it (the mother
+    buys at its west side, on her way in from the doorway at z 3..7), the oven and a back
+    counter stacked with boxes along the east wall, the menu over them on the north wall, and
+    high tables with stools in the corners by the doorway, clear of her way in and out."""
+    x0, x1, z0, z1 = PIZZA_SHOP
+    back = x1 - WALL_T / 2          # the east wall's inner face
+    north = z1 - WALL_T / 2
+    ch = [prop("pizza_counter1", "shop_counter", [76, 0, 4], -90), prop("pizza_counter2", "shop_counter", [76, 0, 6], -90),
+          collider("pizza_counter", [76, 0.5, 5], [0.75, 1.0, 4.05]),
+          prop("pizza_oven", "pizza_oven", [79, 0, 9], -90),
+          collider("pizza_oven_solid", [79, 1.0, 9], [1.4, 2.0, 1.4]),
+          prop("pizza_menu", "menu_board", [76.5, 0, north], 180),
+          prop("pizza_menu2", "menu_board", [71.5, 0, north], 180),
+          prop("pizza_back1", "kitchen_counter", [back - 0.32, 0, 5.0], -90),
+          prop("pizza_back2", "kitchen_counter", [back - 0.32, 0, 3.78], -90),
+          collider("pizza_back", [back - 0.31, 0.45, 4.39], [0.62, 0.9, 2.44]),
+          prop("pizza_plant", "plant", [back - 0.3, 0, -1.5], 0)]
+    # the boxes waiting on the back counter, a tall pile and a short one, none quite square
+    for i, turn in enumerate([0, 4, -3, 6, -2, 3]):
+        ch.append(prop("pizza_boxes%d" % (i + 1), "pizza_box", [back - 0.32, 0.9 + i * 0.05, 5.05], turn))
+    for i, turn in enumerate([2, -5]):
+        ch.append(prop("pizza_boxes%d" % (i + 7), "pizza_box", [back - 0.32, 0.9 + i * 0.05, 3.7], turn))
+    # high tables, two stools at each (along X), in the four corners of the customers' side
+    for i, (x, z) in enumerate([(70.0, 0.2), (73.3, 0.2), (70.0, 9.8), (73.3, 9.8)]):
+        n = i + 1
+        ch += [prop("pizza_table%d" % n, "bar_table", [x, 0, z]),
+               prop("pizza_stool%da" % n, "bar_stool", [x - 0.6, 0, z]),
+               prop("pizza_stool%db" % n, "bar_stool", [x + 0.6, 0, z]),
+               collider("pizza_table%d_solid" % n, [x, 0.5, z], [1.6, 1.0, 0.8])]
+    return ch
+
+
+def treadmill_solid(id, x, z):
+    """A treadmill along X (console at -X, as the gym's are turned) to the physics: its deck,
+    low enough to stand on, and the console end at full height."""
+    return [collider(id + "_deck", [x, 0.09, z], [1.9, 0.18, 0.8]),
+            collider(id + "_console", [x - 0.85, 0.68, z], [0.2, 1.36, 0.8])]
+
+
+def gym_inside():
+    """The gym: three treadmills in a row down the middle, the mother's nearest the doorway
+    (she walks in along z 10 and steps on it from its east end), mirrors along the south
+    wall, the weights (benches and a dumbbell rack) along the north wall, mats in the west."""
+    x0, x1, z0, z1 = GYM
+    south, north, west = z0 + WALL_T / 2, z1 - WALL_T / 2, x0 + WALL_T / 2
+    ch = [prop("treadmill", "treadmill", [-76, 0, 10], -90),
+          prop("treadmill2", "treadmill", [-76, 0, 7], -90),
+          prop("treadmill3", "treadmill", [-76, 0, 4], -90)]
+    ch += treadmill_solid("treadmill_solid", -76, 10) + treadmill_solid("treadmill2_solid", -76, 7)
+    ch += treadmill_solid("treadmill3_solid", -76, 4)
+    ch += [prop("weights", "weights_bench", [-80, 0, 15], 0),
+           collider("weights_solid", [-80, 0.58, 14.98], [1.4, 1.16, 1.24]),
+           prop("weights2", "weights_bench", [-72, 0, 15.6], 0),
+           collider("weights2_solid", [-72, 0.58, 15.58], [1.4, 1.16, 1.24]),
+           prop("dumbbells", "dumbbell", [-78.5, 0, 15.6], 0),
+           prop("dumbbell_rack", "dumbbell_rack", [-76, 0, north - 0.26], 180),
+           collider("dumbbell_rack_solid", [-76, 0.45, north - 0.26], [1.6, 0.9, 0.5]),
+           prop("gym_plant", "plant", [west + 0.25, 0, north - 0.25], 0)]
+    ch += [prop("gym_mirror%d" % (i + 1), "wall_mirror", [x, 0, south], 0)
+           for i, x in enumerate([-82.0, -80.0, -78.0, -76.0, -74.0, -72.0])]
+    ch += [prop("gym_mat%d" % (i + 1), "gym_mat", [x, 0.024, 7.5], 90) for i, x in enumerate([-82.9, -81.7])]
+    ch += [prop("gym_mat3", "gym_mat", [-82.3, 0.024, 11.2], 0)]
+    # gym-goers: one runs on the middle treadmill, one lifts weights by the bench
+    ch += [obj("gymgoer_running", pos=[-76, 0.19, 7], rot=[0, -90, 0],
+               comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="treadmill")]),
+           obj("gymgoer_lifting", pos=[-80.6, 0, 12.6], rot=[0, 90, 0],
+               comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="weights")])]
+    return ch
+
+
 def tree(id, x, z, s=1.0):
     # each turned its own way, so that a row of the one model does not look stamped
     yaw = (x * 37.0 + z * 11.0) % 360.0
@@ -763,9 +860,10 @@ def town():
     ch += [prop("park_bench", "bench", [76, 0, 66], 180), prop("park_bench2", "bench", [90, 0, 56.5], 0),
            street_light("park_lamp", [66, 0, 54], 0)]
     ch += [prop("dog_house", "kennel", [86, 0, 60], 0), collider("dog_house_solid", [86, 0.7, 60], [1.2, 1.4, 1.4])]
-    # Street lights along the house's street, hanging over the road.
-    ch += [street_light("street_light%d" % (i + 1), [x, 0, R1_Z + ROAD_W / 2 + 0.6], 180)
-           for i, x in enumerate(STREET_LIGHTS_X)]
+    # Street lights along the house's street, hanging over the road: beside the house and
+    # across the road from it.
+    ch += [street_light("street_light%d" % (i + 1), *lamp_place((x, R1_Z), side, True))
+           for i, (x, side) in enumerate([(x, 1) for x in STREET_LIGHTS_X] + [(x, -1) for x in STREET_LIGHTS_ACROSS_X])]
     ch.append(floor_tile("park_path", 64.5, 80, 55, 59, 0, COL["sidewalk"], layer=2))
     # The coffee shop and the plumber's, north of R4.
     ch.append(model_building("coffee_shop", "coffee_shop", [-25, 0, 146], [16, 5, 12], 180))
@@ -784,21 +882,12 @@ def town():
     ch.append(model_building("plumber_shop", "plumber_shop", [25, 0, 146], [16, 5, 12], 180))
     ch.append(prop("plumber_pipe", "pipe_sign", [25, 5.2, 139.8], 180))
     # The pizza shop (east of R3) and the gym (west of R2): the mother walks into them.
-    ch.append(open_shop("pizza_shop", 68, 80, -2, 12, COL["pizza"], "W", "#ffe8d6"))
-    ch += [prop("pizza_counter1", "shop_counter", [76, 0, 4], -90), prop("pizza_counter2", "shop_counter", [76, 0, 6], -90)]
+    ch.append(open_shop("pizza_shop", *PIZZA_SHOP, COL["pizza"], "W", "#ffe8d6"))
+    ch += pizza_shop_inside()
     ch.append(prop("sign_pizza", "sign_pizza", [66.5, 0, -1], -90))
-    ch.append(prop("pizza_oven", "pizza_oven", [79, 0, 9], -90))
-    ch.append(open_shop("gym", -84, -68, 2, 18, COL["gym"], "E", "#dee2e6"))
-    ch += [prop("treadmill", "treadmill", [-76, 0, 10], -90),
-           prop("treadmill2", "treadmill", [-76, 0, 7], -90),
-           prop("weights", "weights_bench", [-80, 0, 15], 0),
-           prop("dumbbells", "dumbbell", [-78.5, 0, 15.6], 0),
-           prop("sign_gym", "sign_gym", [-66.5, 0, 1], 90),
-           # gym-goers: one runs on the other treadmill, one lifts weights by the bench
-           obj("gymgoer_running", pos=[-76, 0.19, 7], rot=[0, -90, 0],
-               comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="treadmill")]),
-           obj("gymgoer_lifting", pos=[-80.6, 0, 12.6], rot=[0, 90, 0],
-               comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="weights")])]
+    ch.append(open_shop("gym", *GYM, COL["gym"], "E", "#dee2e6"))
+    ch += gym_inside()
+    ch.append(prop("sign_gym", "sign_gym", [-66.5, 0, 1], 90))
     # Other houses of the street, the town's green.
     # The neighbours' houses face the road: three kinds, turned and mixed along the street.
     for i, (x, kind) in enumerate([(-40, "house_b"), (40, "house_c"), (85, "house_a")]):
@@ -811,7 +900,8 @@ def town():
     ch += pavements("pave_r2", (R2_X, R1_Z), (R2_X, R4_Z), skip=[(47, 53), (-3, 3)])
     ch += pavements("pave_r3", (R3_X, R1_Z), (R3_X, R4_Z), skip=[(2, 13), (54.5, 59.5)])
     ch += pavements("pave_r4", (R2_X, R4_Z), (R3_X, R4_Z), skip=[(-28, -22), (22, 28)])
-    ch += street_lamps("lamp_r1", (-100, R1_Z), (110, R1_Z), 1, every=40.0, phase=15.0, avoid=STREET_LIGHTS_X)
+    ch += street_lamps("lamp_r1", (-100, R1_Z), (110, R1_Z), 1, every=40.0, phase=15.0, avoid=STREET_LIGHTS_X,
+                       clear=[HOUSE_FRONT_X])
     ch += street_lamps("lamp_r2", (R2_X, R1_Z), (R2_X, R4_Z), 1, every=40.0, phase=14.0)
     ch += street_lamps("lamp_r3", (R3_X, R1_Z), (R3_X, R4_Z), -1, every=40.0, phase=34.0)
     ch += street_lamps("lamp_r4", (R2_X, R4_Z), (R3_X, R4_Z), -1, every=40.0, phase=20.0)
@@ -1481,6 +1571,7 @@ def gameplay_scene():
         level = read_level(n)
         check_level_objects(level["objects"] + level["markers"], level["file"])
         check_held_props(level["objects"], level["file"])
+        check_walls(level["objects"], level["file"])
         place_cameras(level["objects"], level["file"])
         MARKERS.extend(level["markers"])
         ids = [o.get("id") for o in level["objects"]] + [m.get("id") for m in level["markers"]]
@@ -1539,8 +1630,109 @@ def gameplay_scene():
     ]
     objects += traffic() + coins_and_checkpoints(drive_spots) + gameplay_ui()
     objects.append(obj("markers", children=MARKERS))
+    check_walls([o for o in objects if o.get("id") in ("house", "town")], "tools/gen_scenes.py")
     objects += groups
     return {"objects": objects}
+
+
+# ----------------------------------------------------------------------------------------
+# Furniture stays inside the outer walls
+# ----------------------------------------------------------------------------------------
+
+# The buildings one walks into (x0, x1, z0, z1 of their outer walls' middle lines, walls
+# WALL_T thick): a prop standing in one of them stays within the walls' inner faces.
+BUILDINGS = {"the house": HOUSE_WALLS, "the pizza shop": PIZZA_SHOP, "the gym": GYM}
+PROPS_DIR = os.path.join(ROOT, "assets", "props")
+_PROP_BOUNDS = {}
+
+
+def prop_bounds(model):
+    """(lo, hi) of a prop model's vertices as the game loads it (the loader mirrors the file's
+    X), from the POSITION bounds in its glTF file; None for a file that is missing or
+    unreadable (the game logs that one itself)."""
+    if model not in _PROP_BOUNDS:
+        found = None
+        try:
+            with open(os.path.join(PROPS_DIR, model + ".glb"), "rb") as f:
+                data = f.read()
+            size = int.from_bytes(data[12:16], "little")
+            doc = json.loads(data[20:20 + size].decode("utf-8"))
+            lo, hi = [math.inf] * 3, [-math.inf] * 3
+            for m in doc.get("meshes", []):
+                for prim in m.get("primitives", []):
+                    acc = doc["accessors"][prim["attributes"]["POSITION"]]
+                    lo = [min(a, b) for a, b in zip(lo, acc["min"])]
+                    hi = [max(a, b) for a, b in zip(hi, acc["max"])]
+            if all(math.isfinite(v) for v in lo + hi):
+                found = ([-hi[0], lo[1], lo[2]], [-lo[0], hi[1], hi[2]])
+        except (OSError, ValueError, KeyError, IndexError, TypeError):
+            found = None
+        _PROP_BOUNDS[model] = found
+    return _PROP_BOUNDS[model]
+
+
+def footprints(objs, parent=(0.0, 0.0, 0.0, 0.0, 1.0, 1.0)):
+    """(id, model, origin x z, corners x z) of every prop model among `objs` and under them,
+    where it stands in the world. An object turned about anything but Y (a garage door
+    lying up under the ceiling) is left out with what hangs under it."""
+    px, py, pz, pyaw, psx, psz = parent
+    c, s = math.cos(math.radians(pyaw)), math.sin(math.radians(pyaw))
+    for o in objs:
+        if not isinstance(o, dict):
+            continue
+        rot = o.get("rotation") or [0, 0, 0]
+        if not isinstance(rot, list) or len(rot) != 3 or abs(rot[0]) > 1e-6 or abs(rot[2]) > 1e-6:
+            continue
+        pos, sc = o.get("position") or [0, 0, 0], o.get("scale") or [1, 1, 1]
+        if not is_point(pos) or not is_point(sc):
+            continue
+        lx, ly, lz = pos
+        lx, lz = lx * psx, lz * psz
+        # a positive yaw turns +Z towards +X
+        wx, wz = px + lx * c + lz * s, pz - lx * s + lz * c
+        yaw, sx, sz = pyaw + rot[1], psx * sc[0], psz * sc[2]
+        for comp in o.get("components", []):
+            if comp.get("type") != "PropModel" or "character" in comp or "bone" in comp:
+                continue
+            b = prop_bounds(comp.get("model"))
+            if b is None:
+                continue
+            (x0, _, z0), (x1, _, z1) = b
+            cy, sy = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+            corners = [(wx + x * sx * cy + z * sz * sy, wz - x * sx * sy + z * sz * cy)
+                       for x in (x0, x1) for z in (z0, z1)]
+            yield o.get("id", "?"), comp.get("model"), (wx, wz), corners
+        yield from footprints(o.get("children", []), (wx, py, wz, yaw, sx, sz))
+
+
+def wall_faults(objs, buildings=None, slack=0.005):
+    """What pokes through an outer wall: for every prop whose origin stands inside one of the
+    buildings, the wall it crosses and by how much (more than `slack`)."""
+    faults = []
+    for id, model, (ox, oz), corners in footprints(objs):
+        for name, (x0, x1, z0, z1) in (buildings or BUILDINGS).items():
+            if not (x0 < ox < x1 and z0 < oz < z1):
+                continue
+            h = WALL_T / 2
+            out = {"west wall (x %g)" % x0: (x0 + h) - min(x for x, _ in corners),
+                   "east wall (x %g)" % x1: max(x for x, _ in corners) - (x1 - h),
+                   "south wall (z %g)" % z0: (z0 + h) - min(z for _, z in corners),
+                   "north wall (z %g)" % z1: max(z for _, z in corners) - (z1 - h)}
+            for wall, by in out.items():
+                if by > slack:
+                    faults.append("%s (%s) pokes %.2f m through %s's %s" % (id, model, by, name, wall))
+    return faults
+
+
+def check_walls(objs, where):
+    """Refuses the scene (exit 1, nothing written) when a prop of `objs` pokes through a
+    building's outer wall, naming each one."""
+    faults = wall_faults(objs)
+    if faults:
+        for f in faults:
+            print("gen_scenes: error: %s: %s" % (where, f), file=sys.stderr)
+        sys.exit("gen_scenes: %s: %s through the outer walls; nothing written" % (
+            where, "a prop pokes" if len(faults) == 1 else "props poke"))
 
 
 def loading_panel(id, slider_id, text_id, active=False, name=None):

@@ -207,8 +207,22 @@ class CheckerCatchesFaults(unittest.TestCase):
                 found = []
                 check_assets.check_prop(path, 'chair', found)
                 self.assertTrue(any(expect in p for p in found), '%s not among %s' % (expect, found))
-        # the buildings are as big as buildings
-        for pid in ('chair', 'house_a', 'school_building'):
+        # a prop hung on a wall has its back on the wall at the origin and nothing under the floor
+        board = glb.Glb(os.path.join(ROOT, 'assets', 'props', 'menu_board.glb'))
+        for name, move, expect in (('off the wall', [0.0, 0.0, 0.2], 'want it on the wall'),
+                                   ('through the wall', [0.0, 0.0, -0.2], 'want it on the wall'),
+                                   ('through the floor', [0.0, -1.6, 0.0], 'below the floor'),
+                                   ('beside its origin', [1.5, 0.0, 0.0], 'outside its width')):
+            with self.subTest(name):
+                doc = copy.deepcopy(board.doc)
+                doc['nodes'][0]['translation'] = move
+                path = os.path.join(self.tmp, 'board_%s.glb' % name.replace(' ', '_'))
+                glb.write(path, doc, board.bin)
+                found = []
+                check_assets.check_prop(path, 'menu_board', found)
+                self.assertTrue(any(expect in p for p in found), '%s not among %s' % (expect, found))
+        # the buildings are as big as buildings, and the wall props hang where they should
+        for pid in ('chair', 'house_a', 'school_building', 'menu_board', 'wall_mirror'):
             found = []
             check_assets.check_prop(os.path.join(ROOT, 'assets', 'props', pid + '.glb'), pid, found)
             self.assertEqual(found, [], pid)

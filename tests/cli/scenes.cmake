@@ -43,3 +43,10 @@ if(Python3_Interpreter_FOUND)
                          PASS_REGULAR_EXPRESSION "levels_${name}/level0.json: ${_expect_${name}}")
   endforeach()
 endif()
+# Furniture inside the outer walls of the house and the shops: a prop through one is named,
+# with the wall, and a level file with one is refused naming the file.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME scenes_outer_walls
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/outer_walls_test.py $<TARGET_FILE:familyday>)
+  set_tests_properties(scenes_outer_walls PROPERTIES TIMEOUT 180)
+endif()

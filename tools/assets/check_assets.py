@@ -278,8 +278,11 @@ PROPS = ['dog', 'dog_bowl', 'plate_breakfast', 'plate_cookies', 'plate_pizza', '
          'car_body', 'car_wheel', 'tree', 'bench', 'street_lamp', 'school_sign', 'sign_coffee', 'sign_pizza',
          'wardrobe_door', 'bathtub', 'toilet', 'desk_boy', 'desk_girl', 'shelf_unit', 'railing', 'garage_door',
          'blanket_double', 'blanket_single', 'pizza_oven', 'shop_counter', 'house_a', 'house_b', 'house_c',
-         'school_gate', 'fence', 'cafe_table', 'school_building', 'coffee_shop', 'plumber_shop']
+         'school_gate', 'fence', 'cafe_table', 'school_building', 'coffee_shop', 'plumber_shop', 'menu_board',
+         'bar_stool', 'bar_table', 'dumbbell_rack', 'wall_mirror', 'gym_mat']
 AXLE_ORIGIN = {'car_wheel'}          # turns about its axle: the origin is its centre
+# hung on a wall: the origin on the floor under the prop at its back, the wall's face (z 0)
+ON_A_WALL = {'menu_board', 'wall_mirror'}
 # buildings: bigger than any piece of furniture or a car may be
 BUILDINGS = {'house_a', 'house_b', 'house_c', 'school_building', 'coffee_shop', 'plumber_shop', 'awning', 'pipe_sign',
              'flagpole', 'garage_door'}
@@ -315,6 +318,13 @@ def check_prop(path, pid, problems):
     if pid in AXLE_ORIGIN:
         if any(abs(lo[k] + hi[k]) > 0.02 for k in range(3)):
             bad('origin is not at its centre')
+    elif pid in ON_A_WALL:
+        if lo[1] < -0.005:
+            bad('lowest point at %.3f m, below the floor' % lo[1])
+        if abs(lo[2]) > 0.005:
+            bad('back at z %.3f, want it on the wall at the origin (z 0)' % lo[2])
+        if not lo[0] <= 0.0 <= hi[0]:
+            bad('origin is outside its width')
     else:
         if abs(lo[1]) > 0.005:
             bad('lowest point at %.3f m, want the origin on the floor under it' % lo[1])

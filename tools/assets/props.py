@@ -788,6 +788,80 @@ def shop_counter(m, text):
         m.add(block((-0.75 + i * 0.25, 1.035, 0.05), (0.16, 0.01, 0.24)), C['cheese'], None)
 
 
+def menu_board(m, text):
+    # a chalk menu board for the wall behind the counter: 1.6 x 1.0 m, its lower edge 1.5 m
+    # up, the back against the wall at z 0, the chalk side at +Z; a pizza drawn on each row
+    W, H, y0, D = 1.6, 1.0, 1.5, 0.05
+    yc = y0 + H / 2
+    m.add(rbox((0.0, yc, D / 2), (W + 0.1, H + 0.1, D), 0.02), C['darkwood'], None)              # the frame
+    m.add(block((0.0, yc, D + 0.003), (W - 0.04, H - 0.04, 0.006)), srgb('#27332e'), None)       # the board
+    if text:
+        m.add(text('MENU', 0.2, 0.01).moved((0.0, y0 + H - 0.27, D + 0.008)), C['white'], None)
+    for i in range(4):
+        y = y0 + H - 0.42 - i * 0.15
+        m.add(disc((0.0, 0.0, 0.0), 0.05, 0.008, n=12).rotated(ax=90.0).moved((-0.62, y, D + 0.006)),
+              C['cheese'] if i % 2 == 0 else C['crust'], None)                                   # a pizza
+        m.add(block((-0.62 + 0.015, y + 0.01, D + 0.016), (0.025, 0.025, 0.006)), C['pepperoni'], None)
+        m.add(block((-0.12, y, D + 0.008), (0.8, 0.025, 0.004)), srgb('#e8e4d8'), None)          # the name
+        m.add(block((0.55, y, D + 0.008), (0.2, 0.035, 0.004)), C['yellow'], None)               # the price
+    m.add(rbox((0.0, y0 - 0.06, D + 0.03), (W - 0.1, 0.03, 0.06), 0.008), C['darkwood'], None)   # the chalk ledge
+
+
+def bar_stool(m, text):
+    # a high stool with a round red seat at 0.72 m and a foot ring
+    m.add(disc((0.0, 0.0, 0.0), 0.2, 0.03, n=16), C['steel'], None)
+    m.add(cyl((0.0, 0.03, 0.0), (0.0, 0.68, 0.0), 0.025, n=8), C['steel'], None)
+    ring = [(0.16 * math.cos(2 * math.pi * i / 16), 0.29, 0.16 * math.sin(2 * math.pi * i / 16)) for i in range(17)]
+    m.add(sweep(ring, [0.012] * 17, n=6, frame_hint=(0.0, 1.0, 0.0)), C['steel'], None)         # the foot ring
+    for a in (0.0, 90.0, 180.0, 270.0):
+        r = math.radians(a)
+        m.add(cyl((0.02 * math.cos(r), 0.29, 0.02 * math.sin(r)), (0.155 * math.cos(r), 0.29, 0.155 * math.sin(r)), 0.01,
+                  n=6), C['steel'], None)
+    m.add(disc((0.0, 0.66, 0.0), 0.19, 0.07, n=18), C['signred'], None)
+
+
+def bar_table(m, text):
+    # a high round table to eat a slice standing or on a stool, top 1.05 m
+    m.add(disc((0.0, 1.02, 0.0), 0.38, 0.035, n=20), C['lightwood'], None)
+    m.add(cyl((0.0, 0.04, 0.0), (0.0, 1.02, 0.0), 0.04, n=10), C['dark'], None)
+    m.add(disc((0.0, 0.0, 0.0), 0.28, 0.04, n=16), C['dark'], None)
+    m.add(lathe((0.12, 1.055, 0.1), (0.12, 1.2, 0.1), [(0.0, 0.03, 0.03), (0.5, 0.02, 0.02), (1.0, 0.02, 0.02)],
+                n=8, cap1=True), srgb('#c0392b'), None)                                             # a sauce bottle
+
+
+def dumbbell_rack(m, text):
+    # a two-tier rack of dumbbells along X, 1.6 m long, the front at +Z, lightest at -X
+    L, D = 1.6, 0.5
+    for s in (1, -1):
+        m.add(rbox((s * (L / 2 - 0.04), 0.42, 0.0), (0.06, 0.84, D), 0.012), C['dark'], None)   # end frames
+    for y, z, tilt in ((0.45, 0.1, 12.0), (0.8, -0.1, 12.0)):
+        m.add(rbox((0.0, y, z), (L - 0.06, 0.03, 0.22), 0.008).rotated(ax=tilt, pivot=(0.0, y, z)), C['grey'], None)
+        for i in range(6):
+            x = -0.62 + i * 0.25
+            r = 0.045 + i * 0.006
+            yy = y + 0.02 + r
+            m.add(cyl((x - 0.07, yy, z), (x + 0.07, yy, z), 0.014, n=8), C['steel'], None)
+            for sx in (1, -1):
+                m.add(cyl((x + sx * 0.07, yy, z), (x + sx * 0.11, yy, z), r, n=10), C['black'], None)
+    m.add(rbox((0.0, 0.04, 0.0), (L, 0.08, D), 0.015), C['dark'], None)
+
+
+def wall_mirror(m, text):
+    # a gym's wall mirror 1.8 wide, from 0.3 to 2.3 m up, its back against the wall at z 0
+    W, H, y0 = 1.8, 2.0, 0.3
+    m.add(rbox((0.0, y0 + H / 2, 0.015), (W, H, 0.03), 0.01), C['steel'], None)
+    m.add(block((0.0, y0 + H / 2, 0.032), (W - 0.06, H - 0.06, 0.006)), srgb('#d4e6ee'), None)
+    for x, w in ((-0.35, 0.16), (-0.12, 0.06), (0.45, 0.1)):                                        # light on the glass
+        streak = block((0.0, 0.0, 0.0), (w, 1.2, 0.004)).rotated(az=-28.0).moved((x, y0 + H / 2, 0.037))
+        m.add(streak, srgb('#f2f8fb'), None)
+
+
+def gym_mat(m, text):
+    # an exercise mat of black rubber with a blue top, 2 x 1 m, 4 cm thick
+    m.add(rbox((0.0, 0.02, 0.0), (2.0, 0.04, 1.0), 0.01), C['rubber'], None)
+    m.add(block((0.0, 0.041, 0.0), (1.9, 0.002, 0.9)), srgb('#2f5fa8'), None)
+
+
 def house(m, text, wall, roof, trim, door_col, door_x=0.0, wide=False, gable_x=True, porch=False):
     """A neighbour's two-storey house, 12 x 12 m, the front door at +Z: walls, a pitched roof
     with eaves, windows with frames on every side, a door with a step, a chimney."""
@@ -1132,6 +1206,12 @@ PROPS = [
     ('side_table', side_table, 'round, top 0.8 m'),
     ('pizza_oven', pizza_oven, 'mouth at +Z, 1.4 m square'),
     ('shop_counter', shop_counter, '2 m long, top 1 m, clear between 0.1 and 0.55 m along X, customers at +Z'),
+    ('menu_board', menu_board, 'the board 1.6 x 1 m, 1.5 to 2.5 m up, back on a wall at z 0, reads from +Z'),
+    ('bar_stool', bar_stool, 'seat 0.72 m'),
+    ('bar_table', bar_table, 'round, top 1.05 m'),
+    ('dumbbell_rack', dumbbell_rack, '1.6 m along X, two tiers, front +Z'),
+    ('wall_mirror', wall_mirror, '1.8 m wide, 0.3 to 2.3 m up, back on a wall at z 0'),
+    ('gym_mat', gym_mat, '2 x 1 m, long along X'),
     ('house_a', house_a, 'a neighbour\'s house, 12 x 12 m, door at +Z'),
     ('house_b', house_b, 'as house_a: ridge along Z, a porch'),
     ('house_c', house_c, 'as house_a: the door to one side'),
