@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace fd::render {
 namespace {
@@ -32,7 +33,10 @@ void Occluders::build(const std::vector<MeshItem>& meshes, glm::vec3 eye, float 
                       float min_size) {
   boxes_.clear();
   grid_.clear();
+  along_.clear();
   eye_ = eye;
+  cut_ = cut_above;
+  std::vector<Span> spans;
   for (const MeshItem& m : meshes) {
     if (m.kind != Primitive::Box || m.colour.a < 0.999f || m.decal > 0) continue;
     const glm::vec3 x(m.model[0]), y(m.model[1]), z(m.model[2]), t(m.model[3]);
@@ -43,22 +47,95 @@ void Occluders::build(const std::vector<MeshItem>& meshes, glm::vec3 eye, float 
     float sides[3] = {glm::length(x), y.y, glm::length(z)};
     std::sort(sides, sides + 3);
     if (sides[1] < min_size || !(sides[0] > 0.0f)) continue;
-    const float top = std::isfinite(cut_above) ? std::min(0.5f, (cut_above - t.y) / y.y) : 0.5f;
-    if (!(top > -0.5f)) continue;  // wholly cut away
-    Box b;
-    b.model = m.model;
-    b.to_local = glm::inverse(m.model);
-    b.eye = glm::vec3(b.to_local * glm::vec4(eye, 1.0f));
-    b.top = top;
-    if (glm::all(glm::greaterThanEqual(b.eye, glm::vec3(-0.5f))) &&
-        glm::all(glm::lessThanEqual(b.eye, glm::vec3(0.5f, top, 0.5f))))
-      continue;  // the eye is inside it
-    // Its point nearest the eye, in the world: nearer than the near plane, the view sees through.
-    const glm::vec3 nearest = glm::clamp(b.eye, glm::vec3(-0.5f), glm::vec3(0.5f, top, 0.5f));
-    if (glm::length(glm::vec3(m.model * glm::vec4(nearest, 1.0f)) - eye) < 2.0f * near_clip) continue;
-    b.centre = t;
-    b.radius = 0.5f * std::sqrt(sides[0] * sides[0] + sides[1] * sides[1] + sides[2] * sides[2]);
-    boxes_.push_back(b);
+    add(m.model, cut_above, near_clip);
+    // Along the world's axes (its sides along X and Z, either way round, to a hair): the box
+    // along the axes inside it may join others.
+    const bool along = (std::abs(x.z) <= 1e-4f * std::abs(x.x) && std::abs(z.x) <= 1e-4f * std::abs(z.z)) ||
+                       (std::abs(x.x) <= 1e-4f * std::abs(x.z) && std::abs(z.z) <= 1e-4f * std::abs(z.x));
+    if (!along) continue;
+    // Within a turn that small the box [-h, h] with these half sides lies inside it.
+    const glm::vec3 h(std::max(0.0f, std::abs(std::abs(x.x) - std::abs(z.x))) * 0.5f, 0.5f * y.y,
+                      std::max(0.0f, std::abs(std::abs(x.z) - std::abs(z.z))) * 0.5f);
+    spans.push_back({t - h, t + h});
+  }
+  const std::size_t given = spans.size();
+  along_ = spans;
+  join_meeting(spans);
+  for (std::size_t i = given; i < spans.size(); ++i) {
+    const glm::vec3 size = spans[i].hi - spans[i].lo;
+    float sides[3] = {size.x, size.y, size.z};
+    std::sort(sides, sides + 3);
+    if (sides[1] < min_size || !(sides[0] > 0.0f)) continue;
+    add(glm::scale(glm::translate(glm::mat4(1.0f), 0.5f * (spans[i].lo + spans[i].hi)), size), cut_above,
+        near_clip);
+  }
+}
+
+void Occluders::add(const glm::mat4& model, float cut_above, float near_clip) {
+  const glm::vec3 x(model[0]), y(model[1]), z(model[2]), t(model[3]);
+  const float top = std::isfinite(cut_above) ? std::min(0.5f, (cut_above - t.y) / y.y) : 0.5f;
+  if (!(top > -0.5f)) return;  // wholly cut away
+  Box b;
+  b.model = model;
+  b.to_local = glm::inverse(model);
+  b.eye = glm::vec3(b.to_local * glm::vec4(eye_, 1.0f));
+  b.top = top;
+  if (glm::all(glm::greaterThanEqual(b.eye, glm::vec3(-0.5f))) &&
+      glm::all(glm::lessThanEqual(b.eye, glm::vec3(0.5f, top, 0.5f))))
+    return;  // the eye is inside it
+  // Its point nearest the eye, in the world: nearer than the near plane, the view sees through.
+  const glm::vec3 nearest = glm::clamp(b.eye, glm::vec3(-0.5f), glm::vec3(0.5f, top, 0.5f));
+  if (glm::length(glm::vec3(model * glm::vec4(nearest, 1.0f)) - eye_) < 2.0f * near_clip) return;
+  b.centre = t;
+  b.radius = 0.5f * std::sqrt(glm::dot(x, x) + glm::dot(y, y) + glm::dot(z, z));
+  boxes_.push_back(b);
+}
+
+void Occluders::join_meeting(std::vector<Span>& spans) {
+  // Closer than this they touch; a gap this narrow shows nothing through it.
+  constexpr float kTouch = 1e-4f;
+  // Along the other two axes they must share this much, or the joined box is a sliver.
+  constexpr float kShare = 0.05f;
+  // And it must reach this much further than each of the two, or it adds nothing.
+  constexpr float kGain = 0.05f;
+  const std::size_t limit = 3 * spans.size() + 16;
+  std::size_t fresh = 0;  // spans from here on are new since the last round
+  for (int round = 0; round < 3 && fresh < spans.size() && spans.size() < limit; ++round) {
+    const std::size_t end = spans.size();
+    std::vector<std::size_t> order(end);
+    for (std::size_t i = 0; i < end; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spans[a].lo.x < spans[b].lo.x; });
+    for (std::size_t oi = 0; oi < end && spans.size() < limit; ++oi) {
+      const std::size_t i = order[oi];
+      for (std::size_t oj = oi + 1; oj < end && spans.size() < limit; ++oj) {
+        const std::size_t j = order[oj];
+        if (spans[j].lo.x > spans[i].hi.x + kTouch) break;  // sorted: none further meets i
+        if (i < fresh && j < fresh) continue;             // joined in an earlier round
+        const Span a = spans[i], b = spans[j];
+        bool meet = true;
+        glm::vec3 share;
+        for (int k = 0; k < 3; ++k) {
+          share[k] = std::min(a.hi[k], b.hi[k]) - std::max(a.lo[k], b.lo[k]);
+          meet = meet && share[k] >= -kTouch;
+        }
+        if (!meet) continue;
+        for (int k = 0; k < 3; ++k) {
+          if (share[(k + 1) % 3] < kShare || share[(k + 2) % 3] < kShare) continue;
+          Span d{glm::max(a.lo, b.lo), glm::min(a.hi, b.hi)};
+          d.lo[k] = std::min(a.lo[k], b.lo[k]);
+          d.hi[k] = std::max(a.hi[k], b.hi[k]);
+          const float reach = d.hi[k] - d.lo[k];
+          if (reach < a.hi[k] - a.lo[k] + kGain || reach < b.hi[k] - b.lo[k] + kGain) continue;
+          const bool known = std::any_of(spans.begin(), spans.end(), [&](const Span& s) {
+            return glm::all(glm::lessThanEqual(s.lo, d.lo + kTouch)) &&
+                   glm::all(glm::greaterThanEqual(s.hi, d.hi - kTouch));
+          });
+          if (!known) spans.push_back(d);
+          if (spans.size() >= limit) break;
+        }
+      }
+    }
+    fresh = end;
   }
 }
 
@@ -125,14 +202,13 @@ void Occluders::cover(const glm::mat4& view_proj, float near_clip) {
   }
 }
 
-bool Occluders::grid_hides(glm::vec3 centre, float radius) const {
+bool Occluders::grid_hides(glm::vec3 lo_w, glm::vec3 hi_w) const {
   if (grid_.empty()) return false;
   const float inf = std::numeric_limits<float>::infinity();
   glm::vec2 lo(inf), hi(-inf);
   float nearest = inf;
   for (int k = 0; k < 8; ++k) {
-    const glm::vec3 corner =
-        centre + radius * glm::vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+    const glm::vec3 corner(k & 1 ? hi_w.x : lo_w.x, k & 2 ? hi_w.y : lo_w.y, k & 4 ? hi_w.z : lo_w.z);
     const glm::vec4 c = view_proj_ * glm::vec4(corner, 1.0f);
     if (!(c.w > near_)) return false;
     const glm::vec2 p((c.x / c.w * 0.5f + 0.5f) * kGridW, (c.y / c.w * 0.5f + 0.5f) * kGridH);
@@ -153,9 +229,14 @@ bool Occluders::grid_hides(glm::vec3 centre, float radius) const {
 }
 
 bool Occluders::hides(glm::vec3 centre, float radius) const {
-  if (grid_hides(centre, radius)) return true;
-  // The lines run to the corners of the box round the sphere, which lie this far from its centre.
-  const float reach = radius * std::sqrt(3.0f);
+  return hides_box(centre - glm::vec3(radius), centre + glm::vec3(radius));
+}
+
+bool Occluders::hides_box(glm::vec3 lo, glm::vec3 hi) const {
+  if (grid_hides(lo, hi)) return true;
+  // The lines run to the box's corners, which lie this far from its centre.
+  const glm::vec3 centre = 0.5f * (lo + hi);
+  const float reach = 0.5f * glm::length(hi - lo);
   const glm::vec3 to_item = centre - eye_;
   const float item_dist = glm::length(to_item);
   if (item_dist <= reach) return false;  // the eye is in it
@@ -173,13 +254,50 @@ bool Occluders::hides(glm::vec3 centre, float radius) const {
     }
     bool all = true;
     for (int k = 0; k < 8 && all; ++k) {
-      const glm::vec3 corner =
-          centre + radius * glm::vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+      const glm::vec3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
       all = segment_meets_box(b.eye, glm::vec3(b.to_local * glm::vec4(corner, 1.0f)), b.top);
     }
     if (all) return true;
   }
   return false;
+}
+
+float Occluders::ground_under(glm::vec2 lo, glm::vec2 hi) const {
+  float best = -std::numeric_limits<float>::infinity();
+  const glm::vec2 eye(eye_.x, eye_.z);
+  for (const Span& s : along_) {
+    const glm::vec2 slo(s.lo.x, s.lo.z), shi(s.hi.x, s.hi.z);
+    // A line from the eye down to a point below its top crosses its top inside it: both ends'
+    // footprints lie in its own, which is convex.
+    if (!(s.hi.y < eye_.y) || !(s.hi.y <= cut_) || s.hi.y <= best) continue;
+    if (glm::all(glm::lessThanEqual(slo, glm::min(lo, eye))) && glm::all(glm::greaterThanEqual(shi, glm::max(hi, eye))))
+      best = s.hi.y;
+  }
+  return best;
+}
+
+bool Occluders::hides_shadow(glm::vec3 centre, float radius, glm::vec3 light_dir, float lowest) const {
+  if (boxes_.empty() || !(glm::dot(light_dir, light_dir) > 1e-8f)) return false;
+  light_dir = glm::normalize(light_dir);
+  if (light_dir.y > -0.05f) return false;  // a low sun
+  const glm::vec3 r(radius);
+  // Down to the ground under the whole sweep: the sweep's footprint to the lowest ground
+  // first, then, if a ground spans it, down to that ground only.
+  auto sweep_to = [&](float floor_y) {
+    const float drop = std::max(centre.y - (floor_y - radius), 0.0f);
+    return centre + light_dir * (drop / -light_dir.y);
+  };
+  glm::vec3 end = sweep_to(lowest);
+  glm::vec3 lo = glm::min(centre, end) - r, hi = glm::max(centre, end) + r;
+  const float ground = ground_under({lo.x, lo.z}, {hi.x, hi.z});
+  if (ground > lowest) {
+    end = sweep_to(ground);
+    lo = glm::min(centre, end) - r;
+    hi = glm::max(centre, end) + r;
+    lo.y = std::max(lo.y, ground);  // below the ground's top nothing is seen
+    if (!(lo.y < hi.y)) return true;  // wholly under the ground
+  }
+  return hides_box(lo, hi);
 }
 
 }  // namespace fd::render

@@ -5,6 +5,10 @@
 // - every line from the eye to the box round the model passes through one and the same
 //   occluder before reaching it (every such line does when the lines to the box's eight
 //   corners do: both shapes are convex);
+// - boxes that meet (walls end to end, a wall under a floor slab under a wall) hide as one:
+//   where two boxes along the world's axes touch or overlap along one axis and overlap along
+//   the other two, the box spanning both along the first and their overlap along the others
+//   lies inside the two together, and is an occluder too;
 // - with cover(), on a coarse grid over the screen: each cell wholly inside the outline of
 //   some occluder keeps the nearest of those occluders' farthest corners, and a model whose
 //   screen rectangle lies on such cells only, all of them nearer than its nearest corner, is
@@ -34,6 +38,16 @@ class Occluders {
 
   // Whether the occluders hide the whole sphere.
   bool hides(glm::vec3 centre, float radius) const;
+  // Whether they hide the whole box from `lo` to `hi` (along the world's axes).
+  bool hides_box(glm::vec3 lo, glm::vec3 hi) const;
+
+  // Whether they hide every place the shadow of the sphere may fall on, for sunlight travelling
+  // along `light_dir`: the sphere swept along the light down to the ground, or to `lowest`
+  // where no ground lies under it. What lies inside a closed house seen from outside casts
+  // only onto its floors and walls, which are hidden too; leaving it out of the shadow map
+  // changes nothing seen. The sphere must hold the caster's shadow's soft edge too. A sun
+  // near the horizon casts too far to tell: never hidden.
+  bool hides_shadow(glm::vec3 centre, float radius, glm::vec3 light_dir, float lowest) const;
 
   std::size_t size() const { return boxes_.size(); }
 
@@ -46,10 +60,23 @@ class Occluders {
     glm::vec3 centre;    // world, for a quick look whether it can be in front
     float radius;
   };
-  bool grid_hides(glm::vec3 centre, float radius) const;
+  // An axis-aligned box, before it becomes an occluder.
+  struct Span {
+    glm::vec3 lo, hi;
+  };
+  bool grid_hides(glm::vec3 lo, glm::vec3 hi) const;
+  void add(const glm::mat4& model, float cut_above, float near_clip);
+  static void join_meeting(std::vector<Span>& spans);
+
+  // The top of the highest box under the eye along the world's axes that spans both the eye
+  // and the footprint from lo to hi (the ground, a floor): what lies lower there is hidden.
+  // -infinity: none.
+  float ground_under(glm::vec2 lo, glm::vec2 hi) const;
 
   std::vector<Box> boxes_;
+  std::vector<Span> along_;  // the boxes given along the world's axes, as they were given
   glm::vec3 eye_{0.0f};
+  float cut_ = std::numeric_limits<float>::infinity();
   static constexpr int kGridW = 128, kGridH = 72;
   std::vector<float> grid_;  // per cell the distance behind which the cell is hidden; empty: none
   glm::mat4 view_proj_{1.0f};

@@ -466,6 +466,9 @@ constexpr float kLodTexels = 1.5f;
 // hard edges and colour seams too: what that changes stays within the few pixels it covers.
 constexpr float kTinyPixels = 4.0f;
 constexpr int kOutlineLod = static_cast<int>(kLodCells.size());  // lod + this: a shadow version
+// How far past its caster's outline a shadow reaches, in shadow texels: the filtered lookups
+// reach a texel and three quarters.
+constexpr float kShadowEdgeTexels = 3.0f;
 // Nothing lies lower than this (the ground is at 0): a shadow falls no further.
 constexpr float kLowestGround = -2.0f;
 
@@ -753,6 +756,13 @@ struct Renderer::Impl {
     glGenBuffers(1, &row_vbo);
   }
 
+  // Whether the walls hide every place the item's shadow may fall on (a person or a sofa inside
+  // a closed house seen from outside): its sphere, grown by the shadow's soft edge, swept along
+  // the light.
+  bool shadow_hidden(const SkinnedItem& it, float texel, glm::vec3 light_dir) const {
+    return occluders.hides_shadow(it.centre, it.radius + kShadowEdgeTexels * texel, light_dir, kLowestGround);
+  }
+
   // Counts a skinned item the view draws: a person, with the clip it plays, or a prop.
   void count_skinned(const SkinnedItem& it, std::unordered_set<std::string>& clips) {
     if (it.prop) {
@@ -782,7 +792,8 @@ struct Renderer::Impl {
       int view_lod, shadow_lod;
     };
     const float texel = 2.0f * std::max(list.light.shadow_extent, 1.0f) / kShadowSize;
-    // The walls hide what is behind them from the view (not from the light).
+    // The walls hide what is behind them from the view, and from the light what casts only
+    // where nothing is seen (shadow_hidden).
     occluders.build(list.meshes, list.camera.position, list.camera.cut_above, list.camera.near_clip);
     occluders.cover(view_proj, list.camera.near_clip);
     std::vector<Pick> picks;
@@ -795,7 +806,8 @@ struct Renderer::Impl {
               0.5f * kMinPixels &&
           !occluders.hides(it.centre, it.radius);
       const bool in_light = it.casts_shadow && inside(lit, it.centre, it.radius) &&
-                            shadow_may_show(seen, it.centre, it.radius, list.light.sun_direction);
+                            shadow_may_show(seen, it.centre, it.radius, list.light.sun_direction) &&
+                            !shadow_hidden(it, texel, list.light.sun_direction);
       if (!in_view && !in_light) continue;
       GpuModel* g = gpu_model(it.model);
       if (!g || it.bones.size() != it.model->skeleton.bones.size() + 1) continue;

@@ -663,6 +663,57 @@ TEST_F(RenderSmokeTest, ShadowsThatCannotBeSeenAreNotDrawn) {
   }
 }
 
+// A model inside a closed house seen from outside neither shows nor casts into the shadow map:
+// its shadow could only fall on floors and walls the house hides. With the door open it casts.
+TEST_F(RenderSmokeTest, ShadowsInsideAClosedHouseAreNotDrawn) {
+  const auto model = sheet_model(false);
+  const glm::vec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
+  // 10 m square round (0, 0, -3), its front at z = 2 facing the camera at (0, 1, 6).
+  auto house = [&](bool door_open) {
+    std::vector<MeshItem> m = {{Primitive::Box, at({0, -0.5f, 0}, {200, 1, 200}), grey},
+                               {Primitive::Box, at({0, 1.65f, -8}, {10.3f, 3.3f, 0.3f}), grey},
+                               {Primitive::Box, at({-5, 1.65f, -3}, {0.3f, 3.3f, 10.3f}), grey},
+                               {Primitive::Box, at({5, 1.65f, -3}, {0.3f, 3.3f, 10.3f}), grey},
+                               {Primitive::Box, at({0, 3.4f, -3}, {10.3f, 0.2f, 10.3f}), grey}};
+    if (door_open) {
+      m.push_back({Primitive::Box, at({-3.1f, 1.65f, 2}, {4.1f, 3.3f, 0.3f}), grey});
+      m.push_back({Primitive::Box, at({3.1f, 1.65f, 2}, {4.1f, 3.3f, 0.3f}), grey});
+    } else {
+      m.push_back({Primitive::Box, at({0, 1.65f, 2}, {10.3f, 3.3f, 0.3f}), grey});
+    }
+    return m;
+  };
+  auto shadow_of = [&](bool door_open, bool with_model) {
+    DrawList list;
+    list.camera.position = {0.0f, 1.0f, 6.0f};
+    list.camera.fov_deg = 50.0f;
+    list.light.sun_direction = {0.3f, -1.0f, 0.2f};
+    list.meshes = house(door_open);
+    if (with_model) {
+      SkinnedItem it;
+      it.model = model;
+      it.parts = {0};
+      it.bones = {glm::translate(glm::mat4(1.0f), {0, 0, -3})};
+      it.centre = {0, 0.6f, -3};
+      it.radius = 0.7f;
+      list.skinned = {it};
+    }
+    renderer_->draw(list, kW, kH);
+    return renderer_->stats();
+  };
+  struct Case {
+    const char* what;
+    bool door_open, casts;
+  };
+  const Case cases[] = {{"the door shut", false, false}, {"the door open", true, true}};
+  for (const Case& c : cases) {
+    const RenderStats without = shadow_of(c.door_open, false);
+    const RenderStats with = shadow_of(c.door_open, true);
+    EXPECT_EQ(with.skinned_characters, c.door_open ? 1 : 0) << c.what;
+    EXPECT_EQ(with.shadow_triangles > without.shadow_triangles, c.casts) << c.what;
+  }
+}
+
 // A decal lies exactly on the surface under it and still shows whole: a path on a lawn.
 TEST_F(RenderSmokeTest, DecalOnACoplanarSurfaceShowsWhole) {
   DrawList list = scene();
