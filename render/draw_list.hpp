@@ -69,8 +69,9 @@ struct MeshItem {
   glm::mat4 model{1.0f};
   glm::vec4 colour{1.0f};  // alpha below 1 draws the mesh blended, after the opaque ones
   bool casts_shadow = true;
-  bool lit = true;  // false: flat colour (markers, glowing guide paths)
-  int decal = 0;    // > 0: a layer drawn over coplanar surfaces (depth offset); opaque only
+  bool lit = true;    // false: flat colour (markers, glowing guide paths)
+  int decal = 0;      // > 0: a layer drawn over coplanar surfaces (depth offset); opaque only
+  bool drawn = true;  // false: only its shadow is drawn (a wall lowered in the view)
 };
 
 // A skinned model in its pose: the parts to draw and one world-space skin matrix a bone

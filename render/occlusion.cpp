@@ -38,7 +38,7 @@ void Occluders::build(const std::vector<MeshItem>& meshes, glm::vec3 eye, float 
   cut_ = cut_above;
   std::vector<Span> spans;
   for (const MeshItem& m : meshes) {
-    if (m.kind != Primitive::Box || m.colour.a < 0.999f || m.decal > 0) continue;
+    if (m.kind != Primitive::Box || m.colour.a < 0.999f || m.decal > 0 || !m.drawn) continue;
     const glm::vec3 x(m.model[0]), y(m.model[1]), z(m.model[2]), t(m.model[3]);
     // Upright: its own vertical is the world's, its sides level.
     if (y.y <= 0.0f || std::abs(y.x) + std::abs(y.z) > 1e-4f * y.y ||

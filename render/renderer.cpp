@@ -1062,7 +1062,7 @@ struct Renderer::Impl {
       const bool ground = m.kind == Primitive::Plane && r > 2.0f * shadow_extent;
       if (opaque_mesh && m.casts_shadow && !ground && r >= min_caster_radius && inside(lit, c, r))
         casting.push_back({0.0f, &m, r < kLowDetailTexels * texel ? k + kPrimitiveCount : k});
-      if (!inside(seen, c, r)) continue;
+      if (!m.drawn || !inside(seen, c, r)) continue;
       const glm::vec3 d = c - list.camera.position;
       const float dist = std::sqrt(glm::dot(d, d));
       const float radius_px = r * pixels_per_unit / std::max(dist, 1e-3f);

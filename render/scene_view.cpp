@@ -1,6 +1,7 @@
 #include "render/scene_view.hpp"
 
 #include <algorithm>
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/anim/character_model.hpp"
@@ -126,6 +127,7 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
     out.camera.far_clip = cam->far_clip;
     out.camera.cut_above = cam->cut_above();
   }
+  find_lowered(active_camera(engine));
   out.camera.plus_z_forward = true;
 
   bool have_light = false;
@@ -153,13 +155,19 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
       if (!mr || mr->color.a <= 0.0f) continue;
       MeshItem m;
       m.kind = to_primitive(mr->mesh);
-      m.model = o->world_matrix() * glm::translate(glm::mat4(1.0f), mr->offset) *
-                glm::scale(glm::mat4(1.0f), mr->size);
+      m.model = mr->placement();
       m.colour = mr->color;
       m.casts_shadow = mr->cast_shadows;
       // The guide paths glow: their arrows keep their colour in the shade of a house too.
       m.lit = mr->mesh != fd::Primitive::Arrow;
       m.decal = mr->decal;
+      if (!lowered_.empty() && m.kind == Primitive::Box) {
+        if (const auto it = lowered_.find(o->id().index);
+            it != lowered_.end() && it->second->wall == o->id()) {
+          add_lowered(m, *it->second, out);
+          continue;
+        }
+      }
       out.meshes.push_back(m);
     }
     if (lamp) lamps.push_back({lamp, first_mesh, out.meshes.size()});
@@ -171,6 +179,31 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
   for (Canvas* canvas : engine.ui().canvases()) {
     if (!shown(canvas->object())) continue;
     add_ui(canvas->object(), root, root, pointer, true, out);
+  }
+}
+
+void SceneView::find_lowered(const fd::Camera* cam) {
+  lowered_.clear();
+  if (!cam) return;
+  toward_ = cam->lowered_walls.toward;
+  for (const LoweredWall& w : cam->lowered_walls.walls) lowered_[w.wall.index] = &w;
+}
+
+void SceneView::add_lowered(const MeshItem& m, const LoweredWall& w, DrawList& out) {
+  std::array<glm::mat4, 2> parts;
+  std::array<bool, 2> low{};
+  const int n = lower_box(m.model, toward_, w.depth, w.top, parts, low);
+  // The room keeps its light: the whole wall still casts its shadow, unseen.
+  if (m.casts_shadow && (n != 1 || low[0])) {
+    MeshItem shadow = m;
+    shadow.drawn = false;
+    out.meshes.push_back(shadow);
+  }
+  for (int i = 0; i < n; ++i) {
+    MeshItem part = m;
+    part.model = parts[i];
+    if (m.casts_shadow && (n != 1 || low[0])) part.casts_shadow = false;
+    out.meshes.push_back(part);
   }
 }
 

@@ -5,6 +5,7 @@
 // reference screen grows along the other axis so that edge-anchored elements reach the edges.
 // Hit testing uses the same layout, so what is clicked is what is drawn.
 #include <glm/glm.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/pose.hpp"
@@ -18,6 +19,8 @@ class UiElement;
 class CharacterModel;
 class PropModel;
 class Lamp;
+class Camera;
+struct LoweredWall;
 }  // namespace fd
 
 namespace fd::render {
@@ -85,6 +88,13 @@ class SceneView {
   };
   // The light of the shown time of day, and at night the lamps, their bulbs and glowing shades.
   void add_time_of_day(Engine& engine, const std::vector<LampMeshes>& lamps, DrawList& out);
+
+  // The walls the drawing camera lowers (by their objects' slot), and a wall's boxes in their
+  // place: the part beyond its plane whole, the near part lowered.
+  void find_lowered(const fd::Camera* cam);
+  void add_lowered(const MeshItem& m, const LoweredWall& w, DrawList& out);
+  std::unordered_map<std::uint32_t, const LoweredWall*> lowered_;
+  glm::vec2 toward_{0.0f, 1.0f};
 
   assets::Pose pose_, fading_;
   float scale_ = 1.0f;

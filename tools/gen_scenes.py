@@ -1617,7 +1617,9 @@ def gameplay_scene():
         # (so W walks her up the screen, the same world axes the stick uses), pitched down 52
         # degrees. Its cut-away plane stays 2.8 m over her floor: nothing higher is drawn
         # (the upper floor, the tops of the walls), so she shows inside the rooms.
-        # FootCamera leads the view along her way and climbs over a wall that would hide her.
+        # FootCamera leads the view along her way, lowers the walls between itself and her to a
+        # skirting (the walls beyond her stay whole) and climbs over anything else that would
+        # hide her.
         obj("PlayerCamera", pos=[0, 7.5, -5.8], rot=[52, 0, 0], comps=[
             C("Camera", fov=60, depth=5, near_clip=0.3, far_clip=200.0,
               cutaway=True, cutaway_follow="player1", cutaway_height=2.8),

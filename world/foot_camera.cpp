@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/colliders.hpp"
+#include "engine/scene/visual.hpp"
 
 namespace {
 constexpr float kBasePitch = 52.0f;  // degrees down, the usual view (height over back)
@@ -15,6 +16,26 @@ void FootCamera::start() { have_last_ = false; }
 void FootCamera::on_enable() {
   have_last_ = false;
   place();
+}
+
+void FootCamera::on_disable() { clear_walls(); }
+
+void FootCamera::clear_walls() {
+  walls_.reset();
+  if (auto* cam = object().get_component<fd::Camera>()) cam->lowered_walls.clear();
+}
+
+void FootCamera::lower_walls(const glm::vec3& feet, float dt, bool snap) {
+  auto* cam = object().get_component<fd::Camera>();
+  if (!cam) return;
+  NearWalls::Settings s;
+  s.skirting = skirting;
+  s.cut_height = cut_height;
+  // Square to the view: the camera looks along its forward, level part taken.
+  const glm::vec3 f = object().forward();
+  glm::vec2 toward(f.x, f.z);
+  if (glm::length(toward) < 1e-3f) toward = {0.0f, 1.0f};
+  walls_.update(engine(), feet, toward, dt, snap, s, cam->lowered_walls);
 }
 
 bool FootCamera::blocked(const glm::vec3& feet, const glm::vec3& eye) const {
@@ -31,7 +52,20 @@ bool FootCamera::blocked(const glm::vec3& feet, const glm::vec3& eye) const {
   fd::phys::BodyId self{};
   if (const fd::Object* her = target.get())
     if (const auto* col = her->get_component<fd::Collider>()) self = col->body();
-  return engine().physics().world().raycast(chest, to, self).has_value();
+  // The walls that are lowered between her and the camera no longer hide her: the ray goes on
+  // past them.
+  auto& physics = engine().physics();
+  glm::vec3 from = chest;
+  fd::phys::BodyId skip = self;
+  for (int i = 0; i < 16; ++i) {
+    const auto hit = physics.world().raycast(from, to, skip);
+    if (!hit) return false;
+    const fd::Collider* c = physics.collider_of(hit->body);
+    if (!c || !walls_.lowering(c->object().id())) return true;
+    skip = hit->body;
+    from = hit->point;
+  }
+  return true;
 }
 
 void FootCamera::late_update() { place(); }
@@ -40,6 +74,7 @@ void FootCamera::place() {
   fd::Object* t = target.get();
   if (!t || !t->active_in_hierarchy()) {
     have_last_ = false;
+    clear_walls();
     return;
   }
   const float dt = time().delta_time();
@@ -65,6 +100,7 @@ void FootCamera::place() {
     const float pitch = glm::radians(kBasePitch + (steep_pitch - kBasePitch) * k);
     return focus + glm::vec3(0.0f, dist * std::sin(pitch), -dist * std::cos(pitch));
   };
+  lower_walls(p, dt, jumped);
   const float want = blocked(p, eye_at(0.0f)) ? 1.0f : 0.0f;
   steep_ = jumped ? want : steep_ + (want - steep_) * std::clamp(dt * damping, 0.0f, 1.0f);
 

@@ -2,12 +2,14 @@
 // The on-foot camera: behind and above the walking player, always looking along +Z (so the
 // keys and the stick keep their screen directions), with the view led a little ahead of her
 // way so that walking toward the camera keeps her well inside the picture, not at its
-// bottom edge. When a wall between her and the camera would hide her (below the cut-away
-// height, above which the renderer draws nothing), the camera climbs toward straight
-// overhead until she is in sight again.
+// bottom edge. The walls between her and the camera are drawn lowered to a skirting
+// (world/near_walls.hpp) on the camera's own Camera; when something else would hide her (below
+// the cut-away height, above which the renderer draws nothing), the camera climbs toward
+// straight overhead until she is in sight again.
 #include <glm/glm.hpp>
 
 #include "engine/core/engine.hpp"
+#include "world/near_walls.hpp"
 
 class FootCamera : public fd::Behaviour {
  public:
@@ -19,14 +21,17 @@ class FootCamera : public fd::Behaviour {
   float cut_height = 2.8f;    // over her floor: what is higher is cut away
   float steep_pitch = 84.0f;  // degrees down when a wall is in the way
   float damping = 6.0f;
+  float skirting = 0.35f;  // over her floor: what is left of the walls between her and the camera
 
   void start() override;
   // Shown again (after driving, after a cutscene): placed at once, so that the frame that
   // shows it already draws from behind her, not from where it was left or first put.
   void on_enable() override;
+  void on_disable() override;
   void late_update() override;
   // 0: the normal view; 1: steepest (a wall in the way). For tests.
   float steepness() const { return steep_; }
+  const NearWalls& near_walls() const { return walls_; }
 
   static void reflect(fd::ClassBuilder<FootCamera>& c) {
     c.field("target", &FootCamera::target)
@@ -36,12 +41,17 @@ class FootCamera : public fd::Behaviour {
         .field("max_lead", &FootCamera::max_lead)
         .field("cut_height", &FootCamera::cut_height)
         .field("steep_pitch", &FootCamera::steep_pitch)
-        .field("damping", &FootCamera::damping);
+        .field("damping", &FootCamera::damping)
+        .field("skirting", &FootCamera::skirting);
   }
 
  private:
   bool blocked(const glm::vec3& feet, const glm::vec3& eye) const;
   void place();
+  // The lowered walls of the camera's view for her at `feet` (none while she is not followed).
+  void lower_walls(const glm::vec3& feet, float dt, bool snap);
+  void clear_walls();
+  NearWalls walls_;
   glm::vec3 last_{0.0f};
   glm::vec2 lead_{0.0f};
   float steep_ = 0.0f;

@@ -3,12 +3,14 @@
 // and triangles of the last frame, the time the models took to load, and the process's peak
 // memory.
 //
-//   fd_cast_bench SCENES_DIR [FRAMES] [WxH] [--view lawn|house|town] [--no-cast] [--shot FILE.png]
+//   fd_cast_bench SCENES_DIR [FRAMES] [WxH] [--view lawn|house|town] [--no-cast] [--whole-walls]
+//                 [--shot FILE.png]
 //
 // The GamePlay scene opens at level 0; nine people (every character model, a clip each) stand
 // in a half circle in front of a camera that looks at them:
 //   lawn   on the front lawn, the house behind them (the default);
-//   house  in the living room, seen as on foot: from behind and above, the upper floor cut away;
+//   house  in the living room, seen as on foot: from behind and above, the upper floor cut away
+//          and the walls between the camera and them lowered (--whole-walls: left whole);
 //   town   on the pavement by the coffee shop, seen from across the road, traffic passing.
 // --no-cast leaves them out: the same view without them, for the cost of the cast alone.
 #include <sys/resource.h>
@@ -30,6 +32,7 @@
 #include "render/renderer.hpp"
 #include "render/scene_view.hpp"
 #include "render/window.hpp"
+#include "world/near_walls.hpp"
 
 namespace {
 
@@ -60,11 +63,12 @@ int main(int argc, char** argv) {
   const int frames = argc > 2 ? std::max(10, std::atoi(argv[2])) : 300;
   int w = 1280, h = 720;
   if (argc > 3) std::sscanf(argv[3], "%dx%d", &w, &h);
-  bool with_cast = true;
+  bool with_cast = true, whole_walls = false;
   std::string shot, view_name = "lawn";
   for (int i = 4; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--no-cast") with_cast = false;
+    if (a == "--whole-walls") whole_walls = true;
     if (a == "--shot" && i + 1 < argc) shot = argv[++i];
     if (a == "--view" && i + 1 < argc) view_name = argv[++i];
   }
@@ -138,6 +142,9 @@ int main(int argc, char** argv) {
     camera.cutaway_height = stage->cut;
   }
   e.run_frames(2);
+  // As on foot, the walls between the camera and the middle of the stage lowered, every frame.
+  NearWalls near_walls;
+  const bool lower = stage->cut > 0.0f && !whole_walls;
 
   fd::render::SceneView view;
   fd::render::DrawList list;
@@ -150,6 +157,8 @@ int main(int argc, char** argv) {
   for (int f = 0; f < frames + 20; ++f) {
     window.poll();
     e.frame();
+    if (lower)
+      near_walls.update(e, stage->centre, {0.0f, 1.0f}, 1.0f / 60.0f, f == 0, {}, camera.lowered_walls);
     view.build(e, window.framebuffer_width(), window.framebuffer_height(), {}, list);
     renderer.draw(list, window.framebuffer_width(), window.framebuffer_height());
     window.swap_buffers();

@@ -1,5 +1,6 @@
 #include "engine/scene/visual.hpp"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
 #include "engine/core/engine.hpp"
@@ -13,6 +14,11 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& c) {
       .field("color", &MeshRenderer::color)
       .field("cast_shadows", &MeshRenderer::cast_shadows)
       .field("decal", &MeshRenderer::decal);
+}
+
+glm::mat4 MeshRenderer::placement() const {
+  return object().world_matrix() * glm::translate(glm::mat4(1.0f), offset) *
+         glm::scale(glm::mat4(1.0f), size);
 }
 
 void Camera::reflect(ClassBuilder<Camera>& c) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/scene/lowered_walls.hpp"
 
 namespace fd {
 
@@ -27,6 +28,8 @@ class MeshRenderer : public Component {
   // > 0: flat on another surface (a lawn, a path, a road marking): drawn pulled towards the
   // camera so that it never fights the surface under it; a higher layer wins over a lower.
   int decal = 0;
+  // The unit primitive's placement in the world: the object's, moved by offset, scaled by size.
+  glm::mat4 placement() const;
   static void reflect(ClassBuilder<MeshRenderer>& c);
 };
 
@@ -48,6 +51,9 @@ class Camera : public Component {
   // The cut-away plane's world height; +infinity when there is none (cutaway off, or the
   // followed object is gone or hidden).
   float cut_above() const;
+  // The walls this camera draws lowered (engine/scene/lowered_walls.hpp): set each frame by
+  // the behaviour that moves it, never read from a scene; empty lowers none.
+  LoweredWalls lowered_walls;
   static void reflect(ClassBuilder<Camera>& c);
 };
 

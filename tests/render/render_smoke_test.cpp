@@ -12,10 +12,15 @@
 
 #include "engine/assets/model.hpp"
 #include "engine/assets/pose.hpp"
+#include "engine/physics/colliders.hpp"
+#include "engine/scene/visual.hpp"
 #include "render/primitive_mesh.hpp"
 #include "render/renderer.hpp"
+#include "render/scene_view.hpp"
 #include "render/window.hpp"
+#include "support/engine_fixture.hpp"
 #include "support/gltf_fixture.hpp"
+#include "world/foot_camera.hpp"
 
 namespace fd::render {
 namespace {
@@ -782,6 +787,80 @@ TEST_F(RenderSmokeTest, CutAwayWallShowsAFlatSectionNotItsInside) {
   }
   // The section is darker than the sunlit top: it reads as cut.
   EXPECT_LT(seen[1].r + 20, seen[0].r);
+}
+
+// The on-foot camera behind her in a room: the wall between it and her is lowered to a
+// skirting, so the picture shows her and the floor where its face stood, while the wall beyond
+// her stands whole. The whole chain draws: the camera behaviour, the engine's scene, the view.
+TEST_F(RenderSmokeTest, OnFootTheWallBetweenCameraAndHerIsLowAndTheOneBeyondWhole) {
+  Engine engine(test::quiet_config());
+  auto box = [&](const char* name, glm::vec3 centre, glm::vec3 size, glm::vec4 colour,
+                 Object* parent = nullptr) {
+    Object& o = engine.create_object(name, parent);
+    o.set_local_position(centre);
+    auto& mr = o.add_component<MeshRenderer>();
+    mr.size = size;
+    mr.color = colour;
+    return &o;
+  };
+  Object& ground = engine.create_object("ground");
+  auto& plane = ground.add_component<MeshRenderer>();
+  plane.mesh = fd::Primitive::Plane;
+  plane.size = {40, 1, 40};
+  plane.color = {0.55f, 0.5f, 0.45f, 1.0f};
+  Object& her = engine.create_object("player1");
+  box("body", {0, 0.8f, 0}, {0.6f, 1.6f, 0.6f}, {0.1f, 0.2f, 0.9f, 1.0f}, &her);
+  // Solid walls, as the house's: the camera would climb over the near one if it stood whole.
+  Object* near_wall = box("near wall", {0, 1.65f, -1.5f}, {8, 3.3f, 0.3f}, {0.9f, 0.1f, 0.1f, 1.0f});
+  near_wall->add_component<BoxCollider>().size = {8, 3.3f, 0.3f};
+  Object* far_wall = box("far wall", {0, 1.65f, 2.0f}, {8, 3.3f, 0.3f}, {0.1f, 0.8f, 0.2f, 1.0f});
+  far_wall->add_component<BoxCollider>().size = {8, 3.3f, 0.3f};
+  Object& cam = engine.create_object("PlayerCamera");
+  auto& c = cam.add_component<fd::Camera>();
+  c.depth = 5;
+  c.near_clip = 0.3f;
+  c.cutaway = true;
+  c.cutaway_follow = &her;
+  c.cutaway_height = 2.8f;
+  cam.add_component<FootCamera>().target = &her;
+  engine.run_frames(60);
+  EXPECT_LT(cam.get_component<FootCamera>()->steepness(), 0.05f) << "no climbing over a lowered wall";
+
+  SceneView view;
+  DrawList list;
+  view.build(engine, kW, kH, {}, list);
+  renderer_->draw(list, kW, kH);
+  const std::string path = ::testing::TempDir() + "fd_render_near_walls.png";
+  std::string error;
+  ASSERT_TRUE(renderer_->screenshot(path, &error)) << error;
+  const Image img = load_png(path);
+  ASSERT_TRUE(img.data);
+  // The view as the renderer takes it: along +Z with +X on the right.
+  const glm::mat4 eye = glm::inverse(glm::translate(glm::mat4(1.0f), list.camera.position) *
+                                     glm::mat4_cast(list.camera.rotation));
+  const glm::mat4 vp = glm::perspective(glm::radians(list.camera.fov_deg), float(kW) / kH,
+                                        list.camera.near_clip, list.camera.far_clip) *
+                       glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * eye;
+  auto pixel = [&](glm::vec3 p) {
+    const glm::vec4 q = vp * glm::vec4(p, 1.0f);
+    return glm::ivec2(static_cast<int>((q.x / q.w * 0.5f + 0.5f) * kW),
+                      static_cast<int>((0.5f - q.y / q.w * 0.5f) * kH));
+  };
+  auto greenish = [](glm::ivec3 px) { return px.g > 50 && px.g > 2 * px.r && px.g > 2 * px.b; };
+  auto patch = [&](glm::vec3 p, auto pred) {
+    const glm::ivec2 at = pixel(p);
+    EXPECT_TRUE(at.x > 8 && at.x < kW - 8 && at.y > 8 && at.y < kH - 8) << at.x << ", " << at.y;
+    int n = 0;
+    for (int y = at.y - 6; y < at.y + 6; ++y)
+      for (int x = at.x - 6; x < at.x + 6; ++x) n += pred(img.at(x, y)) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(patch({0, 1.0f, 0}, is_blue), 144) << "she shows";
+  EXPECT_EQ(patch({-2.5f, 1.8f, -1.5f}, is_red), 0) << "the near wall's face is gone";
+  EXPECT_EQ(patch({-2.5f, 1.8f, 2.0f}, greenish), 144) << "the far wall stands whole";
+  // What is left of the near wall: its skirting, in its colour.
+  EXPECT_GT(patch({-2.5f, 0.3f, -1.5f}, is_red), 0);
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -398,5 +398,63 @@ TEST_F(SceneViewTest, GuideArrowsGlowAndOtherMeshesAreLit) {
   EXPECT_TRUE(list.meshes[1].lit);
 }
 
+// The walls the drawing camera lowers are drawn in two boxes, the part beyond the plane whole
+// and the near part up to its height, while the whole wall casts its shadow unseen; another
+// camera drawing (a cutscene's, the car's) sees every wall whole.
+TEST_F(SceneViewTest, TheDrawingCamerasLoweredWallsAreDrawnLowWhileOthersSeeThemWhole) {
+  Object& side = mesh_object("side", fd::Primitive::Box, {1.5f, 1.65f, 0});
+  side.get_component<MeshRenderer>()->size = {0.3f, 3.3f, 10.0f};  // along the view, z from -5 to 5
+  Object& across = mesh_object("across", fd::Primitive::Box, {0, 1.65f, -2});
+  across.get_component<MeshRenderer>()->size = {6.0f, 3.3f, 0.3f};
+  mesh_object("ball", fd::Primitive::Sphere, {0, 0.5f, -2});  // not a box: never lowered
+  Object& cam = e().create_object("cam");
+  auto& c = cam.add_component<fd::Camera>();
+  c.depth = 5;
+  c.lowered_walls.toward = {0, 1};
+  c.lowered_walls.walls = {{side.id(), 1.0f, 0.35f}, {across.id(), 1.0f, 0.35f}};
+  // The ball's object is listed too: only boxes are lowered.
+  c.lowered_walls.walls.push_back({e().find_any("ball")->id(), 1.0f, 0.35f});
+
+  struct Seen {
+    int drawn = 0, shadow_only = 0;
+    float highest_near_top = -1.0f, far_top = -1.0f;
+  };
+  auto look = [](const DrawList& list) {
+    Seen s;
+    for (const MeshItem& m : list.meshes) {
+      if (m.kind != Primitive::Box) continue;
+      if (!m.drawn) {
+        ++s.shadow_only;
+        EXPECT_TRUE(m.casts_shadow);
+        continue;
+      }
+      ++s.drawn;
+      EXPECT_FALSE(m.casts_shadow) << "the whole wall casts the shadow";
+      const glm::vec3 centre(m.model[3]);
+      const float top = centre.y + 0.5f * m.model[1].y;
+      if (centre.z < 1.0f) s.highest_near_top = std::max(s.highest_near_top, top);
+      if (centre.z > 1.0f) s.far_top = top;
+    }
+    return s;
+  };
+  const Seen low = look(build());
+  EXPECT_EQ(low.shadow_only, 2);
+  EXPECT_EQ(low.drawn, 3) << "the side wall in two, the wall across in one";
+  EXPECT_NEAR(low.highest_near_top, 0.35f, 1e-4f);
+  EXPECT_NEAR(low.far_top, 3.3f, 1e-4f) << "the side wall beyond the plane, whole";
+
+  Object& other = e().create_object("cutscene shot");
+  other.add_component<fd::Camera>().depth = 20;
+  const DrawList whole = build();
+  ASSERT_EQ(whole.meshes.size(), 3u);
+  for (const MeshItem& m : whole.meshes) {
+    EXPECT_TRUE(m.drawn);
+    EXPECT_TRUE(m.casts_shadow);
+  }
+  EXPECT_EQ(whole.meshes[0].model, side.get_component<MeshRenderer>()->placement());
+  EXPECT_EQ(whole.meshes[1].model, across.get_component<MeshRenderer>()->placement());
+  EXPECT_EQ(errors(), 0);
+}
+
 }  // namespace
 }  // namespace fd::render
