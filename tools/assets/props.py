@@ -1117,8 +1117,108 @@ def school_building(m, text):
     m.add(block((0.1, 7.0, z + 0.1), (0.22, 0.05, 0.02)), C['black'], None)
 
 
-def shop_building(m, text, wall, trim, glass=C['glass']):
-    """A shop 16 x 12 m, 5 m high, front at +Z: a shop window either side of a glass door."""
+def through_glass(col, glass, k=0.35):
+    """A colour seen through a shop window: a little of the glass's tint over it."""
+    return tuple(a * (1.0 - k) + b * k for a, b in zip(col, glass))
+
+
+class ShopWindow:
+    """What shows through a shop window 4.9 x 2.1 m (its middle at x `cx`, 0.75 to 2.85 m up,
+    its glass's face at z `z`): flat shapes just before the glass, tinted by it, each layer a
+    little nearer than the one it lies on."""
+
+    def __init__(self, m, cx, z, glass):
+        self.m, self.cx, self.z, self.glass = m, cx, z, glass
+
+    def box(self, x, y, w, h, col, layer=1, tint=0.35):
+        self.m.add(block((self.cx + x, y, self.z + 0.004 * layer), (w, h, 0.004)), through_glass(col, self.glass, tint), None)
+
+    def pendant(self, x, col):
+        self.box(x, 2.7, 0.02, 0.3, C['dark'])
+        self.box(x, 2.5, 0.34, 0.12, col, 2, 0.15)
+        self.box(x, 2.43, 0.2, 0.03, C['lamp'], 3, 0.05)
+
+
+def coffee_window_bar(w):
+    # the bar: shelves of cups and jars on the back wall, the counter with the espresso machine
+    w.box(0.0, 1.9, 4.9, 1.9, C['cream'], 1, 0.25)                                            # the back wall
+    for y in (2.2, 1.75):
+        w.box(0.0, y, 4.3, 0.04, C['darkwood'], 2)
+    for i in range(9):
+        w.box(-1.9 + i * 0.45, 2.28, 0.12, 0.12, C['white'], 3)                                  # cups
+    for i, col in enumerate([C['coffee'], C['tan'], C['cream'], C['coffee'], C['tan']]):
+        w.box(-1.6 + i * 0.8, 1.86, 0.16, 0.2, col, 3)                                            # jars of beans
+    w.box(0.0, 1.05, 4.9, 0.6, C['wood'], 4)                                                      # the counter
+    w.box(0.0, 1.37, 4.9, 0.06, C['darkwood'], 5)
+    w.box(-1.0, 1.62, 0.7, 0.46, C['steel'], 5, 0.2)                                              # the machine
+    w.box(-1.0, 1.87, 0.74, 0.05, C['dark'], 6, 0.2)
+    for dx in (-0.15, 0.15):
+        w.box(-1.0 + dx, 1.5, 0.05, 0.1, C['black'], 6, 0.2)
+    w.box(-0.78, 1.72, 0.05, 0.05, C['red'], 6, 0.1)
+    w.box(1.1, 1.52, 0.5, 0.24, srgb('#cfe8f4'), 5, 0.2)                                          # the cake case
+    for dx in (-0.12, 0.12):
+        w.box(1.1 + dx, 1.47, 0.16, 0.08, C['pink'] if dx < 0 else C['chip'], 6, 0.2)
+    for x in (-1.5, 0.0, 1.5):
+        w.pendant(x, C['teal'])
+
+
+def coffee_window_room(w):
+    # the room: tables with chairs, a plant, pictures on the wall
+    w.box(0.0, 1.9, 4.9, 1.9, C['cream'], 1, 0.25)
+    w.box(0.0, 0.95, 4.9, 0.4, C['lightwood'], 2, 0.5)                                           # the floor far off
+    for x, col in ((-1.3, C['navy']), (0.9, C['rug'])):
+        w.box(x, 2.05, 0.7, 0.5, C['darkwood'], 2)                                                # pictures
+        w.box(x, 2.05, 0.6, 0.4, col, 3)
+    for x in (-1.4, 0.9):
+        w.box(x, 1.15, 0.8, 0.05, C['wood'], 4)                                                   # a table
+        w.box(x, 0.95, 0.06, 0.4, C['dark'], 4)
+        w.box(x - 0.1, 1.19, 0.08, 0.04, C['white'], 5)
+        for dx in (-0.55, 0.55):
+            w.box(x + dx, 1.1, 0.06, 0.6, C['teal'], 5)                                           # chair backs
+            w.box(x + dx * 0.8, 0.92, 0.34, 0.05, C['teal'], 5)
+    w.box(2.05, 1.15, 0.3, 0.4, C['orange'], 4)                                                   # a plant
+    w.box(2.05, 1.6, 0.5, 0.55, C['leaf'], 5, 0.25)
+    for x in (-1.4, 0.9):
+        w.pendant(x, C['yellow'])
+
+
+def plumber_window_pipes(w):
+    # a pegboard of pipes, fittings and tools
+    w.box(0.0, 1.85, 4.5, 1.8, srgb('#d9d2c3'), 1, 0.3)
+    for y, col in ((2.45, C['orange']), (2.15, C['steel']), (1.85, C['orange'])):
+        w.box(0.0, y, 3.8, 0.07, col, 2, 0.2)                                                     # pipes
+    for x, col in ((-1.7, C['orange']), (1.4, C['steel'])):
+        w.box(x, 2.15, 0.07, 0.67, col, 3, 0.2)                                                   # risers and elbows
+    for x in (-1.2, -0.4, 0.4, 1.2):
+        w.box(x, 1.55, 0.22, 0.1, C['steel'], 2, 0.2)                                             # taps
+        w.box(x - 0.08, 1.47, 0.06, 0.1, C['steel'], 2, 0.2)
+    for i, col in enumerate([C['red'], C['blue'], C['yellow']]):
+        x = -1.2 + i * 0.6
+        w.box(x, 1.18, 0.07, 0.4, col, 2, 0.2)                                                    # wrenches
+        w.box(x, 1.42, 0.18, 0.09, C['steel'], 2, 0.2)
+    w.box(1.4, 1.1, 0.9, 0.5, C['navy'], 2, 0.2)                                                  # a toolbox
+    w.box(1.4, 1.4, 0.4, 0.06, C['dark'], 3, 0.2)
+
+
+def plumber_window_bathroom(w):
+    # a bathroom on show: a basin on its stand, a toilet, a boiler on the wall
+    w.box(0.0, 1.85, 4.9, 2.0, srgb('#e8f1f5'), 1, 0.3)
+    for i in range(6):
+        w.box(-2.0 + i * 0.8, 1.35, 0.02, 1.2, srgb('#c9d6dc'), 2, 0.3)                           # tiles
+    w.box(-1.2, 1.35, 0.7, 0.14, C['white'], 3, 0.15)                                             # the basin
+    w.box(-1.2, 1.05, 0.16, 0.5, C['white'], 3, 0.15)
+    w.box(-1.2, 1.52, 0.05, 0.16, C['steel'], 4, 0.15)
+    w.box(-1.2, 2.0, 0.5, 0.65, C['mirror'], 3, 0.15)
+    w.box(0.4, 1.2, 0.45, 0.5, C['white'], 3, 0.15)                                               # the toilet
+    w.box(0.4, 1.65, 0.5, 0.4, C['white'], 3, 0.15)
+    w.box(1.7, 2.0, 0.6, 0.8, C['white'], 3, 0.15)                                                # the boiler
+    w.box(1.7, 1.9, 0.2, 0.1, C['sky'], 4, 0.1)
+    w.box(1.7, 1.5, 0.05, 0.2, C['orange'], 4, 0.15)
+
+
+def shop_building(m, text, wall, trim, glass=C['glass'], windows=None):
+    """A shop 16 x 12 m, 5 m high, front at +Z: a shop window either side of a glass door,
+    `windows` (two drawers of ShopWindow) what shows through them."""
     W, D, H = 16.0, 12.0, 5.0
     m.add(rbox((0.0, H / 2, 0.0), (W, H, D), 0.06), wall, None)
     m.add(rbox((0.0, H + 0.15, 0.0), (W + 0.4, 0.3, D + 0.4), 0.04), trim, None)
@@ -1127,6 +1227,8 @@ def shop_building(m, text, wall, trim, glass=C['glass']):
     for sx in (1, -1):
         m.add(rbox((sx * 4.2, 1.8, z + 0.02), (5.2, 2.4, 0.08), 0.02), trim, None)
         m.add(block((sx * 4.2, 1.8, z + 0.05), (4.9, 2.1, 0.04)), glass, None)
+    for sx, draw in zip((-1, 1), windows or ()):
+        draw(ShopWindow(m, sx * 4.2, z + 0.07, glass))
     m.add(rbox((0.0, 1.2, z + 0.02), (1.9, 2.4, 0.08), 0.02), trim, None)
     m.add(block((0.0, 1.15, z + 0.05), (1.6, 2.2, 0.04)), glass, None)
     m.add(block((0.55, 1.1, z + 0.09), (0.05, 0.4, 0.04)), C['steel'], None)
@@ -1141,11 +1243,11 @@ def shop_building(m, text, wall, trim, glass=C['glass']):
 
 
 def coffee_shop(m, text):
-    shop_building(m, text, srgb('#8d5524'), srgb('#f1faee'))
+    shop_building(m, text, srgb('#8d5524'), srgb('#f1faee'), windows=(coffee_window_bar, coffee_window_room))
 
 
 def plumber_shop(m, text):
-    shop_building(m, text, srgb('#4361ee'), srgb('#caf0f8'))
+    shop_building(m, text, srgb('#4361ee'), srgb('#caf0f8'), windows=(plumber_window_pipes, plumber_window_bathroom))
 
 NOT_ON_FLOOR = {'car_wheel'}
 
