@@ -2,6 +2,7 @@
 """The asset checker catches each way a model can break the contract: a copy of a committed
 model is spoiled one way at a time and the checker must name the fault."""
 import copy
+import json
 import os
 import shutil
 import struct
@@ -176,6 +177,88 @@ class CheckerCatchesFaults(unittest.TestCase):
         found = self.problems(path)
         self.assertTrue(any('sitting, outfit:motherdress1 has' in p and 'through the seat' in p for p in found), found)
         self.assertFalse(any('outfit:motherdress2' in p for p in found), found)
+
+    def rigid_outfit(self, outfit, bone):
+        """A copy of the mother with one outfit skinned wholly to one bone."""
+        doc = copy.deepcopy(self.good.doc)
+        binary = bytearray(self.good.bin)
+        joint = doc['skins'][0]['joints'].index(node_index(doc, bone))
+
+        def add(data, ctype, count):
+            while len(binary) % 4:
+                binary.append(0)
+            doc['bufferViews'].append({'buffer': 0, 'byteOffset': len(binary), 'byteLength': len(data)})
+            binary.extend(data)
+            doc['accessors'].append({'bufferView': len(doc['bufferViews']) - 1, 'componentType': ctype,
+                                     'count': count, 'type': 'VEC4'})
+            return len(doc['accessors']) - 1
+        mesh = doc['meshes'][doc['nodes'][node_index(doc, outfit)]['mesh']]
+        for prim in mesh['primitives']:
+            n = doc['accessors'][prim['attributes']['POSITION']]['count']
+            prim['attributes']['JOINTS_0'] = add(struct.pack('<4B', joint, 0, 0, 0) * n, 5121, n)
+            prim['attributes']['WEIGHTS_0'] = add(struct.pack('<4f', 1.0, 0.0, 0.0, 0.0) * n, 5126, n)
+        doc['buffers'][0]['byteLength'] = len(binary)
+        path = os.path.join(self.tmp, 'rigid_%s_%s.glb' % (outfit.split(':')[1], bone))
+        glb.write(path, doc, bytes(binary))
+        return path
+
+    def test_skin_out_of_the_clothes_is_named(self):
+        # Clothes that do not bend with the body under them: folded at the hips, the body's
+        # skin comes out of them (a gap at the waist, thighs through the cloth).
+        for outfit, bone, clip in (('outfit:yoga', 'hips', 'sit at'), ('outfit:gym', 'spine', 'crouch at'),
+                                   ('outfit:motherdress1', 'chest', 'crouch at')):
+            with self.subTest(outfit=outfit, bone=bone):
+                found = self.problems(self.rigid_outfit(outfit, bone))
+                named = [p for p in found if 'skin vertices show through %s' % outfit in p]
+                self.assertTrue(any(clip in p for p in named), found)
+                self.assertFalse(any('show through' in p and outfit not in p for p in found), found)
+
+    def test_a_held_cleaner_off_the_floor_is_named(self):
+        # The vacuum cleaner is held by her right hand, its head on the floor ahead: a push
+        # whose hand sinks takes the head through the floor, one whose hand rises lifts it.
+        def tree(name, lift=0.0, hold=None):
+            root = os.path.join(self.tmp, name)
+            shutil.rmtree(root, ignore_errors=True)
+            os.makedirs(os.path.join(root, 'assets', 'characters'))
+            os.makedirs(os.path.join(root, 'scenes'))
+            shutil.copytree(os.path.join(ROOT, 'assets', 'props'), os.path.join(root, 'assets', 'props'))
+            doc = copy.deepcopy(self.good.doc)
+            binary = bytearray(self.good.bin)
+            if lift:
+                # the hips (and with them the hands) of the push lifted or lowered
+                hips = node_index(doc, 'hips')
+                vac = [a for a in doc['animations'] if a['name'] == 'vacuum'][0]
+                ch = [c for c in vac['channels'] if c['target']['node'] == hips and c['target']['path'] == 'translation'][0]
+                acc = doc['accessors'][vac['samplers'][ch['sampler']]['output']]
+                bv = doc['bufferViews'][acc['bufferView']]
+                base = bv.get('byteOffset', 0) + acc.get('byteOffset', 0)
+                stride = bv.get('byteStride', 12)
+                for i in range(acc['count']):
+                    y = struct.unpack_from('<f', binary, base + i * stride + 4)[0]
+                    struct.pack_into('<f', binary, base + i * stride + 4, y + lift)
+            glb.write(os.path.join(root, 'assets', 'characters', 'mother.glb'), doc, bytes(binary))
+            with open(os.path.join(ROOT, 'scenes', 'GamePlay.json')) as f:
+                scene = json.load(f)
+            if hold:
+                for o in check_assets.scene_objects(scene).values():
+                    for c in o[0].get('components', []):
+                        if c.get('type') == 'PropModel' and c.get('model') == 'vacuum':
+                            c.update(hold)
+            with open(os.path.join(root, 'scenes', 'GamePlay.json'), 'w') as f:
+                json.dump(scene, f)
+            out = []
+            check_assets.check_held_on_floor(os.path.join(root, 'assets'), out)
+            return out
+        self.assertEqual(tree('cleaner_as_made'), [])
+        for name, lift, hold, expect in (
+                ('hands_lower', -0.05, None, 'cm into the floor (vacuum at'),
+                ('hands_higher', 0.05, None, 'cm above the floor (vacuum at'),
+                ('held_lower', 0.0, {'offset': [0, -0.85, 0.74]}, 'cm into the floor'),
+                ('held_upright', 0.0, {'rotation': [0, 0, 0]}, 'cm above the floor'),
+                ('turning_with_the_hand', 0.0, {'turn_with_bone': True}, "keeps the character's turn")):
+            with self.subTest(name):
+                found = tree(name, lift, hold)
+                self.assertTrue(any(expect in p and 'vacumn1_model holding vacuum' in p for p in found), found)
 
     def test_prop_faults_are_named(self):
         chair = glb.Glb(os.path.join(ROOT, 'assets', 'props', 'chair.glb'))

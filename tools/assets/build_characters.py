@@ -33,11 +33,17 @@ def build(cid, out_dir):
     h = Mesh('hair')
     people.build_hair(h, body, look)
     blend.make_mesh(h, arm, wfn)
+    under = rig.SkinUnder(body, m)
+
+    def cloth(p, rule):
+        if rule == 'skirt':
+            return under.skirt_weights(p)
+        return under.weights(p, rule) or rig.weights(body, p, rule)
     outfits = spec['outfits']()
     for name, fn in outfits:
         o = Mesh('outfit:' + name)
         fn(o, body)
-        blend.make_mesh(o, arm, wfn)
+        blend.make_mesh(o, arm, cloth)
     arm.animation_data_create()
     extras = {}
     for c in clips.clips(body):

@@ -33,11 +33,11 @@ def mother_outfits():
         P.skirt(m, b, C['sun'], b.y['knee'] + 0.0 * b.H, waist=b.y['spine'] + 0.02 * b.H, flare=0.1)
 
     def yoga(m, b):
-        P.top(m, b, C['plum'], b.y['spine'] + 0.02 * b.H, sleeve=0.0, off=0.008)
+        P.top(m, b, C['plum'], P.tucked(b, b.y['spine'] + 0.025 * b.H), sleeve=0.0, off=0.008)
         P.trousers(m, b, C['black'], length=0.93, off=0.006, waist=b.y['spine'] + 0.025 * b.H)
 
     def gym(m, b):
-        P.top(m, b, C['pink'], b.y['hipj'] + 0.03 * b.H, sleeve=0.3)
+        P.top(m, b, C['pink'], P.tucked(b), sleeve=0.3)
         P.trousers(m, b, C['grey'], length=0.42, off=0.014)
         P.headband(m, b, C['white'])
 
@@ -54,14 +54,14 @@ def mother_outfits():
 def child_outfits(boy):
     def home(m, b):
         if boy:
-            P.top(m, b, C['green'], b.y['hipj'] + 0.02 * b.H, sleeve=0.4, collar=C['lime'])
+            P.top(m, b, C['green'], P.tucked(b), sleeve=0.4, collar=C['lime'])
             P.trousers(m, b, C['denim'], length=0.95)
         else:
-            P.top(m, b, C['pink'], b.y['hipj'] + 0.04 * b.H, sleeve=0.4, collar=C['white'])
+            P.top(m, b, C['pink'], P.tucked(b, b.y['spine'] + 0.01 * b.H), sleeve=0.4, collar=C['white'])
             P.skirt(m, b, C['denim'], b.y['knee'] + 0.06 * b.H, waist=b.y['spine'] + 0.01 * b.H, flare=0.05)
 
     def school(m, b):
-        P.top(m, b, C['white'], b.y['hipj'] + 0.02 * b.H, sleeve=0.9, collar=C['white'])
+        P.top(m, b, C['white'], P.tucked(b), sleeve=0.9, collar=C['white'])
         P.jacket(m, b, C['navy'], C['white'], hem=b.y['hipj'] - 0.01 * b.H, off=0.02, sleeve=0.92, lapel=C['yellow'])
         P.tie(m, b, C['red'])
         if boy:
@@ -73,8 +73,8 @@ def child_outfits(boy):
     def pyjamas(m, b):
         a, c = (C['sky'], C['white']) if boy else (C['rose'], C['white'])
         pat = P.stripes(a, c, period=0.035)
-        P.top(m, b, pat, b.y['hipj'] + 0.0 * b.H, sleeve=0.95, collar=a)
-        P.trousers(m, b, pat, length=0.97, off=0.016)
+        P.top(m, b, pat, P.tucked(b), sleeve=0.95, collar=a)
+        P.trousers(m, b, pat, length=0.97, off=0.014)
 
     if boy:
         return [('boyclothe1', home), ('boycloth2', school), ('pyjamas', pyjamas)]
@@ -83,11 +83,11 @@ def child_outfits(boy):
 
 def husband_outfits():
     def home(m, b):
-        P.top(m, b, C['orange'], b.y['hipj'] + 0.03 * b.H, sleeve=0.4, collar=C['cream'])
+        P.top(m, b, C['orange'], P.tucked(b), sleeve=0.4, collar=C['cream'])
         P.trousers(m, b, C['denim'], length=0.97)
 
     def office(m, b):
-        P.top(m, b, C['white'], b.y['hipj'] + 0.02 * b.H, sleeve=0.95, collar=C['white'])
+        P.top(m, b, C['white'], P.tucked(b), sleeve=0.95, collar=C['white'])
         P.jacket(m, b, C['charcoal'], C['white'], hem=b.y['hipj'] - 0.03 * b.H, sleeve=0.95)
         P.tie(m, b, C['blue'])
         P.trousers(m, b, C['charcoal'], length=0.98)
@@ -106,26 +106,26 @@ def single(fn):
 
 
 def shopkeeper(m, b):
-    P.top(m, b, C['red'], b.y['hipj'] + 0.03 * b.H, sleeve=0.45, collar=C['white'])
+    P.top(m, b, C['red'], P.tucked(b), sleeve=0.45, collar=C['white'])
     P.trousers(m, b, C['black'], length=0.97)
     P.apron(m, b, C['cream'], strap=C['cream'])
     P.cap(m, b, C['red'], brim=C['white'])
 
 
 def teacher(m, b):
-    P.top(m, b, C['white'], b.y['spine'] - 0.01, sleeve=0.9, collar=C['white'])
+    P.top(m, b, C['white'], P.tucked(b, b.y['spine'] + 0.01 * b.H), sleeve=0.9, collar=C['white'])
     P.jacket(m, b, C['olive'], C['white'], hem=b.y['hipj'] - 0.01 * b.H, off=0.022, sleeve=0.93)
     P.skirt(m, b, C['maroon'], b.y['knee'] - 0.03 * b.H, waist=b.y['spine'] + 0.01 * b.H, flare=0.05)
 
 
 def gymgoer(m, b):
-    P.top(m, b, C['lime'], b.y['hipj'] + 0.03 * b.H, sleeve=0.0)
+    P.top(m, b, C['lime'], P.tucked(b), sleeve=0.0)
     P.trousers(m, b, C['navy'], length=0.42, off=0.014)
     P.headband(m, b, C['red'])
 
 
 def driver(m, b):
-    P.top(m, b, C['white'], b.y['hipj'] + 0.02 * b.H, sleeve=0.9)
+    P.top(m, b, C['white'], P.tucked(b), sleeve=0.9)
     P.jacket(m, b, C['brown'], C['white'], hem=b.y['hipj'] - 0.02 * b.H, sleeve=0.95)
     P.trousers(m, b, C['khaki'], length=0.98)
     P.cap(m, b, C['slate'], brim=C['slate'])

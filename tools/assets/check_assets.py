@@ -143,6 +143,197 @@ def check_seated_outfits(g, anims, bad):
                 (name, n, min(low), SEAT))
 
 
+# --- skin under the clothes ------------------------------------------------------------------
+
+CELL = 0.03          # the ray grid's cell (m)
+COVER_REACH = 0.15   # at rest, cloth this far out along a skin vertex's normal covers it
+CONTACT = 0.035      # something this close in front of the skin hides it (a fold, a limb on it)
+GIVE = 0.003         # skin this little outside the cloth does not show
+POKE = 0.06          # cloth this far under a skin vertex: the skin has come out through it
+SIGHT = 0.4          # how far a ray from the skin looks
+# the bones of the trunk and legs: the skin that every outfit covers lies on them
+TRUNK = {'hips', 'spine', 'chest', 'upper_leg.L', 'upper_leg.R', 'lower_leg.L', 'lower_leg.R'}
+# the poses that fold the body most at the hips and knees, with the seat they sit on (or None)
+FOLDED = [('sit', (0.0,), SEAT), ('crouch', (0.9, 1.3), None), ('drive', (0.0,), None)]
+
+
+def skin_surface(g, node_name, pose):
+    """(positions, normals, triangles) of a skinned mesh node in a pose (linear blend)."""
+    d = g.doc
+    at = posed_world(g, pose)
+    skin = d['skins'][0]
+    ibm = [[[v[c * 4 + r] for c in range(4)] for r in range(4)] for v in g.accessor(skin['inverseBindMatrices'])]
+    mats = [glb.matmul(at(j), ibm[k]) for k, j in enumerate(skin['joints'])]
+    _, node = g.node(node_name)
+    pos, nor, tris = [], [], []
+    for prim in d['meshes'][node['mesh']]['primitives']:
+        a = prim['attributes']
+        base = len(pos)
+        for p, n, js, ws in zip(g.accessor(a['POSITION']), g.accessor(a['NORMAL']), g.accessor(a['JOINTS_0']),
+                                g.accessor(a['WEIGHTS_0'])):
+            m = [[0.0] * 4 for _ in range(3)]
+            for j, w in zip(js, ws):
+                if w > 0 and j < len(mats):
+                    for r in range(3):
+                        row, src = m[r], mats[j][r]
+                        for c in range(4):
+                            row[c] += w * src[c]
+            pos.append(tuple(m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2] + m[r][3] for r in range(3)))
+            q = [m[r][0] * n[0] + m[r][1] * n[1] + m[r][2] * n[2] for r in range(3)]
+            ln = math.sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]) or 1.0
+            nor.append((q[0] / ln, q[1] / ln, q[2] / ln))
+        if 'indices' in prim:
+            idx = [i[0] for i in g.accessor(prim['indices'])]
+        else:
+            idx = list(range(len(pos) - base))
+        for i in range(0, len(idx) - 2, 3):
+            tris.append((base + idx[i], base + idx[i + 1], base + idx[i + 2]))
+    return pos, nor, tris
+
+
+def _cell(p):
+    return (int(math.floor(p[0] / CELL)), int(math.floor(p[1] / CELL)), int(math.floor(p[2] / CELL)))
+
+
+class Rays:
+    """Triangles in a grid, for rays: each triangle is filed in every cell its box, grown by
+    half a cell, touches, so sampling a ray every half cell meets every triangle it crosses."""
+
+    def __init__(self):
+        self.tris, self.normals, self.cells = [], [], {}
+
+    def add(self, surface):
+        pos, nor, tris = surface
+        for t in tris:
+            a, b, c = pos[t[0]], pos[t[1]], pos[t[2]]
+            k = len(self.tris)
+            self.tris.append((a, b, c))
+            self.normals.append(tuple(nor[t[0]][i] + nor[t[1]][i] + nor[t[2]][i] for i in range(3)))
+            lo = _cell([min(a[i], b[i], c[i]) - CELL / 2 for i in range(3)])
+            hi = _cell([max(a[i], b[i], c[i]) + CELL / 2 for i in range(3)])
+            for x in range(lo[0], hi[0] + 1):
+                for y in range(lo[1], hi[1] + 1):
+                    for z in range(lo[2], hi[2] + 1):
+                        self.cells.setdefault((x, y, z), []).append(k)
+        return self
+
+    def first(self, o, d, far):
+        """(distance, entering) of the nearest surface a ray from o along d meets within far;
+        entering: the ray meets its outside (something in front), else its inside (cloth
+        over the skin, or the body around a point inside it)."""
+        seen, best = set(), None
+        for s in range(int(far / (CELL * 0.5)) + 2):
+            t = min(far, s * CELL * 0.5)
+            if best is not None and t > best[0] + CELL:
+                break
+            for i in self.cells.get(_cell((o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t)), ()):
+                if i in seen:
+                    continue
+                seen.add(i)
+                tt = _ray_triangle(o, d, self.tris[i])
+                if tt is not None and 0.0 <= tt <= far and (best is None or tt < best[0]):
+                    n = self.normals[i]
+                    best = (tt, n[0] * d[0] + n[1] * d[1] + n[2] * d[2] < 0.0)
+        return best
+
+
+def _ray_triangle(o, d, tri):
+    a, b, c = tri
+    e1 = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
+    e2 = (c[0] - a[0], c[1] - a[1], c[2] - a[2])
+    p = (d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0])
+    det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2]
+    if -1e-12 < det < 1e-12:
+        return None
+    inv = 1.0 / det
+    s = (o[0] - a[0], o[1] - a[1], o[2] - a[2])
+    u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inv
+    if u < 0.0 or u > 1.0:
+        return None
+    q = (s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0])
+    v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inv
+    if v < 0.0 or u + v > 1.0:
+        return None
+    return (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv
+
+
+def _along(p, n, e):
+    return (p[0] + n[0] * e, p[1] + n[1] * e, p[2] + n[2] * e)
+
+
+def _on_seat(p, n, seat):
+    """Whether the ray from p along n ends on a seat at height seat (centred on the origin)."""
+    if seat is None or n[1] > -0.05:
+        return False
+    t = (p[1] - seat) / -n[1]
+    if t < -CONTACT or t > SIGHT:
+        return False
+    return abs(p[0] + n[0] * t) < 0.3 and abs(p[2] + n[2] * t) < 0.3
+
+
+def check_skin_under_clothes(g, anims, bad):
+    """Skin an outfit covers standing stays covered when the body folds (seated, crouching,
+    driving): a skin vertex of the trunk or legs under the cloth at rest must, in the pose,
+    still have cloth (or the body, or the seat) over it. Shown otherwise: skin through the
+    cloth, or a gap opening between a top and trousers."""
+    names = g.node_names()
+    if 'body' not in names or 'NORMAL' not in g.doc['meshes'][g.node('body')[1]['mesh']]['primitives'][0]['attributes']:
+        return
+    rest_body = skin_surface(g, 'body', {})
+    trunk = [sum(w for b, w in bones.items() if b in TRUNK) >= 0.5 for _, bones in skin_mesh(g, 'body', {})]
+    around = [set() for _ in rest_body[0]]
+    for t in rest_body[2]:
+        for i in t:
+            around[i].update(t)
+    posed_bodies = {}
+    hip_y = posed_world(g, {})(names.index('upper_leg.L'))[1][3] + 0.02 if 'upper_leg.L' in names else 0.0
+    for name in names:
+        if not name.startswith('outfit:'):
+            continue
+        rest = Rays().add(skin_surface(g, name, {}))
+        under = [rest.first(_along(p, n, 0.001), n, COVER_REACH) is not None for p, n in zip(*rest_body[:2])]
+        # well under it: the vertex and all around it (not at a hem, where a hair's move shows it)
+        covered = [i for i in range(len(under)) if trunk[i] and under[i] and all(under[j] for j in around[i])]
+        for clip, times, seat in FOLDED:
+            if clip not in anims:
+                continue
+            for t in times:
+                pose = clip_pose(g, anims[clip], t)
+                if (clip, t) not in posed_bodies:
+                    posed_bodies[(clip, t)] = skin_surface(g, 'body', pose)
+                body = posed_bodies[(clip, t)]
+                cloth = Rays().add(skin_surface(g, name, pose))
+                rays = Rays().add(skin_surface(g, name, pose)).add(body)
+                shown = []
+                for i in covered:
+                    p, n = body[0][i], body[1][i]
+                    hit = rays.first(_along(p, n, 0.002), n, SIGHT)
+                    if not (hit is None or (hit[1] and hit[0] > CONTACT)) or _on_seat(p, n, seat):
+                        continue
+                    inward = (-n[0], -n[1], -n[2])
+                    if cloth.first(p, inward, GIVE) is not None:
+                        continue
+                    if hit is not None:
+                        # something in front of it: only seen if it is out of the clothes,
+                        # not in a pocket between two layers of them (a crotch's folds)
+                        behind = cloth.first(p, inward, SIGHT)
+                        if behind is not None and not behind[1]:
+                            continue
+                    # the trunk: no gap may open; below the hips (under a skirt the thighs
+                    # may show as the hem rises) only skin come out through the cloth counts
+                    if rest_body[0][i][1] < hip_y:
+                        under_it = cloth.first(p, inward, POKE)
+                        if under_it is None or not under_it[1]:
+                            continue
+                    shown.append(rest_body[0][i])
+                if shown:
+                    bad('%s at %.1f s: %d skin vertices show through %s (standing at %s)' % (
+                        clip, t, len(shown), name,
+                        ', '.join('%.2f m %s %s' % (q[1], 'front' if q[2] > 0.03 else 'back' if q[2] < -0.03 else 'side',
+                                                    'left' if q[0] > 0.02 else 'right' if q[0] < -0.02 else 'middle')
+                                  for q in shown[:4])))
+
+
 def check_character(path, cid, problems):
     def bad(msg):
         problems.append('%s: %s' % (path, msg))
@@ -267,6 +458,7 @@ def check_character(path, cid, problems):
         if not any(n == 'hips' and p == 'translation' for n, p in seen) and name != 'idle':
             pass
     check_seated_outfits(g, anims, bad)
+    check_skin_under_clothes(g, anims, bad)
     check_strides_in_step(g, anims, bad)
     size = os.path.getsize(path)
     return size
@@ -336,6 +528,154 @@ def check_prop(path, pid, problems):
     return os.path.getsize(path)
 
 
+# --- a held vacuum cleaner on the floor -------------------------------------------------------
+
+# Props held in a hand that stand on the floor while they are held, with what the holder plays
+# then: whole clips, and (legs, upper body) pairs of a stride with the upper body's clip on it.
+ON_THE_FLOOR = {'vacuum': {'whole': ['vacuum'], 'layered': []}}
+FLOOR_SINK = 0.01    # how far into the floor a held prop's lowest point may go
+FLOOR_LIFT = 0.03    # and how far above it (a cleaner's head floating is as wrong)
+PHASES = 12          # samples of each clip's time
+
+
+def euler_matrix(deg):
+    """The engine's rotation from Euler degrees: about Y, then X, then Z (q = Ry Rx Rz)."""
+    def axis(i, a):
+        q = [0.0, 0.0, 0.0, math.cos(a / 2)]
+        q[i] = math.sin(a / 2)
+        return glb.quat_matrix(q)
+    return glb.matmul(glb.matmul(axis(1, math.radians(deg[1])), axis(0, math.radians(deg[0]))),
+                      axis(2, math.radians(deg[2])))
+
+
+def scene_objects(doc):
+    """id -> (object, parent id) for every object of a scene file, children included."""
+    out = {}
+
+    def walk(o, parent):
+        out[o.get('id')] = (o, parent)
+        for c in o.get('children', []):
+            walk(c, o.get('id'))
+    for o in doc.get('objects', []):
+        walk(o, None)
+    return out
+
+
+def holder_model(objs, oid):
+    """The character model an object shows: its CharacterModel's model, else the avatar of the
+    Animator on it or above it."""
+    o = objs.get(oid)
+    model = None
+    if o:
+        for c in o[0].get('components', []):
+            if c.get('type') == 'CharacterModel':
+                model = c.get('model') or None
+    while o and not model:
+        for c in o[0].get('components', []):
+            if c.get('type') == 'Animator' and c.get('avatar'):
+                model = c['avatar']
+        o = objs.get(o[1]) if o[1] else None
+    return model
+
+
+def layered_pose(g, legs, upper, t_legs, t_upper):
+    """The pose of a stride with another clip's upper body over it: the spine and every bone
+    under it from upper, the rest from legs."""
+    pose = clip_pose(g, legs, t_legs)
+    top = clip_pose(g, upper, t_upper)
+    names = g.node_names()
+    parents = {}
+    for i, n in enumerate(g.doc['nodes']):
+        for c in n.get('children', []):
+            parents[c] = i
+    spine = names.index('spine')
+    for i in top:
+        k = i
+        while k is not None and k != spine:
+            k = parents.get(k)
+        if k == spine:
+            pose[i] = top[i]
+    return pose
+
+
+def check_held_on_floor(root, problems):
+    """A prop held in a hand that stands on the floor (the vacuum cleaner, its handle in her
+    hand, its head ahead of her) stays on it over everything she plays holding it: its lowest
+    point neither dips through the floor nor floats."""
+    scene = os.path.join(os.path.dirname(os.path.abspath(root)), 'scenes', 'GamePlay.json')
+    if not os.path.exists(scene):
+        return
+    import json
+    with open(scene) as f:
+        objs = scene_objects(json.load(f))
+    for oid, (o, _) in sorted(objs.items(), key=lambda x: str(x[0])):
+        for c in o.get('components', []):
+            if c.get('type') != 'PropModel' or c.get('model') not in ON_THE_FLOOR or not c.get('bone'):
+                continue
+            where = '%s: %s holding %s' % (scene, oid, c['model'])
+            cid = holder_model(objs, c.get('character'))
+            path = os.path.join(root, 'characters', '%s.glb' % cid)
+            ppath = os.path.join(root, 'props', '%s.glb' % c['model'])
+            if not cid or not os.path.exists(path) or not os.path.exists(ppath):
+                problems.append('%s: no model for its holder %s or for the prop' % (where, c.get('character')))
+                continue
+            g, prop = glb.Glb(path), glb.Glb(ppath)
+            names = g.node_names()
+            if c['bone'] not in names:
+                problems.append('%s: %s has no bone %s' % (where, cid, c['bone']))
+                continue
+            bone = names.index(c['bone'])
+            # the prop's points in the holder's space, from the hand (the file's x mirrored,
+            # as the game loads models): offset, then rotation, then the prop as modelled
+            pm = prop.world_matrix(prop.doc['nodes'][[i for i, n in enumerate(prop.doc['nodes']) if 'mesh' in n][0]]['name'])
+            pts = []
+            for n in prop.doc['nodes']:
+                if 'mesh' in n:
+                    for prim in prop.doc['meshes'][n['mesh']]['primitives']:
+                        pts += [glb.apply(pm, p) for p in prop.accessor(prim['attributes']['POSITION'])]
+            rot = euler_matrix(c.get('rotation', [0, 0, 0]))
+            off = c.get('offset', [0, 0, 0])
+            if c.get('turn_with_bone', True):
+                problems.append('%s: held turning with the bone; a prop on the floor keeps the character\'s turn' % where)
+                continue
+            drop = min(glb.apply(rot, (-p[0], p[1], p[2]))[1] for p in pts) + off[1]
+            anims = {a.get('name'): a for a in g.doc.get('animations', [])}
+            plays = ON_THE_FLOOR[c['model']]
+            cases = []
+            for name in plays['whole']:
+                if name in anims:
+                    a = anims[name]
+                    cases += [(name, t, clip_pose(g, a, t)) for t in clip_times(g, a)]
+            for legs, upper in plays['layered']:
+                if legs in anims and upper in anims:
+                    for tl in clip_times(g, anims[legs]):
+                        for tu in clip_times(g, anims[upper]):
+                            cases.append(('%s with %s' % (legs, upper), (tl, tu),
+                                          layered_pose(g, anims[legs], anims[upper], tl, tu)))
+            low, high = None, None
+            for label, t, pose in cases:
+                y = posed_world(g, pose)(bone)[1][3] + drop
+                if low is None or y < low[0]:
+                    low = (y, label, t)
+                if high is None or y > high[0]:
+                    high = (y, label, t)
+            if low and low[0] < -FLOOR_SINK:
+                problems.append('%s: its lowest point goes %.1f cm into the floor (%s at %s s)' % (
+                    where, -100 * low[0], low[1], _times(low[2])))
+            if high and high[0] > FLOOR_LIFT:
+                problems.append('%s: its lowest point floats %.1f cm above the floor (%s at %s s)' % (
+                    where, 100 * high[0], high[1], _times(high[2])))
+
+
+def clip_times(g, clip):
+    end = max(g.accessor(clip['samplers'][ch['sampler']]['input'])[-1][0] for ch in clip['channels'])
+    return [end * i / PHASES for i in range(PHASES)]
+
+
+def _times(t):
+    return '/'.join('%.2f' % x for x in t) if isinstance(t, tuple) else '%.2f' % t
+
+
 def check_manifest(root, problems):
     import build
     mpath = os.path.join(root, 'manifest.json')
@@ -384,6 +724,7 @@ def main(argv):
             problems.append('%s: does not list %s' % (readme, pid))
     if have:
         print('%d props %7d bytes' % (len(have), total))
+    check_held_on_floor(root, problems)
     check_manifest(root, problems)
     for p in problems:
         print(p)

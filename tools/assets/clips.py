@@ -454,6 +454,12 @@ def serve(b):
     return Clip('serve', 2.5, False, seq, keys=20)
 
 
+# The wrist's height on a vacuum cleaner's handle: the game holds the cleaner leant forward with
+# the top of its handle in the right fist and its head 0.89 m below the wrist (for the mother,
+# 1.68 m), so at this height the head lies on the floor.
+VACUUM_GRIP = 0.906
+
+
 def vacuum(b):
     P = 2.0
     k = b.H / 1.7
@@ -467,7 +473,16 @@ def vacuum(b):
         p.turn('head', x=10.0, y=6.0)
         feet = {'L': (b.hip_x * 1.1, b.J['foot.L'][1], 0.18 * k), 'R': (-b.hip_x * 1.3, b.J['foot.L'][1], -0.12 * k)}
         standing(b, p, crouch=0.03, feet=feet)
-        grip = Vector((-0.12 * k, 0.82 * k, (0.36 + 0.16 * push) * k))
+        # The handle goes back and forth level: the cleaner is rigid, so a hand that rose or
+        # sank would lift its head off the floor or push it through. At the far end the push
+        # stops where the arm is straight, not beyond (a wrist the arm cannot reach would be
+        # left short of it, and higher or lower).
+        grip = Vector((-0.12 * k, VACUUM_GRIP * k, (0.34 + 0.14 * push) * k))
+        w = p.world()
+        sh = w['upper_arm.R'][1]
+        reach = 0.97 * (b.seg_len('upper_arm.R', 'lower_arm.R') + b.seg_len('lower_arm.R', 'hand.R'))
+        side = (grip.x - sh.x) ** 2 + (grip.y - sh.y) ** 2
+        grip.z = min(grip.z, sh.z + math.sqrt(max(reach * reach - side, 0.0)))
         hand_to(p, 'R', grip, (-0.8, -1.0, -0.5), eul(x=-70.0, z=-60.0))
         hand_to(p, 'L', grip + Vector((0.07 * k, 0.07 * k, -0.02)), (0.8, -1.0, -0.5), eul(x=-70.0, z=60.0))
         return p

@@ -48,8 +48,9 @@ def torso_rings(b):
     return [(yy, rx * k * s, rz * k * s, zc * k) for yy, rx, rz, zc in w]
 
 
-def torso_shell(b, off, y0, y1, n=12, flare=None, cap0=False, cap1=False):
-    """The torso's surface grown by off between heights y0 and y1 (rings interpolated)."""
+def torso_shell(b, off, y0, y1, n=12, flare=None, cap0=False, cap1=False, also=()):
+    """The torso's surface grown by off between heights y0 and y1 (rings interpolated), with
+    rings also at the heights `also` (where a layer under it ends, so the two bend alike)."""
     rings = torso_rings(b)
     ys = [r[0] for r in rings]
 
@@ -61,7 +62,7 @@ def torso_shell(b, off, y0, y1, n=12, flare=None, cap0=False, cap1=False):
                 t = (yy - ys[i]) / (ys[i + 1] - ys[i])
                 return tuple(rings[i][j] + (rings[i + 1][j] - rings[i][j]) * t for j in (1, 2, 3))
         return rings[-1][1:]
-    samples = sorted(set([y0, y1] + [yy for yy in ys if y0 < yy < y1]))
+    samples = sorted(set([y0, y1] + [yy for yy in list(ys) + list(also) if y0 < yy < y1]))
     path, radii = [], []
     for yy in samples:
         rx, rz, zc = at(yy)
@@ -87,7 +88,8 @@ def limb_radii(b):
 
 def leg_path(b, side):
     J = b.J
-    top = add(J['upper_leg.' + side], (0.0, 0.045 * b.H, 0.0))
+    # the thigh's top goes up into the hip, under the trunk's skin, so no gap opens at the groin
+    top = add(J['upper_leg.' + side], (0.0, 0.025 * b.H, 0.0))
     hip, knee, ankle = J['upper_leg.' + side], J['lower_leg.' + side], J['foot.' + side]
     return [top, lerp(hip, knee, 0.3), knee, lerp(knee, ankle, 0.35), ankle]
 
@@ -140,18 +142,57 @@ def head_surface_z(b, x, y):
     return rz * math.sqrt(max(u, 0.0))
 
 
+def under_clothes(b):
+    """Heights (top, full, low, bottom) of the band every outfit covers, from the waist down
+    past the hip joints: between full and low the skin lies well inside the shape the clothes
+    are cut to, easing out to it at top and bottom.  Linear skinning pinches a bent hip, and
+    skin just under the cloth would come out through the folds of a seated or crouching
+    body; drawn in, it stays under the cloth."""
+    return (b.y['spine'] - 0.005 * b.H, b.y['hips'] - 0.01 * b.H, b.y['hipj'] - 0.035 * b.H,
+            b.y['hipj'] - 0.09 * b.H)
+
+
+UNDER_DEPTH = 0.4       # how far in, as a share of the radius, the covered skin lies
+
+
+def tuck_skin(b, part, axis, above=None, depth_above=0.0):
+    """Draws a part's vertices in toward axis(p) (the point of the bone line they hang
+    on) where they are in the covered band; above the height `above` by depth_above more
+    (a thigh's top, which turns with the thigh inside the hip)."""
+    top, full, low, bottom = under_clothes(b)
+
+    def f(p):
+        y = p[1]
+        if y >= top or y <= bottom:
+            return p
+        u = min(1.0, (top - y) / (top - full), (y - bottom) / (low - bottom))
+        k = 1.0 - UNDER_DEPTH * u * u * (3 - 2 * u)
+        if above is not None and y > above:
+            k *= 1.0 - depth_above * min(1.0, (y - above) / (0.015 * b.H))
+        c = axis(p)
+        return add(c, mul(sub(p, c), k))
+    return part.transformed(f)
+
+
 def build_body(m, b, look):
     skin = SKIN[look['skin']]
     H = b.H
     # torso, neck
     rings = torso_rings(b)
-    m.add(torso_shell(b, 0.0, rings[0][0], rings[-1][0], cap0=True, cap1=False), skin, 'torso')
+    m.add(tuck_skin(b, torso_shell(b, 0.0, rings[0][0], rings[-1][0], cap0=True, cap1=False),
+                    lambda p: (0.0, p[1], 0.0)), skin, 'torso')
     nk = 0.043 * H / 1.7 if b.kind == 'adult' else 0.035 * H / 1.18
     m.add(sweep([(0.0, b.y['neck'] - 0.02, -0.014), (0.0, b.chin + 0.04, -0.02)], [nk * 1.05, nk], n=8, cap0=False),
           skin, 'neck')
     leg_r, arm_r = limb_radii(b)
     for side in ('L', 'R'):
-        m.add(sweep(leg_path(b, side), leg_r, n=9), skin, 'leg.' + side)
+        hip, knee = b.J['upper_leg.' + side], b.J['lower_leg.' + side]
+
+        def on_thigh(p, hip=hip, knee=knee):
+            d = sub(knee, hip)
+            t = max(0.0, min(1.0, (p[1] - hip[1]) / d[1])) if abs(d[1]) > 1e-6 else 0.0
+            return add(hip, mul(d, t)) if p[1] < hip[1] else (hip[0], p[1], hip[2])
+        m.add(tuck_skin(b, sweep(leg_path(b, side), leg_r, n=9), on_thigh, hip[1], 0.4), skin, 'leg.' + side)
         m.add(sweep(arm_path(b, side), arm_r, n=8), skin, 'arm.' + side)
         build_hand(m, b, side, skin)
         build_shoe(m, b, side, look)
@@ -340,13 +381,28 @@ def top(m, b, color, hem, sleeve=0.45, off=0.011, collar=None, neck_off=0.004, v
               collar, 'upper')
 
 
+def default_waist(b):
+    return b.y['spine'] + 0.005 * b.H
+
+
+def tucked(b, waist=None):
+    """The hem of a top tucked into trousers or a skirt whose waistband is at waist: a hand's
+    breadth of it goes under the band, not all the way down to the hips, where a seated
+    body's folds would push it out through the seat."""
+    k = b.H / 1.7 if b.kind == 'adult' else b.H / 1.18 * 0.7
+    return (default_waist(b) if waist is None else waist) - 0.035 * k
+
+
 def trousers(m, b, color, length=1.0, off=0.012, waist=None, n=9):
-    """Trousers (length 1.0 to the ankle), shorts (about 0.35)."""
+    """Trousers (length 1.0 to the ankle), shorts (about 0.35).  The seat and waist lie well
+    clear of a top tucked under them, ring for ring with it, so bending at the hips never
+    brings the top out through them."""
     leg_r, _ = limb_radii(b)
     rings = torso_rings(b)
     if waist is None:
-        waist = b.y['spine'] + 0.005 * b.H
-    m.add(torso_shell(b, off + 0.002, rings[0][0], waist, cap0=True, cap1=False), color, 'pelvis')
+        waist = default_waist(b)
+    m.add(torso_shell(b, off + 0.006, rings[0][0], waist, n=14, cap0=True, cap1=False, also=(tucked(b, waist),)),
+          color, 'pelvis')
     for side in ('L', 'R'):
         path, radii = partial_path(leg_path(b, side), leg_r, 0.0, length)
         flare = [r + off + 0.006 * i / len(radii) for i, r in enumerate(radii)]
@@ -356,9 +412,9 @@ def trousers(m, b, color, length=1.0, off=0.012, waist=None, n=9):
 def skirt(m, b, color, hem_y, waist=None, flare=0.07, off=0.013, n=16, pleats=False):
     rings = torso_rings(b)
     if waist is None:
-        waist = b.y['spine'] + 0.005 * b.H
+        waist = default_waist(b)
     hip = b.y['hipj'] + 0.012 * b.H
-    top_part = torso_shell(b, off, hip, waist, n=n, cap0=False, cap1=False)
+    top_part = torso_shell(b, off + 0.003, hip, waist, n=n, cap0=False, cap1=False, also=(tucked(b, waist),))
     m.add(top_part, color, 'pelvis')
     hr = [r for r in rings if abs(r[0] - (b.y['hipj'] + 0.01 * b.H)) < 0.02 * b.H] or [rings[1]]
     hrx, hrz = hr[0][1] + off, hr[0][2] + off
@@ -478,7 +534,7 @@ def apron(m, b, color, strap=None):
 
 
 def overalls(m, b, color, shirt):
-    top(m, b, shirt, b.y['hipj'], sleeve=0.95, off=0.01)
+    top(m, b, shirt, tucked(b, b.y['spine']), sleeve=0.95, off=0.01)
     trousers(m, b, color, length=1.0, off=0.02, waist=b.y['spine'])
     ytop = b.y['chest'] + 0.035 * b.H
     yb = b.y['spine'] - 0.01

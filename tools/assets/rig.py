@@ -188,3 +188,70 @@ def skirt_weights(body, p):
     ws = sorted((x for x in ws if x[1] > 0.02), key=lambda x: -x[1])[:4]
     tot = sum(w for _, w in ws)
     return [(b, round(w / tot, 4)) for b, w in ws]
+
+
+# Clothes follow the skin under them: a garment's vertex takes the weights of the nearest
+# vertices of the body part it covers, so cloth and skin bend as one and the skin never
+# comes out through a sleeve, a waistband or a trouser leg however far a joint turns.
+# Skirts hang free (their own rule), and heads, hands and feet are rigid anyway.
+COVERS = {
+    'torso': ('torso',), 'pelvis': ('torso',), 'upper': ('torso', 'neck'), 'chest': ('torso',),
+    'hips': ('torso',), 'neck': ('neck',),
+    'leg.L': ('leg.L',), 'leg.R': ('leg.R',), 'arm.L': ('arm.L',), 'arm.R': ('arm.R',),
+}
+
+
+class SkinUnder:
+    """The body's vertices with their weights, by the part they belong to."""
+
+    def __init__(self, body, mesh):
+        self.body = body
+        self.parts = {}
+        for p, rule in zip(mesh.verts, mesh.rules):
+            self.parts.setdefault(rule, []).append((p, dict(weights(body, p, rule))))
+
+    def weights(self, p, rule, near=4):
+        """Up to four (bone, weight) pairs for a garment's vertex at p, or None where the
+        garment does not follow the skin."""
+        parts = COVERS.get(rule)
+        if not parts:
+            return None
+        cands = []
+        for part in parts:
+            for q, w in self.parts.get(part, ()):
+                d = length(sub(p, q))
+                cands.append((d, w))
+        if not cands:
+            return None
+        cands.sort(key=lambda c: c[0])
+        mix = {}
+        for d, w in cands[:near]:
+            k = 1.0 / (d + 0.004) ** 2
+            for b, x in w.items():
+                mix[b] = mix.get(b, 0.0) + k * x
+        ws = sorted(mix.items(), key=lambda x: -x[1])[:4]
+        tot = sum(w for _, w in ws)
+        ws = [(b, w / tot) for b, w in ws]
+        ws = [(b, w) for b, w in ws if w >= 0.02]
+        tot = sum(w for _, w in ws)
+        return [(b, round(w / tot, 4)) for b, w in ws]
+
+    def skirt_weights(self, p):
+        """A skirt hangs free of the legs, but where it joins the waistband above the hip
+        joints it bends with the hips' skin like the band, or a seam would open there."""
+        b = self.body
+        own = skirt_weights(b, p)
+        top, joint = b.y['hipj'] + 0.012 * b.H, b.y['hipj']
+        f = min(1.0, max(0.0, (p[1] - joint) / (top - joint)))
+        if f <= 0.0:
+            return own
+        band = dict(self.weights(p, 'pelvis'))
+        mix = {}
+        for bone, w in own:
+            mix[bone] = mix.get(bone, 0.0) + (1.0 - f) * w
+        for bone, w in band.items():
+            mix[bone] = mix.get(bone, 0.0) + f * w
+        ws = sorted(mix.items(), key=lambda x: -x[1])[:4]
+        ws = [(bone, w) for bone, w in ws if w >= 0.02]
+        tot = sum(w for _, w in ws)
+        return [(bone, round(w / tot, 4)) for bone, w in ws]
