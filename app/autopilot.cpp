@@ -25,6 +25,28 @@ glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
 }  // namespace
 
+// Whether a body at `from` moving along `motion` has gone by point i of the way: it is beyond
+// the line through the point that halves the turn there (square across the way on a
+// straight) and moves away from the point. A car turns in a circle wider than the reach at
+// speed, so after a corner it can go by the next point without coming near it, and would
+// circle that point for ever. Heading for the point, it has not gone by it.
+bool passed_point(const std::vector<glm::vec3>& pts, std::size_t i, const glm::vec3& from,
+                  const glm::vec3& motion) {
+  if (i + 1 >= pts.size()) return false;  // the last point is where the way ends: reach it
+  if (glm::dot(flat(motion), flat(pts[i]) - flat(from)) >= 0.0f) return false;
+  const glm::vec2 at = flat(pts[i]);
+  glm::vec2 out = flat(pts[i + 1]) - at;
+  glm::vec2 in = i > 0 ? at - flat(pts[i - 1]) : out;
+  const float lo = glm::length(out), li = glm::length(in);
+  if (lo < 1e-4f) return true;  // the next point stands on this one
+  out /= lo;
+  in = li < 1e-4f ? out : in / li;
+  const glm::vec2 across = in + out;
+  // A way that turns back on itself there has no side to be past: the point must be reached.
+  if (glm::length(across) < 1e-3f) return false;
+  return glm::dot(flat(from) - at, across) > 0.0f;
+}
+
 Autopilot::Autopilot(Engine& e, Config cfg) : engine_(e), cfg_(cfg) {
   if (cfg_.only_level >= 0) {
     first_level_ = cfg_.only_level;
@@ -204,7 +226,8 @@ Object* Autopilot::current_guide() const {
   return best ? best : any;
 }
 
-glm::vec3 Autopilot::next_point(Object& guide, const glm::vec3& from, float reach) {
+glm::vec3 Autopilot::next_point(Object& guide, const glm::vec3& from, float reach, const glm::vec3& motion,
+                                bool past) {
   std::vector<glm::vec3> pts;
   for (std::size_t i = 0; i < guide.child_count(); ++i)
     if (Object* c = guide.child(i); c && c->active_self()) pts.push_back(c->position());
@@ -222,7 +245,8 @@ glm::vec3 Autopilot::next_point(Object& guide, const glm::vec3& from, float reac
       }
     }
   }
-  while (guide_index_ + 1 < pts.size() && glm::distance(flat(pts[guide_index_]), flat(from)) < reach)
+  while (guide_index_ + 1 < pts.size() && (glm::distance(flat(pts[guide_index_]), flat(from)) < reach ||
+                                           (past && passed_point(pts, guide_index_, from, motion))))
     ++guide_index_;
   return pts[std::min(guide_index_, pts.size() - 1)];
 }
@@ -268,7 +292,8 @@ void Autopilot::on_gameplay() {
     return;
   }
   if (driving) {
-    glm::vec3 p = next_point(*guide, the_car->position(), 4.0f);
+    auto* rb = the_car->get_component<Rigidbody>();
+    glm::vec3 p = next_point(*guide, the_car->position(), 4.0f, rb ? rb->velocity() : glm::vec3(0.0f), true);
     bool last = guide_index_ + 1 >= guide->child_count();
     // A driver slows down before a sharp corner: the turn at the point ahead, when close.
     corner_ahead_ = false;
@@ -288,7 +313,7 @@ void Autopilot::on_gameplay() {
   } else if (on_foot) {
     Object* w = walker();
     if (!w) return;
-    glm::vec3 p = next_point(*guide, w->position(), 0.6f);
+    glm::vec3 p = next_point(*guide, w->position(), 0.6f, glm::vec3(0.0f), false);
     engine_.input().set_axis("throttle", 0);
     engine_.input().set_axis("steer", 0);
     walk_towards(*w, p);

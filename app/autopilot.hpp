@@ -12,6 +12,11 @@
 
 namespace fd::app {
 
+// Whether a body at `from`, moving along `motion`, has gone by point i of a way through `pts`
+// (never the last point).
+bool passed_point(const std::vector<glm::vec3>& pts, std::size_t i, const glm::vec3& from,
+                  const glm::vec3& motion);
+
 class Autopilot {
  public:
   struct Config {
@@ -47,7 +52,9 @@ class Autopilot {
   Object* car() const;
   void walk_towards(Object& who, const glm::vec3& target);
   void drive_towards(Object& car, const glm::vec3& target, bool last);
-  glm::vec3 next_point(Object& guide, const glm::vec3& from, float reach);
+  // The point of the guide path to head for: the next one not yet within `reach` (nor, with
+  // `past`, gone by while moving along `motion`).
+  glm::vec3 next_point(Object& guide, const glm::vec3& from, float reach, const glm::vec3& motion, bool past);
   void progress() { last_progress_ = engine_.time().time(); }
   void fail(const std::string& why);
   void release_controls();

@@ -47,6 +47,26 @@ struct CarRaycaster : btVehicleRaycaster {
   }
 };
 
+// Bullet's brake is an impulse a wheel may give in one physics step, and the world may take
+// several steps in a frame: the car's braking is kept as a deceleration and turned into each
+// step's impulse here, so a car brakes alike at any frame rate.
+class CarVehicle final : public btRaycastVehicle {
+ public:
+  using btRaycastVehicle::btRaycastVehicle;
+  // m/s2 for wheel i; resized with the wheels.
+  std::vector<float> brake_decel;
+
+  void updateAction(btCollisionWorld* world, btScalar step) override {
+    const int n = getNumWheels();
+    const btScalar per_wheel = n > 0 ? getRigidBody()->getMass() * step / static_cast<btScalar>(n) : 0;
+    for (int i = 0; i < n; ++i) {
+      const auto w = static_cast<std::size_t>(i);
+      setBrake(w < brake_decel.size() ? brake_decel[w] * per_wheel : 0, i);
+    }
+    btRaycastVehicle::updateAction(world, step);
+  }
+};
+
 struct WheelSpec {
   ObjRef object;
   glm::vec3 rest_local{0.0f};  // the wheel's centre at rest, in the car's space
@@ -63,7 +83,7 @@ struct VehicleController::Sim {
   std::unique_ptr<btRigidBody> chassis;
   CarRaycaster raycaster;
   btRaycastVehicle::btVehicleTuning tuning;
-  std::unique_ptr<btRaycastVehicle> vehicle;
+  std::unique_ptr<CarVehicle> vehicle;
   std::vector<WheelSpec> wheels;
   std::vector<std::pair<phys::BodyId, btRigidBody*>> ignored;
   glm::vec3 last_good{0.0f};
@@ -170,7 +190,7 @@ void VehicleController::build() {
   s.tuning.m_frictionSlip = 2.5f;
   s.tuning.m_maxSuspensionForce = 50.0f * m;
   s.tuning.m_maxSuspensionTravelCm = suspension_rest * 100.0f * 1.5f;
-  s.vehicle = std::make_unique<btRaycastVehicle>(s.tuning, s.chassis.get(), &s.raycaster);
+  s.vehicle = std::make_unique<CarVehicle>(s.tuning, s.chassis.get(), &s.raycaster);
   s.vehicle->setCoordinateSystem(0, 1, 2);
   const btVector3 down(0, -1, 0), axle(-1, 0, 0);
   for (auto& w : s.wheels) {
@@ -179,6 +199,7 @@ void VehicleController::build() {
         s.vehicle->addWheel(to_bt(connection), down, axle, suspension_rest, wheel_radius, s.tuning, w.front);
     wi.m_rollInfluence = 0.1f;
   }
+  s.vehicle->brake_decel.assign(s.wheels.size(), 0.0f);
   s.last_good = object().position();
   written_version_ = object().transform_version();
 }
@@ -353,9 +374,7 @@ void VehicleController::drive(float dt) {
     force = 0.0f;
   }
 
-  // Bullet's brake is an impulse per wheel and step.
   const int n = s.vehicle->getNumWheels();
-  const float per_wheel = n > 0 ? s.chassis->getMass() * dt / static_cast<float>(n) : 0.0f;
   // Nearly stopped with the brake held: hold the car still (no creeping on the brake).
   if (braking && force == 0.0f && std::abs(speed) < stop_speed)
     decel = std::max(decel, acceleration_brake * 4.0f);
@@ -365,10 +384,10 @@ void VehicleController::drive(float dt) {
   steer_deg_ += std::clamp(target - steer_deg_, -step, step);
   for (int i = 0; i < n; ++i) {
     const bool front = s.wheels[static_cast<std::size_t>(i)].front;
-    float b = decel * per_wheel;
-    if (hand && !front) b = std::max(b, handbrake * per_wheel);
+    float b = decel;
+    if (hand && !front) b = std::max(b, handbrake);
     s.vehicle->applyEngineForce(front ? 0.0f : force, i);
-    s.vehicle->setBrake(b, i);
+    s.vehicle->brake_decel[static_cast<std::size_t>(i)] = b;
     s.vehicle->setSteeringValue(front ? glm::radians(steer_deg_) : 0.0f, i);
   }
 }

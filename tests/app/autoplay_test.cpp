@@ -1,10 +1,16 @@
 // The whole day played by the autopilot through a person's inputs, on the real scenes:
 // every instruction of every level in the order of its chain, ten completions, and the
-// stored keys at the end. Each level also alone, from a store where it is open.
+// stored keys at the end. Each level also alone, from a store where it is open, at the fixed
+// step and at the uneven frame steps of a window on a busy machine.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/autopilot.hpp"
@@ -70,13 +76,14 @@ struct DayRun {
 };
 
 // Plays from the splash with a fresh in-memory store (prepared by `prepare`), for at most
-// `max_frames` frames.
-DayRun play(int only_level, int unlock, int max_frames) {
+// `max_frames` frames; `clock` gives the frame steps (default: the fixed 1/60 s).
+DayRun play(int only_level, int unlock, int max_frames, std::unique_ptr<Clock> clock = nullptr) {
   std::string error;
   auto e = test::headless_day_engine(error);
   EXPECT_TRUE(e) << error;
   DayRun run;
   if (!e) return run;
+  if (clock) e->set_clock(std::move(clock));
   if (unlock > 0) e->store().set_int("Unlock", unlock);
   e->trace().set_capture(true);
   {
@@ -124,6 +131,55 @@ TEST_P(OneLevel, PlaysFromItsOpeningToComplete) {
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, OneLevel, ::testing::Range(0, 10),
                          [](const auto& tc) { return "level" + std::to_string(tc.param); });
+
+// Frame steps as a window on a loaded machine gets them: anywhere from the display's 1/60 s
+// to the wall clock's cap of a tenth of a second, in an order fixed by the seed.
+class UnevenClock final : public Clock {
+ public:
+  explicit UnevenClock(uint32_t seed) : state_(seed) {}
+  double next_frame_seconds() override {
+    state_ = state_ * 1664525u + 1013904223u;
+    const double u = static_cast<double>(state_ >> 8) / static_cast<double>(1u << 24);
+    return 1.0 / 60.0 + u * (0.1 - 1.0 / 60.0);
+  }
+
+ private:
+  uint32_t state_;
+};
+
+struct ClockCase {
+  const char* name;
+  std::function<std::unique_ptr<Clock>()> make;
+};
+
+const ClockCase kClocks[] = {
+    {"steps_of_a_30th", [] { return std::make_unique<FixedClock>(1.0 / 30.0); }},
+    {"steps_of_a_10th", [] { return std::make_unique<FixedClock>(0.1); }},
+    {"uneven_seed1", [] { return std::make_unique<UnevenClock>(1); }},
+    {"uneven_seed2", [] { return std::make_unique<UnevenClock>(2); }},
+};
+
+// A car in the window, taking bigger steps, comes out of a corner wider than at the fixed
+// step: it used to go by the next point of the way without coming within reach and then
+// circled it until the autopilot gave up ("no progress for 60 s", the drive to the gym).
+class OneLevelUnevenFrames : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(OneLevelUnevenFrames, PlaysFromItsOpeningToComplete) {
+  const auto [level, clock] = GetParam();
+  DayRun run = play(level, 9, 60 * 60 * 20, kClocks[clock].make());
+  ASSERT_TRUE(run.ok) << run.reason;
+  EXPECT_EQ(run.texts, kInstructions.at(level));
+  EXPECT_EQ(run.completes, 1);
+  EXPECT_EQ(run.levels_stored, level + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, OneLevelUnevenFrames,
+                         ::testing::Combine(::testing::Range(0, 10),
+                                            ::testing::Range(0, static_cast<int>(std::size(kClocks)))),
+                         [](const auto& tc) {
+                           return "level" + std::to_string(std::get<0>(tc.param)) + "_" +
+                                  kClocks[std::get<1>(tc.param)].name;
+                         });
 
 }  // namespace
 }  // namespace fd::app

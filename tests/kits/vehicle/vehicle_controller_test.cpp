@@ -164,6 +164,64 @@ TEST_F(VehicleTest, CoastingSlowsTheCarAndTheBrakeStopsIt) {
   EXPECT_NEAR(car->position().z, zs, 0.05f) << "held still";
 }
 
+// A window's frames come at whatever rate the machine manages (up to a tenth of a second
+// each under load); the car must drive, coast and brake alike at every rate, or a drive the
+// fixed step plays well goes wide in the window. Each frame step against the 1/60 s one.
+TEST(VehicleFrameStep, DrivingAndBrakingDoNotDependOnTheFrameRate) {
+  struct Run {
+    float top_speed = 0;     // after 4 s of full throttle
+    float coast_speed = 0;   // after 1.5 s more with the accelerator let go
+    float brake_metres = 0;  // from the brake pressed to the stop
+  };
+  auto drive = [](double step) {
+    auto engine = std::make_unique<Engine>(test::quiet_config());
+    Engine& e = *engine;
+    e.set_clock(std::make_unique<FixedClock>(step));
+    Object& ground = e.create_object("ground");
+    ground.set_position({0, -0.5f, 0});
+    ground.add_component<BoxCollider>().size = {400, 1, 400};
+    Object& car = e.create_object("car");
+    car.set_position({0, 0.05f, 0});
+    car.add_component<Rigidbody>();
+    auto& col = car.add_component<BoxCollider>();
+    col.size = {1.8f, 1.0f, 4.0f};
+    col.center = {0, 0.9f, 0};
+    auto& vc = car.add_component<VehicleController>();
+    for (float z : {1.3f, -1.3f})
+      for (float x : {-0.8f, 0.8f}) {
+        Object& w = e.create_object("wheel", &car);
+        w.set_local_position({x, 0.35f, z});
+        (z > 0 ? vc.front_wheels : vc.rear_wheels).push_back(&w);
+      }
+    e.run_seconds(0.5);  // settles on its springs
+    Run r;
+    e.input().set_axis("throttle", 1.0f);
+    e.run_seconds(4.0);
+    r.top_speed = vc.forward_speed();
+    e.input().set_axis("throttle", 0.0f);
+    e.run_seconds(1.5);
+    r.coast_speed = vc.forward_speed();
+    const float z0 = car.position().z;
+    e.input().set_button("brake", true);
+    e.run_seconds(4.0);
+    r.brake_metres = car.position().z - z0;
+    EXPECT_LT(std::abs(vc.forward_speed()), 0.05f) << "stopped at a step of " << step << " s";
+    return r;
+  };
+  const Run smooth = drive(1.0 / 60.0);
+  ASSERT_GT(smooth.top_speed, 10.0f);
+  ASSERT_GT(smooth.brake_metres, 4.0f);
+  for (double step : {1.0 / 30.0, 0.05, 0.1}) {
+    SCOPED_TRACE("a frame step of " + std::to_string(step) + " s");
+    const Run r = drive(step);
+    EXPECT_NEAR(r.top_speed, smooth.top_speed, 0.05f * smooth.top_speed);
+    EXPECT_NEAR(r.coast_speed, smooth.coast_speed, 0.05f * smooth.coast_speed);
+    // The brake takes hold from the next frame: up to one frame more of rolling.
+    EXPECT_NEAR(r.brake_metres, smooth.brake_metres + 0.5f * smooth.coast_speed * float(step),
+                0.05f * smooth.brake_metres + 0.5f * smooth.coast_speed * float(step));
+  }
+}
+
 TEST_F(VehicleTest, BuildingsAndTrafficStopTheCar) {
   for (bool traffic : {false, true}) {
     SCOPED_TRACE(traffic ? "a traffic car" : "a building");
