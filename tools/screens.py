@@ -173,9 +173,10 @@ def main():
             shots.take("loading")
             g.stop()
 
-        if want("level_selection", "level_locked", "level_loading"):
-            g = Game(args.game, args.size, data_dir(tmp, "levels", Check=1, Unlock=3, **{"ads.consent_status": 3, "ads.consent_choice": 1}),
-                     "Splash")
+        consent = {"ads.consent_status": 3, "ads.consent_choice": 1}
+        if want("level_selection"):
+            # Every level open, so that all ten cards show their pictures.
+            g = Game(args.game, args.size, data_dir(tmp, "all_levels", Check=1, Unlock=9, **consent), "Splash")
             g.wait_trace('"name":"Main Menu"', 30)
             time.sleep(1.0)
             g.click(1065, 75)  # Play
@@ -183,6 +184,16 @@ def main():
             g.wait_trace('"name":"Level Selection"', 40)
             close_ad(g)  # the one the main menu's loading asked for may come late
             shots.take("level_selection")
+            g.stop()
+
+        if want("level_locked", "level_loading"):
+            g = Game(args.game, args.size, data_dir(tmp, "levels", Check=1, Unlock=3, **consent), "Splash")
+            g.wait_trace('"name":"Main Menu"', 30)
+            time.sleep(1.0)
+            g.click(1065, 75)  # Play
+            g.click(1065, 200)  # Mother Mode
+            g.wait_trace('"name":"Level Selection"', 40)
+            close_ad(g)
             g.click(544 + 4 * 158, 215)  # level 5, locked
             time.sleep(0.3)
             shots.take("level_locked")
