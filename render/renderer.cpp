@@ -756,11 +756,22 @@ struct Renderer::Impl {
     glGenBuffers(1, &row_vbo);
   }
 
+  // The walls of the frame, which hide what is behind them from the view, and from the light
+  // what casts only where nothing is seen (shadow_hidden).
+  void prepare_occluders(const DrawList& list, const glm::mat4& view_proj) {
+    occluders.build(list.meshes, list.camera.position, list.camera.cut_above, list.camera.near_clip);
+    occluders.cover(view_proj, list.camera.near_clip);
+  }
+
   // Whether the walls hide every place the item's shadow may fall on (a person or a sofa inside
   // a closed house seen from outside): its sphere, grown by the shadow's soft edge, swept along
   // the light.
   bool shadow_hidden(const SkinnedItem& it, float texel, glm::vec3 light_dir) const {
     return occluders.hides_shadow(it.centre, it.radius + kShadowEdgeTexels * texel, light_dir, kLowestGround);
+  }
+  // The same for a mesh of the world: its bounding sphere's shadow may fall nowhere seen.
+  bool mesh_shadow_hidden(glm::vec3 centre, float radius, float texel, glm::vec3 light_dir) const {
+    return occluders.hides_shadow(centre, radius + kShadowEdgeTexels * texel, light_dir, kLowestGround);
   }
 
   // Counts a skinned item the view draws: a person, with the clip it plays, or a prop.
@@ -792,10 +803,6 @@ struct Renderer::Impl {
       int view_lod, shadow_lod;
     };
     const float texel = 2.0f * std::max(list.light.shadow_extent, 1.0f) / kShadowSize;
-    // The walls hide what is behind them from the view, and from the light what casts only
-    // where nothing is seen (shadow_hidden).
-    occluders.build(list.meshes, list.camera.position, list.camera.cut_above, list.camera.near_clip);
-    occluders.cover(view_proj, list.camera.near_clip);
     std::vector<Pick> picks;
     std::unordered_set<std::string> clips;
     for (const SkinnedItem& it : list.skinned) {
@@ -1060,9 +1067,11 @@ struct Renderer::Impl {
       // A plane wider than the shadow box is a floor or the ground: it would only shadow what
       // lies under it, and filling the whole map with it costs the most of the pass.
       const bool ground = m.kind == Primitive::Plane && r > 2.0f * shadow_extent;
-      if (opaque_mesh && m.casts_shadow && !ground && r >= min_caster_radius && inside(lit, c, r))
+      if (opaque_mesh && m.casts_shadow && !ground && r >= min_caster_radius && inside(lit, c, r) &&
+          shadow_may_show(seen, c, r, list.light.sun_direction) &&
+          !mesh_shadow_hidden(c, r, texel, list.light.sun_direction))
         casting.push_back({0.0f, &m, r < kLowDetailTexels * texel ? k + kPrimitiveCount : k});
-      if (!m.drawn || !inside(seen, c, r)) continue;
+      if (!m.drawn || !inside(seen, c, r) || occluders.hides(c, r)) continue;
       const glm::vec3 d = c - list.camera.position;
       const float dist = std::sqrt(glm::dot(d, d));
       const float radius_px = r * pixels_per_unit / std::max(dist, 1e-3f);
@@ -1309,6 +1318,7 @@ struct Renderer::Impl {
     // Pixels a unit-sized object covers one unit away (vertical).
     const float pixels_per_unit =
         static_cast<float>(h) * 0.5f / std::tan(glm::radians(std::clamp(cam.fov_deg, 1.0f, 179.0f)) * 0.5f);
+    prepare_occluders(list, view_proj);
     gather(list, view_proj, light_vp, pixels_per_unit, std::max(list.light.shadow_extent, 1.0f), casters,
            opaque, blended, decals, capped);
     gather_skinned(list, view_proj, light_vp, pixels_per_unit);

@@ -234,8 +234,11 @@ TEST_F(RenderSmokeTest, StatsCountTheDrawCallsAndTrianglesOfEachPass) {
   const Case cases[] = {
       {"two boxes in view", {{-1.5f, 0.5f, 0}, {1.5f, 0.5f, 0}}, false, 3, 1, 4 * box + 1, 2 * box},
       {"and a UI rectangle", {{-1.5f, 0.5f, 0}, {1.5f, 0.5f, 0}}, true, 4, 1, 4 * box + 3, 2 * box},
-      // Behind the camera: not drawn in the view, but it still shadows what the view shows.
-      {"one behind the camera", {{-1.5f, 0.5f, 0}, {0, 0.5f, 10}}, false, 3, 1, 3 * box + 1, 2 * box},
+      // Out of view on the left: not drawn in the view, but it still shadows what the view
+      // shows (the sun shines towards +x).
+      {"one left of the view", {{-1.5f, 0.5f, 0}, {-7, 0.5f, 0}}, false, 3, 1, 3 * box + 1, 2 * box},
+      // Behind the camera, its shadow falling behind it too: in neither pass.
+      {"one behind the camera", {{-1.5f, 0.5f, 0}, {0, 0.5f, 10}}, false, 3, 1, 2 * box + 1, box},
       {"nothing", {}, false, 1, 0, 1, 0},
   };
   for (const Case& c : cases) {
@@ -668,8 +671,9 @@ TEST_F(RenderSmokeTest, ShadowsThatCannotBeSeenAreNotDrawn) {
   }
 }
 
-// A model inside a closed house seen from outside neither shows nor casts into the shadow map:
-// its shadow could only fall on floors and walls the house hides. With the door open it casts.
+// A model or a mesh inside a closed house seen from outside neither shows nor casts into the
+// shadow map: its shadow could only fall on floors and walls the house hides. With the door
+// open it casts.
 TEST_F(RenderSmokeTest, ShadowsInsideAClosedHouseAreNotDrawn) {
   const auto model = sheet_model(false);
   const glm::vec4 grey(0.7f, 0.7f, 0.7f, 1.0f);
@@ -688,13 +692,15 @@ TEST_F(RenderSmokeTest, ShadowsInsideAClosedHouseAreNotDrawn) {
     }
     return m;
   };
-  auto shadow_of = [&](bool door_open, bool with_model) {
+  enum class Inside { Nothing, Model, Mesh };
+  auto shadow_of = [&](bool door_open, Inside inside) {
     DrawList list;
     list.camera.position = {0.0f, 1.0f, 6.0f};
     list.camera.fov_deg = 50.0f;
     list.light.sun_direction = {0.3f, -1.0f, 0.2f};
     list.meshes = house(door_open);
-    if (with_model) {
+    if (inside == Inside::Mesh) list.meshes.push_back({Primitive::Sphere, at({0, 0.6f, -3}, glm::vec3(1.2f)), grey});
+    if (inside == Inside::Model) {
       SkinnedItem it;
       it.model = model;
       it.parts = {0};
@@ -708,14 +714,51 @@ TEST_F(RenderSmokeTest, ShadowsInsideAClosedHouseAreNotDrawn) {
   };
   struct Case {
     const char* what;
-    bool door_open, casts;
+    Inside inside;
+    bool door_open, seen_and_casts;
   };
-  const Case cases[] = {{"the door shut", false, false}, {"the door open", true, true}};
+  const Case cases[] = {{"a model, the door shut", Inside::Model, false, false},
+                        {"a model, the door open", Inside::Model, true, true},
+                        {"a mesh, the door shut", Inside::Mesh, false, false},
+                        {"a mesh, the door open", Inside::Mesh, true, true}};
   for (const Case& c : cases) {
-    const RenderStats without = shadow_of(c.door_open, false);
-    const RenderStats with = shadow_of(c.door_open, true);
-    EXPECT_EQ(with.skinned_characters, c.door_open ? 1 : 0) << c.what;
-    EXPECT_EQ(with.shadow_triangles > without.shadow_triangles, c.casts) << c.what;
+    const RenderStats without = shadow_of(c.door_open, Inside::Nothing);
+    const RenderStats with = shadow_of(c.door_open, c.inside);
+    if (c.inside == Inside::Model) {
+      EXPECT_EQ(with.skinned_characters, c.seen_and_casts ? 1 : 0) << c.what;
+    } else {
+      EXPECT_EQ(with.meshes - without.meshes, c.seen_and_casts ? 1 : 0) << c.what;
+    }
+    EXPECT_EQ(with.shadow_triangles > without.shadow_triangles, c.seen_and_casts) << c.what;
+  }
+}
+
+// The walls hide meshes of the world as they hide skinned models: a ball behind a wall is not
+// drawn, one above the wall's top or beside it is.
+TEST_F(RenderSmokeTest, MeshesBehindWallsAreNotDrawn) {
+  struct Case {
+    const char* what;
+    glm::vec3 ball;
+    float wall_height;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"behind a wall", {0, 1, -2}, 4.0f, false},
+      {"behind a wall lower than its top", {0, 1, -2}, 1.0f, true},
+      {"beside the wall", {4.5f, 1, -2}, 4.0f, true},
+      {"in front of the wall", {0, 1, 4}, 4.0f, true},
+  };
+  for (const Case& c : cases) {
+    DrawList list;
+    list.camera.position = {0.0f, 1.0f, 6.0f};
+    list.camera.fov_deg = 50.0f;
+    list.meshes.push_back({Primitive::Box, at({0, 0.5f * c.wall_height, 1}, {4, c.wall_height, 0.2f}),
+                           {0.7f, 0.7f, 0.7f, 1.0f}});
+    renderer_->draw(list, kW, kH);
+    const int wall_only = renderer_->stats().meshes;
+    list.meshes.push_back({Primitive::Sphere, at(c.ball, glm::vec3(1.0f)), {0.9f, 0.1f, 0.1f, 1.0f}});
+    renderer_->draw(list, kW, kH);
+    EXPECT_EQ(renderer_->stats().meshes - wall_only, c.drawn ? 1 : 0) << c.what;
   }
 }
 
