@@ -24,7 +24,9 @@ Layout of the world (metres; +X east, +Y up, +Z north):
   floors (the upper floor at y 3.5) joined by a ramp in the hallway (x -1..1, z 0..10);
   the garage is east of it (x 15..23, z -10..2) with the car in front on the drive; the
   home parking bay is west of the front (x -19). The town is a ring of streets: R1 along
-  z -22 (in front of the house), R2 along x -60, R4 along z 130, R3 along x 60.
+  z -22 (in front of the house), R2 along x -60, R4 along z 130, R3 along x 60. The
+  mother walks into two shops: the pizza shop (x 68..80, z -2..12, east of R3) and the gym
+  (x -84..-68, z 2..18, west of R2); no prop reaches through their or the house's walls.
 """
 import json
 import math

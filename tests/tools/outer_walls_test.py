@@ -2,7 +2,9 @@
 """Furniture inside the outer walls, as tools/gen_scenes.py checks it: a prop standing in the
 house, the pizza shop or the gym whose model reaches through an outer wall is named with the
 wall and by how much, after its turn, its scale and its parent's place; a level file with one
-is refused naming the file; the world as the generator builds it has none.
+is refused naming the file; the world as the generator builds it has none. And the street
+lamps of the house's street stand clear of its front: none on its side of the road between
+the parking bay and the garage, where the on-foot camera looks down on the front yard.
 
     outer_walls_test.py GAME   (the built game: the generator reads its day table)
 """
@@ -101,6 +103,24 @@ class OuterWalls(unittest.TestCase):
                           r.stderr)
         finally:
             shutil.rmtree(tmp)
+
+
+class LampsClearOfTheHouse(unittest.TestCase):
+    def test_no_lamp_on_the_house_side_of_its_front(self):
+        # the lamps along R1 (its pavements reach 7.5 m either side of its middle)
+        lamps = [(id, x, z) for id, model, (x, z), _ in gen.footprints([gen.town()])
+                 if model == "street_lamp" and abs(z - gen.R1_Z) < 10.0]
+        lo, hi = gen.HOUSE_FRONT_X
+        # the parking bay (x -22..-16) and the garage (x 15..23) lie within the stretch
+        self.assertLess(lo, -22)
+        self.assertGreater(hi, 23)
+        on_front = [(id, x, z) for id, x, z in lamps if lo <= x <= hi and z > gen.R1_Z]
+        self.assertEqual(on_front, [])
+        # the road there is still lit: a lamp across it, and one near either end
+        across = [x for id, x, z in lamps if lo <= x <= hi and z < gen.R1_Z]
+        self.assertTrue(across)
+        for end in (lo, hi):
+            self.assertTrue(any(abs(x - end) < 12.0 for _, x, z in lamps), end)
 
 
 if __name__ == "__main__":
