@@ -819,7 +819,11 @@ def gym_inside():
     ch += [obj("gymgoer_running", pos=[-76, 0.19, 7], rot=[0, -90, 0],
                comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="treadmill")]),
            obj("gymgoer_lifting", pos=[-80.6, 0, 12.6], rot=[0, 90, 0],
-               comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="weights")])]
+               comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="weights")], children=[
+                   # the curls' dumbbells, one in each fist, the grip across the palm
+                   obj("gymgoer_dumbbell_%s" % side, comps=[C("PropModel", model="dumbbell", character="gymgoer_lifting",
+                                                              bone="hand." + side, offset=[0, 0.03, 0])])
+                   for side in ("L", "R")])]
     return ch
 
 
