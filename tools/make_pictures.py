@@ -42,6 +42,22 @@ CARDS = {
 }
 
 
+def check_cards(levels):
+    """Each card's cutscene is in its level file and still plays at the card's moment (a
+    cutscene made shorter would leave the picture after it)."""
+    for n in levels:
+        cut, at = CARDS[n]
+        with open(os.path.join(ROOT, "scenes", "levels", "level%d.json" % n), encoding="utf-8") as f:
+            objs = {o.get("id"): o for o in json.load(f).get("objects", [])}
+        o = objs.get(cut)
+        if not o or o.get("prefab") != "cutscene":
+            raise SystemExit("make_pictures: level %d has no cutscene '%s' (CARDS in tools/make_pictures.py)" % (n, cut))
+        duration = float(o.get("params", {}).get("duration", 0))
+        if at >= duration:
+            raise SystemExit("make_pictures: %s lasts %g s, the card of level %d is taken %g s into it "
+                             "(CARDS in tools/make_pictures.py)" % (cut, duration, n, at))
+
+
 def strip_canvases(objs):
     """Takes every Canvas off `objs` and their children; the objects stay, shown or hidden."""
     for o in objs:
@@ -129,6 +145,7 @@ def main():
     for n in args.levels:
         if n not in CARDS:
             raise SystemExit("make_pictures: there is no level %d" % n)
+    check_cards(args.levels)
     with tempfile.TemporaryDirectory() as tmp:
         plain = scenes_copy(os.path.join(tmp, "plain"), False)
 
