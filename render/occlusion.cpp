@@ -88,6 +88,10 @@ void Occluders::add(const glm::mat4& model, float cut_above, float near_clip) {
   if (glm::length(glm::vec3(model * glm::vec4(nearest, 1.0f)) - eye_) < 2.0f * near_clip) return;
   b.centre = t;
   b.radius = 0.5f * std::sqrt(glm::dot(x, x) + glm::dot(y, y) + glm::dot(z, z));
+  b.dist = glm::length(t - eye_);
+  b.dir = b.dist > 0.0f ? (t - eye_) / b.dist : glm::vec3(0.0f);
+  b.sin_span = b.dist > b.radius ? b.radius / b.dist : 1.0f;
+  b.cos_span = std::sqrt(std::max(0.0f, 1.0f - b.sin_span * b.sin_span));
   boxes_.push_back(b);
 }
 
@@ -184,21 +188,41 @@ void Occluders::cover(const glm::mat4& view_proj, float near_clip) {
               x1 = std::min(kGridW - 1, static_cast<int>(std::floor(hi.x)));
     const int y0 = std::max(0, static_cast<int>(std::floor(lo.y))),
               y1 = std::min(kGridH - 1, static_cast<int>(std::floor(hi.y)));
-    const auto inside = [&](glm::vec2 q) {
-      for (int i = 0; i < n; ++i)
-        if (cross(hull[i], hull[(i + 1) % n], q) < 0.0f) return false;
-      return true;
+    // For each row of the grid's corners, the span of x inside the outline (on an edge counts),
+    // from the outline's edges: counter-clockwise, a point lies on an edge's inner side where
+    // cross(from, to, point) >= 0, which bounds x from below or above along a row.
+    const auto row_span = [&](float qy, float& lo_x, float& hi_x) {
+      lo_x = -inf;
+      hi_x = inf;
+      for (int i = 0; i < n; ++i) {
+        const glm::vec2 h = hull[i], e = hull[(i + 1) % n] - hull[i];
+        const float side = e.x * (qy - h.y);
+        if (e.y == 0.0f) {
+          if (side < 0.0f) hi_x = -inf;  // wholly outside
+        } else if (e.y > 0.0f) {
+          hi_x = std::min(hi_x, h.x + side / e.y);
+        } else {
+          lo_x = std::max(lo_x, h.x + side / e.y);
+        }
+      }
     };
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        // A cell counts only when all of it lies inside the outline (its corners do: convex).
-        const glm::vec2 q(static_cast<float>(x), static_cast<float>(y));
-        if (!inside(q) || !inside(q + glm::vec2(1, 0)) || !inside(q + glm::vec2(0, 1)) ||
-            !inside(q + glm::vec2(1, 1)))
-          continue;
+    float lo_x = 0.0f, hi_x = 0.0f;
+    row_span(static_cast<float>(y0), lo_x, hi_x);
+    for (int y = y0; y <= y1; ++y) {
+      float next_lo = 0.0f, next_hi = 0.0f;
+      row_span(static_cast<float>(y + 1), next_lo, next_hi);
+      // A cell counts only when all of it lies inside the outline (its corners do: convex).
+      const float l = std::max(lo_x, next_lo), r = std::min(hi_x, next_hi);
+      lo_x = next_lo;
+      hi_x = next_hi;
+      if (!(l <= r)) continue;
+      const int from = std::max(x0, static_cast<int>(std::ceil(std::max(l, -1.0f))));
+      const int to = std::min(x1, static_cast<int>(std::floor(std::min(r, static_cast<float>(kGridW + 1)))) - 1);
+      for (int x = from; x <= to; ++x) {
         float& cell = grid_[static_cast<std::size_t>(y) * kGridW + x];
         cell = std::min(cell, far);
       }
+    }
   }
 }
 
@@ -240,18 +264,16 @@ bool Occluders::hides_box(glm::vec3 lo, glm::vec3 hi) const {
   const glm::vec3 to_item = centre - eye_;
   const float item_dist = glm::length(to_item);
   if (item_dist <= reach) return false;  // the eye is in it
-  const float item_angle = std::asin(reach / item_dist);
+  const glm::vec3 item_dir = to_item / item_dist;
+  const float sin_item = reach / item_dist, cos_item = std::sqrt(std::max(0.0f, 1.0f - sin_item * sin_item));
   for (const Box& b : boxes_) {
-    const glm::vec3 to_box = b.centre - eye_;
-    const float box_dist = glm::length(to_box);
-    // It must come nearer than the item's far side and cover the item's direction.
-    if (box_dist - b.radius > item_dist + reach) continue;
-    if (box_dist > b.radius) {
-      const float box_angle = std::asin(std::min(b.radius / box_dist, 1.0f));
-      const float between =
-          std::acos(std::clamp(glm::dot(to_item, to_box) / (item_dist * box_dist), -1.0f, 1.0f));
-      if (between > box_angle + item_angle) continue;
-    }
+    // It must come nearer than the item's far side and cover the item's direction: the angle
+    // between the two directions within the sum of the two spans (both under a right angle,
+    // so the sum is under two, where the cosine falls as the angle grows).
+    if (b.dist - b.radius > item_dist + reach) continue;
+    if (b.sin_span < 1.0f &&
+        glm::dot(item_dir, b.dir) < b.cos_span * cos_item - b.sin_span * sin_item)
+      continue;
     bool all = true;
     for (int k = 0; k < 8 && all; ++k) {
       const glm::vec3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);

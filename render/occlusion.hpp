@@ -59,6 +59,10 @@ class Occluders {
     float top;           // the box's top there, lowered to the cut-away
     glm::vec3 centre;    // world, for a quick look whether it can be in front
     float radius;
+    // Seen from the eye: the direction and distance of its centre, and the sine and cosine of
+    // the angle its sphere spans about that direction (sine 1: the eye is in the sphere).
+    glm::vec3 dir;
+    float dist, sin_span, cos_span;
   };
   // An axis-aligned box, before it becomes an occluder.
   struct Span {
