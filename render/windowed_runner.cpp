@@ -22,6 +22,7 @@
 #include "render/audio.hpp"
 #include "render/device_input.hpp"
 #include "render/engine_audio.hpp"
+#include "render/frame_memory.hpp"
 #include "render/frame_pacer.hpp"
 #include "render/menu_focus.hpp"
 #include "render/pointer_input.hpp"
@@ -69,6 +70,7 @@ bool display_available() {
 }
 
 int run_windowed(Engine& e, const WindowedConfig& cfg) {
+  keep_frame_memory();  // the frame's buffers come and go every frame
   Window window;
   std::string error;
   if (!window.open(std::max(cfg.width, 64), std::max(cfg.height, 64), "Family Day", cfg.visible, &error)) {

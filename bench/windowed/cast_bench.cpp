@@ -29,6 +29,7 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/scene/visual.hpp"
 #include "engine/store/store.hpp"
+#include "render/frame_memory.hpp"
 #include "render/renderer.hpp"
 #include "render/scene_view.hpp"
 #include "render/window.hpp"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  fd::render::keep_frame_memory();  // as the game's windowed runner does
   fd::EngineConfig cfg;
   cfg.scenes_dir = argv[1];
   cfg.echo_log = false;
