@@ -105,6 +105,20 @@ def run_on_the_right_foot(doc):
         ch['target']['node'] = swap.get(ch['target']['node'], ch['target']['node'])
 
 
+def lift_hips(doc, binary, clip, dy):
+    """Moves a clip's hips (and with them the whole body) up by dy, in place."""
+    hips = node_index(doc, 'hips')
+    a = [a for a in doc['animations'] if a['name'] == clip][0]
+    ch = [c for c in a['channels'] if c['target']['node'] == hips and c['target']['path'] == 'translation'][0]
+    acc = doc['accessors'][a['samplers'][ch['sampler']]['output']]
+    bv = doc['bufferViews'][acc['bufferView']]
+    base = bv.get('byteOffset', 0) + acc.get('byteOffset', 0)
+    stride = bv.get('byteStride', 12)
+    for i in range(acc['count']):
+        y = struct.unpack_from('<f', binary, base + i * stride + 4)[0]
+        struct.pack_into('<f', binary, base + i * stride + 4, y + dy)
+
+
 CASES = [
     (rename_bone, 'skeleton bones'),
     (drop_clip, "missing ['brush']"),
@@ -226,16 +240,7 @@ class CheckerCatchesFaults(unittest.TestCase):
             binary = bytearray(self.good.bin)
             if lift:
                 # the hips (and with them the hands) of the push lifted or lowered
-                hips = node_index(doc, 'hips')
-                vac = [a for a in doc['animations'] if a['name'] == 'vacuum'][0]
-                ch = [c for c in vac['channels'] if c['target']['node'] == hips and c['target']['path'] == 'translation'][0]
-                acc = doc['accessors'][vac['samplers'][ch['sampler']]['output']]
-                bv = doc['bufferViews'][acc['bufferView']]
-                base = bv.get('byteOffset', 0) + acc.get('byteOffset', 0)
-                stride = bv.get('byteStride', 12)
-                for i in range(acc['count']):
-                    y = struct.unpack_from('<f', binary, base + i * stride + 4)[0]
-                    struct.pack_into('<f', binary, base + i * stride + 4, y + lift)
+                lift_hips(doc, binary, 'vacuum', lift)
             glb.write(os.path.join(root, 'assets', 'characters', 'mother.glb'), doc, bytes(binary))
             with open(os.path.join(ROOT, 'scenes', 'GamePlay.json')) as f:
                 scene = json.load(f)
@@ -259,6 +264,20 @@ class CheckerCatchesFaults(unittest.TestCase):
             with self.subTest(name):
                 found = tree(name, lift, hold)
                 self.assertTrue(any(expect in p and 'vacumn1_model holding vacuum' in p for p in found), found)
+
+    def test_a_body_through_the_floor_is_named(self):
+        # The floor under the shoes (the bed under a sleeper): a clip let down through it.
+        for clip, dy, expect in (('crouch', -0.05, 'animation crouch at'), ('sleep', -0.04, 'animation sleep at'),
+                                 ('sit', -0.07, 'animation sit at'), ('getin', -0.06, 'animation getin at')):
+            with self.subTest(clip):
+                doc = copy.deepcopy(self.good.doc)
+                binary = bytearray(self.good.bin)
+                lift_hips(doc, binary, clip, dy)
+                path = os.path.join(self.tmp, 'sunk_%s.glb' % clip)
+                glb.write(path, doc, bytes(binary))
+                found = [p for p in self.problems(path) if 'through the floor' in p]
+                self.assertTrue(any(expect in p for p in found), found)
+                self.assertFalse(any('animation %s ' % clip not in p for p in found), found)
 
     def test_prop_faults_are_named(self):
         chair = glb.Glb(os.path.join(ROOT, 'assets', 'props', 'chair.glb'))

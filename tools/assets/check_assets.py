@@ -80,9 +80,9 @@ def posed_world(g, pose):
     return at
 
 
-def skin_mesh(g, node_name, pose):
+def skin_mesh(g, node_name, pose, only=None):
     """The world positions of a skinned mesh node's vertices in a pose, with their weights by
-    bone name."""
+    bone name (only: just the vertices of these indices, in that order)."""
     d = g.doc
     at = posed_world(g, pose)
     skin = d['skins'][0]
@@ -91,18 +91,22 @@ def skin_mesh(g, node_name, pose):
     names = [d['nodes'][j].get('name') for j in skin['joints']]
     _, node = g.node(node_name)
     out = []
+    verts = []
     for prim in d['meshes'][node['mesh']]['primitives']:
         a = prim['attributes']
-        for p, js, ws in zip(g.accessor(a['POSITION']), g.accessor(a['JOINTS_0']), g.accessor(a['WEIGHTS_0'])):
-            q = [0.0, 0.0, 0.0]
-            bones = {}
-            for j, w in zip(js, ws):
-                if w > 0 and j < len(mats):
-                    r = glb.apply(mats[j], p)
-                    for k in range(3):
-                        q[k] += w * r[k]
-                    bones[names[j]] = bones.get(names[j], 0.0) + w
-            out.append((q, bones))
+        verts += list(zip(g.accessor(a['POSITION']), g.accessor(a['JOINTS_0']), g.accessor(a['WEIGHTS_0'])))
+    if only is not None:
+        verts = [verts[i] for i in only]
+    for p, js, ws in verts:
+        q = [0.0, 0.0, 0.0]
+        bones = {}
+        for j, w in zip(js, ws):
+            if w > 0 and j < len(mats):
+                r = glb.apply(mats[j], p)
+                for k in range(3):
+                    q[k] += w * r[k]
+                bones[names[j]] = bones.get(names[j], 0.0) + w
+        out.append((q, bones))
     return out
 
 
@@ -334,6 +338,35 @@ def check_skin_under_clothes(g, anims, bad):
                                   for q in shown[:4])))
 
 
+# --- nothing through the floor -----------------------------------------------------------------
+
+FLOOR_GIVE = 0.015   # how far a sole, a heel or a hand may press into the floor (or the bed)
+
+
+def check_on_the_floor(g, anims, bad):
+    """In no clip does the body go through the floor under it (the bed's top when lying):
+    shoes, heels and hands stay on it."""
+    rest = skin_mesh(g, 'body', {})
+    main = [max(bones.items(), key=lambda x: x[1])[0] if bones else '' for _, bones in rest]
+    ends = [i for i, b in enumerate(main) if b in PART_OF]
+    for name, a in sorted(anims.items()):
+        # lying, the back and the head are as low as the heels: every vertex counts
+        some = None if name in LYING else ends
+        worst = None
+        for t in clip_times(g, a):
+            for i, (q, _) in zip(some or range(len(rest)), skin_mesh(g, 'body', clip_pose(g, a, t), some)):
+                if worst is None or q[1] < worst[0]:
+                    worst = (q[1], t, main[i])
+        if worst and worst[0] < -FLOOR_GIVE:
+            bad('animation %s at %.2f s: the %s goes %.1f cm through the floor' % (
+                name, worst[1], PART_OF.get(worst[2], worst[2]), -100 * worst[0]))
+
+
+LYING = {'lie', 'sleep', 'wake'}
+PART_OF = {'foot.L': 'left shoe', 'foot.R': 'right shoe', 'hand.L': 'left hand', 'hand.R': 'right hand',
+           'lower_leg.L': 'left leg', 'lower_leg.R': 'right leg', 'lower_arm.L': 'left arm', 'lower_arm.R': 'right arm'}
+
+
 def check_character(path, cid, problems):
     def bad(msg):
         problems.append('%s: %s' % (path, msg))
@@ -459,6 +492,7 @@ def check_character(path, cid, problems):
             pass
     check_seated_outfits(g, anims, bad)
     check_skin_under_clothes(g, anims, bad)
+    check_on_the_floor(g, anims, bad)
     check_strides_in_step(g, anims, bad)
     size = os.path.getsize(path)
     return size
@@ -683,7 +717,8 @@ def check_manifest(root, problems):
         problems.append('%s: missing (make assets writes it)' % mpath)
         return
     import json
-    man = json.load(open(mpath))
+    with open(mpath) as f:
+        man = json.load(f)
     if man.get('scripts_sha256') != build.scripts_hash():
         problems.append('%s: the scripts under tools/assets changed since the models were exported: run make assets' % mpath)
     files = man.get('files', {})

@@ -214,9 +214,35 @@ def blend(pa, pb, w):
     return out
 
 
+def planted_blend(pa, pb, w):
+    """A pose between two poses whose feet stay on what they stand on: the ankles go
+    straight from where one pose has them to where the other has them (blending the leg
+    joints' turns alone would swing a foot down through the floor on the way), the knees
+    bending the way both poses bend them and the feet turned between their two turns."""
+    out = blend(pa, pb, w)
+    wa, wb = pa.world(), pb.world()
+    for side in ('L', 'R'):
+        up, low, foot = 'upper_leg.' + side, 'lower_leg.' + side, 'foot.' + side
+        ankle = wa[foot][1].lerp(wb[foot][1], w)
+
+        def bend(wp):
+            mid = (wp[up][1] + wp[foot][1]) * 0.5
+            return (wp[low][1] - mid).normalized()
+        pole = bend(wa).lerp(bend(wb), w)
+        if pole.length < 1e-6:
+            pole = Vector((0.0, 0.0, 1.0))
+        qa, qb = wa[foot][0], wb[foot][0]
+        if qa.dot(qb) < 0:
+            qb = -qb
+        turn = qa.slerp(qb, w)
+        out.reach(up, low, foot, ankle, tuple(pole))
+        out.orient(foot, turn)
+    return out
+
+
 def sequence(keys):
     """keys: [(time, pose_fn(t))]; holds each pose until the next key time minus its blend,
-    then eases into the next one.  Each entry: (start, blend_in, fn)."""
+    then eases into the next one, the feet kept on the floor.  Each entry: (start, blend_in, fn)."""
     def at(t):
         cur = keys[0]
         for k in keys:
@@ -227,7 +253,7 @@ def sequence(keys):
         pose = fn(t)
         if i > 0 and t < start + blend_in:
             prev = keys[i - 1][2](t)
-            return blend(prev, pose, smooth((t - start) / blend_in))
+            return planted_blend(prev, pose, smooth((t - start) / blend_in))
         return pose
     return at
 
@@ -330,12 +356,22 @@ def sleep(b):
 def wake(b):
     def sitting_up(t, lean=-8.0):
         p = Pose(b)
-        p.hips = Vector((0.0, 0.11 * b.H / 1.7 - b.J['hips'][1], 0.0))
+        # a child's seat is rounder under the hip joints: a little higher, or it goes through
+        p.hips = Vector((0.0, 0.11 * b.H / 1.7 + (0.018 if b.kind == 'child' else 0.0) - b.J['hips'][1], 0.0))
         p.set('hips', eul(x=lean))
         p.turn('spine', x=6.0)
+        k = b.H / 1.7 if b.kind == 'adult' else b.H / 1.18 * 0.72
+        w = p.world()
         for s, side in ((1, 'L'), (-1, 'R')):
-            p.turn('upper_leg.' + side, x=-90.0 - lean, z=s * 3.0)
-            p.turn('foot.' + side, x=-10.0)
+            # legs out along the bed, the knees a little up, the heels resting on it
+            hip = w['upper_leg.' + side][1]
+            reach = 0.96 * (b.seg_len('upper_leg.L', 'lower_leg.L') + b.seg_len('lower_leg.L', 'foot.L'))
+            # the shoe reaches 0.09 m behind the ankle: toes up, that is below it
+            heel_y = 0.095 * k
+            along = math.sqrt(max(reach * reach - (hip.y - heel_y) ** 2, 0.01))
+            p.reach('upper_leg.' + side, 'lower_leg.' + side, 'foot.' + side,
+                    (hip.x + s * 0.01, heel_y, hip.z + along), (0.0, 1.0, 0.2))
+            p.orient('foot.' + side, eul(x=-85.0))
             hand_to(p, side, (s * (b.hip_x + 0.07), 0.2 * b.H / 1.7, 0.18 * b.H / 1.7), (s * 0.8, -0.2, -1.0),
                     eul(x=-80.0))
         return p
@@ -582,7 +618,8 @@ def crouch(b):
         feet = {'L': (b.hip_x * 1.3, ha, 0.08 * k), 'R': (-b.hip_x * 1.3, ha, -0.1 * k)}
         p.hips = Vector((0.0, 0.0, -0.12 * k))
         standing(b, p, crouch=0.4 * leg_len(b), feet=feet)
-        hand_to(p, 'R', (-0.08 * k, 0.08 * k, 0.42 * k), (-0.5, -0.6, -1.0), eul(x=-40.0))
+        # the fingertips just over the floor (at a bowl's rim), not through it
+        hand_to(p, 'R', (-0.08 * k, 0.17 * k, 0.42 * k), (-0.5, -0.6, -1.0), eul(x=-40.0))
         hand_to(p, 'L', (b.hip_x + 0.12, b.y['knee'] * 0.8, 0.22 * k), (0.5, -0.5, -1.0), eul(x=-70.0))
         return p
     seq = sequence([(0.0, 0.0, lambda t: stand_pose(b, t)), (0.1, 0.8, down), (1.7, 0.8, lambda t: stand_pose(b, t))])
