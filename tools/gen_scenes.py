@@ -792,10 +792,24 @@ def treadmill_solid(id, x, z):
             collider(id + "_console", [x - 0.85, 0.68, z], [0.2, 1.36, 0.8])]
 
 
+def mirror_panel(id, x, z, width=1.8, bottom=0.3, height=2.0):
+    """A mirror on a wall facing +Z whose face is at z, as upright boxes (a frame, the glass,
+    light streaks on it): the on-foot camera lowers it with the wall it hangs on."""
+    y = bottom + height / 2
+    kids = [obj(id + "_glass", pos=[0, 0, 0.025], comps=[mesh("Box", [width - 0.06, height - 0.06, 0.01], "#d4e6ee",
+                                                               shadows=False)])]
+    kids += [obj("%s_streak%d" % (id, i + 1), pos=[dx, 0, 0.032], comps=[mesh("Box", [w, 1.2, 0.004], "#f2f8fb",
+                                                                             shadows=False)])
+             for i, (dx, w) in enumerate([(-0.45, 0.12), (-0.25, 0.05), (0.4, 0.08)])]
+    return obj(id, pos=[x, y, z + 0.01], comps=[mesh("Box", [width, height, 0.02], COL["metal"], shadows=False)],
+               children=kids)
+
+
 def gym_inside():
     """The gym: three treadmills in a row down the middle, the mother's nearest the doorway
     (she walks in along z 10 and steps on it from its east end), mirrors along the south
-    wall, the weights (benches and a dumbbell rack) along the north wall, mats in the west."""
+    wall and behind the weights (benches and a dumbbell rack) along the north wall, mats in
+    the west."""
     x0, x1, z0, z1 = GYM
     south, north, west = z0 + WALL_T / 2, z1 - WALL_T / 2, x0 + WALL_T / 2
     ch = [prop("treadmill", "treadmill", [-76, 0, 10], -90),
@@ -808,10 +822,16 @@ def gym_inside():
            prop("weights2", "weights_bench", [-72, 0, 15.6], 0),
            collider("weights2_solid", [-72, 0.58, 15.58], [1.4, 1.16, 1.24]),
            prop("dumbbells", "dumbbell", [-78.5, 0, 15.6], 0),
-           prop("dumbbell_rack", "dumbbell_rack", [-76, 0, north - 0.26], 180),
-           collider("dumbbell_rack_solid", [-76, 0.45, north - 0.26], [1.6, 0.9, 0.5]),
+           prop("dumbbell_rack", "dumbbell_rack", [-76, 0, north - 0.32], 180),
+           collider("dumbbell_rack_solid", [-76, 0.45, north - 0.32], [1.6, 0.9, 0.5]),
            prop("gym_plant", "plant", [west + 0.25, 0, north - 0.25], 0)]
-    ch += [prop("gym_mirror%d" % (i + 1), "wall_mirror", [x, 0, south], 0)
+    # Mirrors behind the rack and the benches (the north wall stays whole in the on-foot view,
+    # which looks north), and along the south wall, which the treadmill's cutscene films; the
+    # on-foot camera lowers that wall between itself and her, so its mirrors are built of
+    # boxes like the wall and go down with it.
+    ch += [prop("gym_mirror%d" % (i + 1), "wall_mirror", [x, 0, north], 180)
+           for i, x in enumerate([-79.0, -77.0, -75.0, -73.0, -71.0])]
+    ch += [mirror_panel("gym_mirror_s%d" % (i + 1), x, south)
            for i, x in enumerate([-82.0, -80.0, -78.0, -76.0, -74.0, -72.0])]
     ch += [prop("gym_mat%d" % (i + 1), "gym_mat", [x, 0.024, 7.5], 90) for i, x in enumerate([-82.9, -81.7])]
     ch += [prop("gym_mat3", "gym_mat", [-82.3, 0.024, 11.2], 0)]
