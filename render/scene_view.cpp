@@ -118,7 +118,8 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
   engine.ui().set_screen_size(ref_size_);  // game code places screen-space markers by it
 
   // Camera: the shown one of highest depth; without one the sky and the UI still draw.
-  if (fd::Camera* cam = active_camera(engine)) {
+  fd::Camera* cam = active_camera(engine);
+  if (cam) {
     const Object& o = cam->object();
     out.camera.position = o.position();
     out.camera.rotation = o.rotation();
@@ -127,7 +128,7 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
     out.camera.far_clip = cam->far_clip;
     out.camera.cut_above = cam->cut_above();
   }
-  find_lowered(active_camera(engine));
+  find_lowered(cam);
   out.camera.plus_z_forward = true;
 
   bool have_light = false;
