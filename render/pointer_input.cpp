@@ -53,21 +53,41 @@ Button* shown_button_bound_to(Engine& e, const char* method, const SceneView* vi
 
 }  // namespace
 
+bool PointerInput::settling(Engine& e, ObjectId on) const {
+  return last_press_ >= 0.0 && e.time().real_time() - last_press_ < kSettleSeconds &&
+         std::find(before_.begin(), before_.end(), on) == before_.end();
+}
+
+void PointerInput::pressing(Engine& e, const SceneView* view) {
+  last_press_ = e.time().real_time();
+  before_.clear();
+  if (view)
+    for (const auto& w : view->reachable_widgets()) before_.push_back(w.object->id());
+}
+
 void PointerInput::down(Engine& e, const SceneView& view, AdsOverlay& ads, glm::vec2 px) {
   if (auto* held = live_control(e, control_)) kits::OnScreenInput::of(e).release(held->object());
   button_ = {};
   control_ = {};
   widget_ = {};
+  if (ads.modal()) {
+    // A choice or the ad's close: whatever lies below comes up new.
+    if (ads.click(e, px)) pressing(e, nullptr);
+    return;
+  }
   if (ads.click(e, px)) return;
   if (kits::OnScreenControl* c = control_at(view, px)) {
     control_ = c->id();
     kits::OnScreenInput::of(e).hold(c->object(), to_engine_point(e, view, c->object(), px));
   } else if (Button* b = view.button_at(px)) {
-    button_ = b->id();
+    if (!settling(e, b->object().id())) button_ = b->id();
   } else if (Object* w = view.widget_at(px);
-             w && (w->get_component<Slider>() || w->get_component<Toggle>())) {
+             w && (w->get_component<Slider>() || w->get_component<Toggle>()) && !settling(e, w->id())) {
     widget_ = w->id();
-    if (w->get_component<Slider>()) drag(e, view, px);
+    if (w->get_component<Slider>()) {
+      pressing(e, &view);
+      drag(e, view, px);
+    }
   }
 }
 
@@ -102,8 +122,10 @@ void PointerInput::up(Engine& e, const SceneView& view, const AdsOverlay& ads, g
     Object* o = e.object(widget_);
     widget_ = {};
     if (o && !ads.modal()) {
-      if (Toggle* t = o->get_component<Toggle>(); t && view.widget_at(px) == o)
+      if (Toggle* t = o->get_component<Toggle>(); t && view.widget_at(px) == o) {
+        pressing(e, &view);
         e.ui().set_toggle(*t, !t->isOn);
+      }
       if (o->get_component<Slider>()) {
         widget_ = o->id();
         drag(e, view, px);
@@ -115,7 +137,10 @@ void PointerInput::up(Engine& e, const SceneView& view, const AdsOverlay& ads, g
   const ComponentId went_down_on = button_;
   button_ = {};
   if (!went_down_on || ads.modal()) return;
-  if (Button* b = view.button_at(px); b && b->id() == went_down_on) e.ui().press(*b);
+  if (Button* b = view.button_at(px); b && b->id() == went_down_on) {
+    pressing(e, &view);
+    e.ui().press(*b);
+  }
 }
 
 Button* press_pause_key(Engine& e, const SceneView* view) {

@@ -7,10 +7,17 @@
 // a touch screen. Presses go through the engine's UI model (Button presses
 // honour shown and interactable) and the ad kit's own calls.
 //
+// A double click is one press: for a short while after a press (kSettleSeconds of real time)
+// the pointer presses only what could be pressed already when it came, so the second click
+// of a double click does not press what the first one put under it (the store's OK under the
+// menu's Store button, the pause button under an ad's close). The same panel's other
+// controls, or the same one again, are pressed as usual.
+//
 // Positions are window pixels against the layout of the last SceneView and AdsOverlay build;
 // the caller rebuilds them before down() and up() so no object unloaded since the last drawn
 // frame is looked at.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/ids.hpp"
 
@@ -31,11 +38,18 @@ class PointerInput {
   void up(Engine& e, const SceneView& view, const AdsOverlay& ads, glm::vec2 px);
   bool holding_control() const { return static_cast<bool>(control_) || static_cast<bool>(widget_); }
 
+  static constexpr double kSettleSeconds = 0.35;
+
  private:
   void drag(Engine& e, const SceneView& view, glm::vec2 px);
-  ObjectId widget_{};      // the slider held, or the toggle the pointer went down on
-  ComponentId button_{};   // the button the pointer went down on
-  ComponentId control_{};  // the on-screen control it holds
+  bool settling(Engine& e, ObjectId on) const;
+  // A press is being made: what a person could reach before it (none: over an ad).
+  void pressing(Engine& e, const SceneView* view);
+  double last_press_ = -1.0;      // real time of the last press
+  std::vector<ObjectId> before_;  // the widgets that were there to press then
+  ObjectId widget_{};             // the slider held, or the toggle the pointer went down on
+  ComponentId button_{};          // the button the pointer went down on
+  ComponentId control_{};         // the on-screen control it holds
 };
 
 // Esc or the gamepad's Start: resume when a shown button is bound to "Resume" (the pause panel

@@ -1492,8 +1492,12 @@ def gameplay_ui():
         obj("Handbrake", comps=[image(rgba("#ffd166", 0.7), anchor=(1, 1), pos=(-360, -90), size=(100, 90), sprite="rounded"),
                                 C("HoldButton", button="handbrake")], children=[
             obj("HandbrakeLabel", comps=[text("P", 44, "#6b4f00", box=(90, 60), bold=True)])])])
+    # The fade dims the screen while the level goes on under it (the controls are back when it
+    # starts): presses go through it, so the pause button and Esc work during a fade too.
+    fade_image = image(rgba("#000000", 0.7), full=True)
+    fade_image["raycast_target"] = False
     fade = obj("FadeCanvas", comps=[C("Canvas", sort_order=30)], children=[
-        obj("FadeImage", active=False, watch=True, comps=[image(rgba("#000000", 0.7), full=True)])])
+        obj("FadeImage", active=False, watch=True, comps=[fade_image])])
     # The level's panels leave the world in sight, the player's character in the middle of the
     # screen too: a light tint over it all (which still keeps presses off the controls), the
     # title and the buttons on a card at the right edge, below the pause button and clear of
@@ -1850,7 +1854,9 @@ def main_menu_scene():
     store = menu_panel("StorePanel", [
         plate("StorePlate", "Store", "No offers today. Come back soon!"),
         card("StoreCard", [], h=250, y=320),
-        btn("StoreOkButton", "OK", "ok", 250),
+        # OK closes the store as Back does: the handler `ok` shows the menu without hiding the
+        # store, which left both panels on screen, one through the other.
+        btn("StoreOkButton", "OK", "storeback", 250),
         btn("StoreBackButton", "Back", "storeback", 350, cancel=True)])
     store["children"][0]["children"][1]["id"] = "StoreText"
     exitp = menu_panel("ExitPenal", [

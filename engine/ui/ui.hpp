@@ -35,7 +35,8 @@ class UiElement : public Component {
         .field("anchor_max", &UiElement::anchor_max)
         .field("pivot", &UiElement::pivot)
         .field("pos", &UiElement::pos)
-        .field("size", &UiElement::size);
+        .field("size", &UiElement::size)
+        .field("raycast_target", &UiElement::raycast_target);
   }
 };
 

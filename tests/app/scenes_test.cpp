@@ -487,6 +487,48 @@ TEST(SceneFlow, FromTheSplashThroughTheMenusIntoTheFirstLevelByButtons) {
   EXPECT_EQ(errors_of(*e), "");
 }
 
+// The main menu shows one panel at a time: every way from the menu to a panel and back (each
+// panel's buttons, the store's OK too) leaves exactly one of the screen's panels up, never
+// one through another.
+TEST(SceneFlow, EveryMenuButtonLeavesOnePanelOnScreen) {
+  auto e = make_engine();
+  e->store().set_int("Check", 1);
+  ASSERT_TRUE(e->scenes().load(e->scenes().build().front()));
+  e->run_seconds(12.0);  // through the splash, which leaves the ad facade
+  ASSERT_EQ(e->scenes().active_name(), "Main Menu");
+  const char* panels[] = {"PrivacyPenal", "MainMenuPenal", "SettingPenal",
+                          "StorePanel",   "ExitPenal",     "ModeSelection"};
+  auto up = [&] {
+    std::string s;
+    for (const char* p : panels)
+      if (fd::Object* o = e->find_any(p); o && o->active_self()) s += std::string(s.empty() ? "" : " ") + p;
+    return s;
+  };
+  const struct {
+    const char* to;  // the button on the menu
+    const char* panel;
+    const char* back;  // a button on that panel that leads back
+  } ways[] = {
+      {"SettingButton", "SettingPenal", "SettingBackButton"},
+      {"StoreButton", "StorePanel", "StoreOkButton"},
+      {"StoreButton", "StorePanel", "StoreBackButton"},
+      {"ExitButton", "ExitPenal", "QuitNoButton"},
+      {"PlayButton", "ModeSelection", "ModeBackButton"},
+      {"PrivacyButton", "PrivacyPenal", "AcceptButton"},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(std::string(w.to) + " then " + w.back);
+    ASSERT_EQ(up(), "MainMenuPenal");
+    ASSERT_TRUE(press(*e, w.to));
+    e->frame();
+    EXPECT_EQ(up(), w.panel);
+    ASSERT_TRUE(press(*e, w.back));
+    e->frame();
+    EXPECT_EQ(up(), "MainMenuPenal");
+  }
+  EXPECT_EQ(errors_of(*e), "");
+}
+
 // The game as it is built: the keyboard's stick held all along does not walk the mother while
 // a full-screen interstitial covers the game; she walks on once it has closed itself.
 TEST(SceneFlow, TheMotherDoesNotWalkUnderAFullScreenAd) {

@@ -12,6 +12,7 @@
 #include "engine/ui/ui.hpp"
 #include "gameplay/GamePlayHandler.hpp"
 #include "kits/ads/ads_kit.hpp"
+#include "render/pointer_input.hpp"
 #include "render/scene_view.hpp"
 
 namespace fd::render {
@@ -100,6 +101,22 @@ TEST_F(LevelPanels, DoneThePlayerStaysInSight) {
   e->frame();
   ASSERT_TRUE(e->find_object("CompletePanel"));
   for (const Window& w : kWindows) EXPECT_EQ(covering(w.w, w.h), "") << w.name;
+}
+
+// During the fade after a cutscene the level goes on: the pause button takes a click and Esc.
+TEST_F(LevelPanels, TheFadeLetsThePauseButtonBePressed) {
+  Object* fade = e->find_any("FadeImage");
+  ASSERT_NE(fade, nullptr);
+  fade->set_active(true);
+  SceneView view;
+  DrawList list;
+  view.build(*e, 854, 480, {}, list);
+  Object* pause = e->find_object("PauseButton");
+  Rect r;
+  ASSERT_TRUE(view.rect_of(*pause, r));
+  EXPECT_EQ(view.button_at({r.x + r.w * 0.5f, r.y + r.h * 0.5f}), pause->get_component<Button>());
+  EXPECT_EQ(press_pause_key(*e, &view), pause->get_component<Button>());
+  EXPECT_TRUE(e->find_object("pausepnl"));
 }
 
 // The way marker's edge arrow and its distance go wherever the next spot lies, the badge of a

@@ -86,6 +86,29 @@ TEST_F(PointerInputTest, AButtonIsPressedWhenThePointerComesUpOnIt) {
   EXPECT_EQ(log_->got.size(), 1u);
 }
 
+// A double click on a button that swaps the panel: the second click lands on whatever the new
+// panel has in the same place and must not press it (the store's OK under the menu's Store).
+TEST_F(PointerInputTest, TheSecondClickOfADoubleClickPressesNothingNew) {
+  Button& store = button("play", {300, 300});
+  Button& ok = button("pausebtn", {300, 300});
+  ok.object().set_active(false);
+  auto swap = [&] {  // what the first press does: the next panel comes up in its place
+    store.object().set_active(false);
+    ok.object().set_active(true);
+  };
+  click({600, 600}, {600, 600});
+  swap();
+  e().frame();  // the second click, a few frames later
+  click({600, 600}, {600, 600});
+  EXPECT_EQ(log_->got, (std::vector<std::string>{"play"}));
+  e().run_seconds(PointerInput::kSettleSeconds);
+  click({600, 600}, {600, 600});  // a click of its own
+  EXPECT_EQ(log_->got, (std::vector<std::string>{"play", "pausebtn"}));
+  // The same button twice in a row is pressed twice.
+  click({600, 600}, {600, 600});
+  EXPECT_EQ(log_->got, (std::vector<std::string>{"play", "pausebtn", "pausebtn"}));
+}
+
 TEST_F(PointerInputTest, AStickFollowsThePointerWhileHeldAndLetsGoOnRelease) {
   Object& o = e().create_object("stick", canvas_);
   auto& img = o.add_component<Image>();
@@ -122,6 +145,12 @@ TEST_F(PointerInputTest, AFullScreenAdTakesEveryPressAndItsCloseButtonClosesIt) 
   click({2560 - 48 - 64, 48 + 64}, {2560 - 48 - 64, 48 + 64});
   EXPECT_EQ(kit.full_screen(), nullptr);
   EXPECT_TRUE(log_->got.empty());
+  // Right after the close, a click (a double click's second half) presses nothing under it;
+  // once the screen has settled the game below takes presses again.
+  click({2560 - 48 - 64, 48 + 64}, {2560 - 48 - 64, 48 + 64});
+  click({1280, 720}, {1280, 720});
+  EXPECT_TRUE(log_->got.empty());
+  e().run_seconds(PointerInput::kSettleSeconds);
   click({1280, 720}, {1280, 720});
   EXPECT_EQ(log_->got, (std::vector<std::string>{"play"}));
 }
