@@ -154,10 +154,12 @@ void AdsOverlay::build(Engine& e, const SceneView& view, const PointerState& poi
     for (const Target& t : targets_) {
       if (t.action != focus_) continue;
       const float g = std::max(3.0f, 4.0f * s);
-      out.ui.push_back(UiRect{{t.rect.x - g, t.rect.y - g, t.rect.w + 2 * g, t.rect.h + 2 * g},
-                              {0, 0, 0, 0},
-                              {0.1f, 0.45f, 1.0f, 1.0f},
-                              g});
+      UiRect ring{{t.rect.x - g, t.rect.y - g, t.rect.w + 2 * g, t.rect.h + 2 * g},
+                  {0, 0, 0, 0},
+                  {0.1f, 0.45f, 1.0f, 1.0f},
+                  g};
+      ring.corner_radius = 16.0f * s + g;  // as round as the choices
+      out.ui.push_back(ring);
     }
   }
 }
