@@ -158,7 +158,6 @@ void AdsOverlay::build(Engine& e, const SceneView& view, const PointerState& poi
                   {0, 0, 0, 0},
                   {0.1f, 0.45f, 1.0f, 1.0f},
                   g};
-      ring.corner_radius = 16.0f * s + g;  // as round as the choices
       out.ui.push_back(ring);
     }
   }

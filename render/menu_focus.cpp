@@ -117,8 +117,6 @@ void MenuFocus::decorate(const SceneView& view, DrawList& out) const {
     const float g = std::max(3.0f, 4.0f * view.ui_scale());
     const Rect r{w.rect.x - g, w.rect.y - g, w.rect.w + 2 * g, w.rect.h + 2 * g};
     UiRect ring{r, {0, 0, 0, 0}, {0.1f, 0.45f, 1.0f, 1.0f}, g};
-    // Round where the control is (buttons are drawn with round corners), a gap's width out.
-    ring.corner_radius = std::min(std::min(w.rect.w, w.rect.h) * 0.22f, 22.0f * view.ui_scale()) + g;
     out.ui.push_back(ring);
     return;
   }
