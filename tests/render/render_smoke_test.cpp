@@ -564,7 +564,7 @@ std::shared_ptr<assets::Model> sheet_model(bool colour_each) {
 // The stats of drawing one sheet standing at `where`, from (0, 1, 6) looking along -Z (50
 // degrees vertically: at z = 0 the view reaches 5 m to either side), the sun towards +X.
 RenderStats draw_sheet(Renderer& renderer, const std::shared_ptr<assets::Model>& model, glm::vec3 where,
-                       bool shadow) {
+                       bool shadow, bool prop = false) {
   SkinnedItem it;
   it.model = model;
   it.parts = {0};
@@ -572,6 +572,7 @@ RenderStats draw_sheet(Renderer& renderer, const std::shared_ptr<assets::Model>&
   it.centre = where + glm::vec3(0, 0.6f, 0);
   it.radius = 0.7f;
   it.casts_shadow = shadow;
+  it.prop = prop;
   DrawList list;
   list.camera.position = {0.0f, 1.0f, 6.0f};
   list.camera.fov_deg = 50.0f;
@@ -601,6 +602,42 @@ TEST_F(RenderSmokeTest, FarAndShadowedSkinnedModelsDrawFewerTriangles) {
   EXPECT_EQ(shadowed.triangles - shadowed.shadow_triangles - 1, whole);
   EXPECT_GT(shadowed.shadow_triangles, 0);
   EXPECT_LT(shadowed.shadow_triangles, whole / 4);
+}
+
+// Props are drawn coarser as they get smaller on screen, by the same rule as people, and not at
+// all once under a pixel or so: whole near the camera, coarser far away, only its outline when
+// a few pixels across, nothing as a speck.
+TEST_F(RenderSmokeTest, PropsAreDrawnCoarserFarAwayAndNotAtAllAsSpecks) {
+  const auto model = sheet_model(true);  // every vertex its own colour: the view merges none
+  const long long whole = triangles_of(*model);
+  enum class Detail { Whole, Coarser, None };
+  struct Case {
+    const char* what;
+    float z;
+    Detail detail;
+  };
+  const Case cases[] = {
+      {"near", 3.0f, Detail::Whole},
+      {"about 10 pixels in radius: the view keeps every look", -21.0f, Detail::Whole},
+      {"three pixels in radius: the outline", -84.0f, Detail::Coarser},
+      {"under a pixel across, inside the far plane", -420.0f, Detail::None},
+  };
+  for (const Case& c : cases) {
+    const RenderStats prop = draw_sheet(*renderer_, model, {0, 0, c.z}, false, true);
+    const RenderStats person = draw_sheet(*renderer_, model, {0, 0, c.z}, false, false);
+    const long long drawn = prop.triangles - 1;  // less the sky
+    EXPECT_EQ(prop.skinned_props, c.detail == Detail::None ? 0 : 1) << c.what;
+    EXPECT_EQ(prop.skinned_characters, 0) << c.what;
+    EXPECT_EQ(drawn, person.triangles - 1) << c.what << ": a prop is drawn as a person would be";
+    switch (c.detail) {
+      case Detail::Whole: EXPECT_EQ(drawn, whole) << c.what; break;
+      case Detail::Coarser:
+        EXPECT_GT(drawn, 0) << c.what;
+        EXPECT_LT(drawn, whole / 4) << c.what;
+        break;
+      case Detail::None: EXPECT_EQ(drawn, 0) << c.what; break;
+    }
+  }
 }
 
 // A model's versions are made when a frame first wants them, one at a time: the first frame
