@@ -119,6 +119,7 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
 
   // Camera: the shown one of highest depth; without one the sky and the UI still draw.
   fd::Camera* cam = active_camera(engine);
+  const bool way_marks = !cam || cam->way_marks;
   if (cam) {
     const Object& o = cam->object();
     out.camera.position = o.position();
@@ -153,7 +154,7 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
         continue;
       }
       const auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
-      if (!mr || mr->color.a <= 0.0f) continue;
+      if (!mr || mr->color.a <= 0.0f || (mr->way_mark && !way_marks)) continue;
       MeshItem m;
       m.kind = to_primitive(mr->mesh);
       m.model = mr->placement();

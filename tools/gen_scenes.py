@@ -154,7 +154,7 @@ def rgba(hexstr, a=1.0):
     return [round(int(h[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)] + [a]
 
 
-def mesh(kind, size, color, offset=None, shadows=True, decal=0):
+def mesh(kind, size, color, offset=None, shadows=True, decal=0, way_mark=False):
     if isinstance(color, str) and not color.startswith("$"):
         color = rgba(color)
     c = C("MeshRenderer", mesh=kind, size=r3(size), color=color)
@@ -164,6 +164,8 @@ def mesh(kind, size, color, offset=None, shadows=True, decal=0):
         c["cast_shadows"] = False
     if decal:
         c["decal"] = decal
+    if way_mark:
+        c["way_mark"] = True
     return c
 
 
@@ -222,11 +224,11 @@ PREFABS = {
     # A task spot: a trigger volume with the task's tag and a soft marker on the floor.
     "task_spot": obj("spot", tag="$tag", comps=[box_col([2.0, 3.0, 2.0], [0, 1.5, 0], trigger=True)],
                      children=[obj("mark", comps=[mesh("Cylinder", [1.6, 0.04, 1.6], rgba(COL["spot"], 0.55),
-                                                      offset=[0, 0.03, 0], shadows=False)])]),
+                                                      offset=[0, 0.03, 0], shadows=False, way_mark=True)])]),
     # A driving task spot: a wide gate across the road.
     "drive_spot": obj("spot", tag="$tag", comps=[box_col("$size", [0, 1.5, 0], trigger=True)],
                       children=[obj("mark", comps=[mesh("Box", "$mark", rgba(COL["spot"], 0.45),
-                                                       offset=[0, 0.05, 0], shadows=False)])]),
+                                                       offset=[0, 0.05, 0], shadows=False, way_mark=True)])]),
     # Guide paths: a GuidePath lays out its arrows from the corners an instance gives.
     "walk_path": obj("way", active=False, watch=True, comps=[
         C("GuidePath", spacing=2.0, arrow_size=[0.45, 0.04, 0.7], color=rgba(COL["way_foot"]))]),
@@ -248,9 +250,10 @@ PREFABS = {
     "door": obj("door", comps=[box_col("$zone", [0, 1.2, 0], trigger=True), C("dooranimscript", door="./leaf")],
                 children=[obj("leaf", comps=[mesh("Box", "$leaf", COL["wood"], offset=[0, 1.05, 0])])]),
     # A cutscene: its own camera shot (placed by the level file's "camera", see cutscene_camera)
-    # and a caption; the instance adds the actors and the keys.
+    # and a caption; the instance adds the actors and the keys. The shot films the scene: the
+    # guide arrows and spot marks the steps show meanwhile are not drawn in it.
     "cutscene": obj("cutscene", comps=[C("KeyframeClip", duration="$duration", loop=False)], children=[
-        obj("shot", pos="$shot_pos", rot="$shot_rot", comps=[C("Camera", fov="$fov", depth=20)]),
+        obj("shot", pos="$shot_pos", rot="$shot_rot", comps=[C("Camera", fov="$fov", depth=20, way_marks=False)]),
         obj("caption", comps=[C("Canvas", sort_order=5)], children=[
             obj("bar", comps=[C("Image", anchor_min=[0, 1], anchor_max=[1, 1], pivot=[0.5, 1], pos=[0, 0],
                                 size=[0, 90], color=rgba("#000000", 0.55))], children=[
@@ -981,6 +984,15 @@ def town_edge():
 # ----------------------------------------------------------------------------------------
 
 # The clothes objects the chains show and hide, under the player's models.
+# The clothes a cutscene puts on the walking player, by her or his model: (object id, the
+# model's outfit). Each comes before the day's clothes, so while a cutscene's key has shown
+# one (she changed for yoga, ran at the gym, put on her night dress) it is what is worn over
+# whichever the day's steps show; hidden again when the next level's scene loads.
+CUTSCENE_CLOTHES = {
+    "motherchr1": [("motheryoga", "yoga"), ("mothergym", "gym"), ("mothernight", "nightdress")],
+    "boychar1": [("boypyjamas", "pyjamas")],
+    "girlchr": [("girlpyjamas", "pyjamas")],
+}
 CLOTHES = {
     "mother": ["motherdress1", "motherdress2", "motherdress3"],
     "son": ["boyclothe1", "boycloth2"],
@@ -990,8 +1002,10 @@ CLOTHES = {
 
 def model(id, outfit, clothes, extra=(), active=True):
     """A character model on the walking player: the model of the avatar the player's animator
-    has (the chain swaps it), in the outfit of its shown clothes object (a child each)."""
-    ch = [obj(cid, active=shown) for cid, shown in clothes]
+    has (the chain swaps it), in the outfit of its shown clothes object (a child each): those
+    a cutscene puts on first, then the day's."""
+    ch = [obj(cid, name=name, active=False) for cid, name in CUTSCENE_CLOTHES.get(id, [])]
+    ch += [obj(cid, active=shown) for cid, shown in clothes]
     ch += list(extra)
     return obj(id, active=active, comps=[C("CharacterModel", outfit=outfit)], children=ch)
 
@@ -1062,10 +1076,13 @@ def car():
         C("carplayerhandler", **CARPLAYERHANDLER_FIELDS),
     ], children=[
         obj("car_body", scale=[CAR_SCALE] * 3, comps=[C("PropModel", model="car_body")]),
-        # Whoever the player steers, at the wheel while the driving controls are shown.
+        # Whoever the player steers, at the wheel while the driving controls are shown, and
+        # while a cutscene films the car she stays in (its level file's "at_the_wheel").
         obj("car_driver", pos=CAR_DRIVER, comps=[
-            C("CharacterModel", clip="drive", animator="player1", shown_with="RccCanvas",
-              clothes=CLOTHES["mother"] + CLOTHES["son"] + CLOTHES["daughter"], outfit="motherdress1")]),
+            C("CharacterModel", clip="drive", animator="player1", shown_with=["RccCanvas"] + AT_THE_WHEEL,
+              clothes=[cid for m in CUTSCENE_CLOTHES.values() for cid, _ in m] + CLOTHES["mother"] + CLOTHES["son"]
+              + CLOTHES["daughter"],
+              outfit="motherdress1")]),
         wheel("car_wfl", [-0.85, 0.35, 1.35]), wheel("car_wfr", [0.85, 0.35, 1.35]),
         wheel("car_wrl", [-0.85, 0.35, -1.35]), wheel("car_wrr", [0.85, 0.35, -1.35]),
     ])
@@ -1200,7 +1217,7 @@ def check_held_props(objs, where):
 # A cutscene's camera where the level file gives none: behind and above the cutscene's own
 # place, looking along it.
 SHOT_DEFAULT = {"shot_pos": [0, 2.3, -3.4], "shot_rot": [22, 0, 0], "fov": 55}
-CAMERA_FIELDS = ("position", "offset", "target", "fov", "comment")
+CAMERA_FIELDS = ("position", "offset", "target", "fov", "comment")  # and "at" in a list of shots
 ACTOR_AIM = 1.0  # a camera aimed at people looks at their chests
 
 
@@ -1222,30 +1239,16 @@ def is_point(v):
                                                        and math.isfinite(x) for x in v)
 
 
-def cutscene_camera(cut, at):
-    """The shot of a cutscene from its "camera" (taken off the object, which the engine would
-    refuse): the prefab's params shot_pos, shot_rot and fov. In the cutscene's own space:
-      "position": [x, y, z]  where the camera stands, or
-      "offset": [x, y, z]    where it stands from its target;
-      "target": [x, y, z], a person's id, or a list of them (their middle, at chest height;
-                             default: all the cutscene's people);
-      "fov": degrees (default 55)."""
-    params = cut.setdefault("params", {})
-    if not isinstance(params, dict):
-        sys.exit("gen_scenes: %s: params must be an object" % at)
-    cam = cut.pop("camera", None)
-    if cam is None:
-        for k, v in SHOT_DEFAULT.items():
-            params.setdefault(k, v)
-        return
+def shot_of(cam, people, at):
+    """(position, [pitch, yaw, 0], fov) of one shot: a "camera" object of a level file."""
     if not isinstance(cam, dict):
         sys.exit("gen_scenes: %s: camera must be an object with \"position\" or \"offset\"" % at)
     for k in cam:
         if k not in CAMERA_FIELDS:
-            sys.exit("gen_scenes: %s: camera has no field \"%s\" (it takes position, offset, target and fov)" % (at, k))
+            sys.exit("gen_scenes: %s: camera has no field \"%s\" (it takes position, offset, target, fov and at)"
+                     % (at, k))
     if ("position" in cam) == ("offset" in cam):
         sys.exit("gen_scenes: %s: camera needs one of \"position\" and \"offset\"" % at)
-    people = cutscene_people(cut)
     target = cam.get("target", sorted(people))
     if isinstance(target, str):
         target = [target]
@@ -1273,9 +1276,72 @@ def cutscene_camera(cut, at):
         sys.exit("gen_scenes: %s: camera.%s is on its target" % (at, key))
     if abs(d[1]) > 4.0 * flat:
         sys.exit("gen_scenes: %s: camera.%s looks straight up or down at its target" % (at, key))
-    params["shot_pos"] = [round(x, 3) for x in pos]
-    params["shot_rot"] = [round(math.degrees(math.atan2(-d[1], flat)), 2), round(math.degrees(math.atan2(d[0], d[2])), 2), 0]
-    params["fov"] = fov
+    rot = [round(math.degrees(math.atan2(-d[1], flat)), 2), round(math.degrees(math.atan2(d[0], d[2])), 2), 0]
+    return [round(x, 3) for x in pos], rot, fov
+
+
+CUT = 0.001  # a cut between two shots: the camera moves in this time, less than a frame
+
+
+def cutscene_camera(cut, at):
+    """The shot of a cutscene from its "camera" (taken off the object, which the engine would
+    refuse): the prefab's params shot_pos, shot_rot and fov. In the cutscene's own space:
+      "position": [x, y, z]  where the camera stands, or
+      "offset": [x, y, z]    where it stands from its target;
+      "target": [x, y, z], a person's id, or a list of them (their middle, at chest height;
+                             default: all the cutscene's people);
+      "fov": degrees (default 55).
+    A list of such shots cuts from one to the next: each after the first gives "at", the
+    second of the cutscene it starts at (later than the one before, within its duration); the
+    first gives the fov of all. The cuts are keys of the shot's place and turn."""
+    params = cut.setdefault("params", {})
+    if not isinstance(params, dict):
+        sys.exit("gen_scenes: %s: params must be an object" % at)
+    cam = cut.pop("camera", None)
+    if cam is None:
+        for k, v in SHOT_DEFAULT.items():
+            params.setdefault(k, v)
+        return
+    people = cutscene_people(cut)
+    shots = cam if isinstance(cam, list) else [cam]
+    if not shots:
+        sys.exit("gen_scenes: %s: camera: a list of shots needs at least one" % at)
+    duration = params.get("duration", 0)
+    made, last = [], None
+    for i, c in enumerate(shots):
+        where = at if not isinstance(cam, list) else "%s: camera/%d" % (at, i)
+        when = c.get("at", 0) if isinstance(c, dict) else 0
+        if i == 0 and isinstance(c, dict) and "at" in c and when != 0:
+            sys.exit("gen_scenes: %s: the first shot starts at 0" % where)
+        if i > 0:
+            if not isinstance(c, dict) or "at" not in c:
+                sys.exit("gen_scenes: %s: a shot after the first needs \"at\" (seconds)" % where)
+            if isinstance(when, bool) or not isinstance(when, (int, float)) or not last + CUT < when < duration:
+                sys.exit("gen_scenes: %s: at must be after the shot before and within the cutscene's %s s"
+                         % (where, duration))
+            if "fov" in c:
+                sys.exit("gen_scenes: %s: only the first shot gives the fov" % where)
+        made.append((when,) + shot_of({k: v for k, v in c.items() if k != "at"} if isinstance(c, dict) else c,
+                                      people, where))
+        last = when
+    params["shot_pos"], params["shot_rot"], params["fov"] = made[0][1], made[0][2], made[0][3]
+    if len(made) == 1:
+        return
+    clip = next((c for c in cut.get("components", []) if c.get("type") == "KeyframeClip"), None)
+    if clip is None:
+        sys.exit("gen_scenes: %s: camera: cuts between shots need the cutscene's KeyframeClip" % at)
+    shot = cut["id"] + "/shot"
+    keys = clip.setdefault("keys", [])
+    for i, (when, pos, rot, _) in enumerate(made):
+        times = [when] + ([round(made[i + 1][0] - CUT, 4)] if i + 1 < len(made) else [])
+        for t in times:
+            keys.append({"t": t, "target": shot, "what": "pos", "v": pos})
+            keys.append({"t": t, "target": shot, "what": "rot", "v": rot})
+
+
+# The cutscenes during which the car's driver stays at the wheel (a level file's
+# "at_the_wheel": true): the car's driver is drawn while one of them plays.
+AT_THE_WHEEL = []
 
 
 def place_cameras(objs, where):
@@ -1283,8 +1349,15 @@ def place_cameras(objs, where):
         at = "%s: objects/%d (%s)" % (where, i, o.get("id", "?"))
         if o.get("prefab") == "cutscene":
             cutscene_camera(o, at)
+            wheel = o.pop("at_the_wheel", False)
+            if not isinstance(wheel, bool):
+                sys.exit("gen_scenes: %s: at_the_wheel must be true or false" % at)
+            if wheel:
+                AT_THE_WHEEL.append(o["id"])
         elif "camera" in o:
             sys.exit("gen_scenes: %s: camera: only a cutscene has a camera" % at)
+        elif "at_the_wheel" in o:
+            sys.exit("gen_scenes: %s: at_the_wheel: only a cutscene has a driver at the wheel" % at)
 
 
 def bind_fields(ids, where):

@@ -82,6 +82,7 @@ void GuidePath::awake() {
     m.offset = {0.0f, 0.06f, 0.0f};
     m.color = color;
     m.cast_shadows = false;
+    m.way_mark = true;
   }
 }
 

@@ -21,9 +21,11 @@ Animator* CharacterModel::driver() const {
 }
 
 bool CharacterModel::drawn() const {
-  if (!shown_with.assigned()) return true;
-  const Object* o = shown_with.get();
-  return o && o->active_in_hierarchy() && !o->destroying();
+  if (shown_with.empty()) return true;
+  return std::any_of(shown_with.begin(), shown_with.end(), [](const ObjRef& r) {
+    const Object* o = r.get();
+    return o && o->active_in_hierarchy() && !o->destroying();
+  });
 }
 
 void CharacterModel::pose(const assets::Model& m, assets::Pose& out, assets::Pose& scratch) const {

@@ -39,7 +39,9 @@ class CharacterModel : public Component {
   std::vector<ObjRef> clothes;  // the clothes objects; empty: this object's children
   std::string clip;             // plays this clip whatever the animator says; empty: chosen
   CompRef<Animator> animator;   // unset: the Animator on this object or the nearest parent
-  ObjRef shown_with;            // set: drawn only while that object is shown too
+  // Set: drawn only while one of these objects is shown too (the driver at the wheel while
+  // the driving controls are, or a cutscene that films the car with her in it).
+  std::vector<ObjRef> shown_with;
   bool cast_shadows = true;
 
   static constexpr float kFadeSeconds = 0.2f;

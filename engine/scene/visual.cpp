@@ -13,7 +13,8 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& c) {
       .field("offset", &MeshRenderer::offset)
       .field("color", &MeshRenderer::color)
       .field("cast_shadows", &MeshRenderer::cast_shadows)
-      .field("decal", &MeshRenderer::decal);
+      .field("decal", &MeshRenderer::decal)
+      .field("way_mark", &MeshRenderer::way_mark);
 }
 
 glm::mat4 MeshRenderer::placement() const {
@@ -28,7 +29,8 @@ void Camera::reflect(ClassBuilder<Camera>& c) {
       .field("depth", &Camera::depth)
       .field("cutaway", &Camera::cutaway)
       .field("cutaway_follow", &Camera::cutaway_follow, Optional)
-      .field("cutaway_height", &Camera::cutaway_height);
+      .field("cutaway_height", &Camera::cutaway_height)
+      .field("way_marks", &Camera::way_marks);
 }
 
 float Camera::cut_above() const {

@@ -28,6 +28,9 @@ class MeshRenderer : public Component {
   // > 0: flat on another surface (a lawn, a path, a road marking): drawn pulled towards the
   // camera so that it never fights the surface under it; a higher layer wins over a lower.
   int decal = 0;
+  // Part of the way-marking a player follows (a guide arrow, a task spot's mark): play's
+  // help, not the world, so a camera that films a scene (`way_marks` off) leaves it out.
+  bool way_mark = false;
   // The unit primitive's placement in the world: the object's, moved by offset, scaled by size.
   glm::mat4 placement() const;
   static void reflect(ClassBuilder<MeshRenderer>& c);
@@ -48,6 +51,9 @@ class Camera : public Component {
   bool cutaway = false;
   ObjRef cutaway_follow;
   float cutaway_height = 0.0f;
+  // Off: the view of this camera leaves out the way-marking meshes (`MeshRenderer::way_mark`):
+  // a cutscene's shot shows the scene, not the arrows that lead the player on afterwards.
+  bool way_marks = true;
   // The cut-away plane's world height; +infinity when there is none (cutaway off, or the
   // followed object is gone or hidden).
   float cut_above() const;

@@ -91,12 +91,39 @@ TEST_F(CharacterViewTest, TheAvatarSwapShowsTheOtherModel) {
   body->set_active(false);
   EXPECT_TRUE(build().skinned.empty());
   body->set_active(true);
+}
+
+// A model shown only with other objects (the driver at the wheel: with the driving controls
+// or with a cutscene that films the car) draws while any one of them is shown.
+TEST_F(CharacterViewTest, AModelShownWithOthersDrawsWhileAnyOfThemIsShown) {
+  e().frame();
   Object& controls = e().create_object("RccCanvas");
+  Object& cutscene = e().create_object("cutscene19");
+  model->shown_with = {ObjRef(&controls), ObjRef(&cutscene)};
+  struct Case {
+    const char* name;
+    bool controls, cutscene, drawn;
+  };
+  const Case cases[] = {
+      {"neither shown", false, false, false},
+      {"the controls shown", true, false, true},
+      {"the cutscene shown", false, true, true},
+      {"both shown", true, true, true},
+  };
+  for (const Case& c : cases) {
+    controls.set_active(c.controls);
+    cutscene.set_active(c.cutscene);
+    EXPECT_EQ(build().skinned.size(), c.drawn ? 1u : 0u) << c.name;
+  }
+  // One of them gone for good counts as hidden; the other still decides.
   controls.set_active(false);
-  model->shown_with = ObjRef(&controls);
+  cutscene.set_active(true);
+  e().destroy(cutscene);
+  e().frame();
   EXPECT_TRUE(build().skinned.empty());
   controls.set_active(true);
   EXPECT_EQ(build().skinned.size(), 1u);
+  EXPECT_EQ(errors(), 0);
 }
 
 TEST_F(CharacterViewTest, MissingModelDrawsAStandIn) {

@@ -456,5 +456,42 @@ TEST_F(SceneViewTest, TheDrawingCamerasLoweredWallsAreDrawnLowWhileOthersSeeThem
   EXPECT_EQ(errors(), 0);
 }
 
+// The way-marking (guide arrows, spot marks) is drawn by the play cameras and left out by a
+// camera that films a scene, whichever one draws now; everything else is drawn by both.
+TEST_F(SceneViewTest, AFilmingCameraLeavesOutTheWayMarkingOnly) {
+  mesh_object("arrow", fd::Primitive::Arrow, {0, 0, 0}).get_component<MeshRenderer>()->way_mark = true;
+  mesh_object("spot_mark", fd::Primitive::Cylinder, {1, 0, 0}).get_component<MeshRenderer>()->way_mark = true;
+  mesh_object("wall", fd::Primitive::Box, {0, 0, 2});
+  Object& play = e().create_object("play_cam");
+  play.add_component<fd::Camera>().depth = 5;
+  Object& shot = e().create_object("shot");
+  auto& filming = shot.add_component<fd::Camera>();
+  filming.depth = 20;
+  filming.way_marks = false;
+  shot.set_active(false);
+  struct Case {
+    const char* name;
+    bool shot_shown;
+    std::size_t meshes;
+  };
+  const Case cases[] = {
+      {"the play camera draws", false, 3},
+      {"the cutscene's shot draws", true, 1},
+      {"the shot gone again", false, 3},
+  };
+  for (const Case& c : cases) {
+    shot.set_active(c.shot_shown);
+    const DrawList list = build();
+    EXPECT_EQ(list.meshes.size(), c.meshes) << c.name;
+    if (c.meshes == 1) {
+      EXPECT_EQ(list.meshes[0].kind, Primitive::Box) << c.name;
+    }
+  }
+  // Without any camera the marks are drawn (nothing films).
+  play.set_active(false);
+  shot.set_active(false);
+  EXPECT_EQ(build().meshes.size(), 3u);
+}
+
 }  // namespace
 }  // namespace fd::render

@@ -39,6 +39,21 @@ BAD = [
     ("straight down", {"camera": {"position": [0, 6, 0], "target": [0, 1, 0.2]}},
      "camera.position looks straight up or down at its target"),
     ("an unknown field", {"camera": {"position": [0, 2, -3], "zoom": 2}}, 'camera has no field "zoom"'),
+    # Shots cut from one to the next (cutscene5 lasts 5 s).
+    ("no shot at all", {"camera": []}, "camera: a list of shots needs at least one"),
+    ("a first shot that starts late", {"camera": [{"at": 1, "position": [0, 2, -3]}]}, "camera/0: the first shot starts at 0"),
+    ("a second shot without its time", {"camera": [{"position": [0, 2, -3]}, {"position": [3, 2, 0]}]},
+     'camera/1: a shot after the first needs "at"'),
+    ("shots out of order", {"camera": [{"position": [0, 2, -3]}, {"at": 3, "position": [3, 2, 0]},
+                                       {"at": 2, "position": [-3, 2, 0]}]},
+     "camera/2: at must be after the shot before and within the cutscene's 5 s"),
+    ("a cut after the end", {"camera": [{"position": [0, 2, -3]}, {"at": 6, "position": [3, 2, 0]}]},
+     "camera/1: at must be after the shot before"),
+    ("a lens change at a cut", {"camera": [{"position": [0, 2, -3]}, {"at": 2, "position": [3, 2, 0], "fov": 30}]},
+     "camera/1: only the first shot gives the fov"),
+    ("a bad second shot", {"camera": [{"position": [0, 2, -3]}, {"at": 2, "offset": [1, 2]}]},
+     "camera/1: camera.offset must be three numbers"),
+    ("a driver at the wheel that is not a yes or no", {"at_the_wheel": "yes"}, "at_the_wheel must be true or false"),
 ]
 
 
@@ -83,6 +98,60 @@ class CutsceneCamera(unittest.TestCase):
         self.write(level)
         r = run_gen(self.levels)
         self.assertIn("objects/%d (%s): camera: only a cutscene has a camera" % (i, spot["id"]), r.stderr + r.stdout)
+
+    def generated(self, extra):
+        """The GamePlay scene made from the level files with `extra` on the cutscene."""
+        level = copy.deepcopy(self.level)
+        level["objects"][self.index].update(extra)
+        self.write(level)
+        out = os.path.join(self.tmp, "out")
+        r = run_gen(self.levels, out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(os.path.join(out, "GamePlay.json"), encoding="utf-8") as f:
+            return json.load(f)
+
+    @staticmethod
+    def find(objs, id):
+        for o in objs:
+            if o.get("id") == id:
+                return o
+            got = CutsceneCamera.find(o.get("children", []), id)
+            if got:
+                return got
+        return None
+
+    def test_a_list_of_shots_cuts_from_one_to_the_next(self):
+        scene = self.generated({"camera": [{"position": [-2, 1, -2], "target": [0, 1, 0], "fov": 40},
+                                           {"at": 2.5, "position": [2, 1, -2], "target": [0, 1, 0]}]})
+        cut = self.find(scene["objects"], CUT)
+        self.assertEqual(cut["params"]["shot_pos"], [-2.0, 1.0, -2.0])
+        self.assertEqual(cut["params"]["fov"], 40)
+        keys = [k for c in cut["components"] if c["type"] == "KeyframeClip" for k in c["keys"]
+                if k["target"] == CUT + "/shot"]
+        places = sorted((k["t"], k["v"]) for k in keys if k["what"] == "pos")
+        # The first shot holds until a moment before the cut, the second from the cut on.
+        self.assertEqual(places, [(0, [-2.0, 1.0, -2.0]), (2.499, [-2.0, 1.0, -2.0]), (2.5, [2.0, 1.0, -2.0])])
+        turns = {k["t"]: k["v"] for k in keys if k["what"] == "rot"}
+        self.assertAlmostEqual(turns[2.499][1], 45, places=1)
+        self.assertAlmostEqual(turns[2.5][1], -45, places=1)
+
+    def test_the_driver_is_drawn_during_the_cutscenes_at_the_wheel(self):
+        for wheel in (True, False):
+            with self.subTest(at_the_wheel=wheel):
+                scene = self.generated({"at_the_wheel": wheel})
+                self.assertNotIn("at_the_wheel", self.find(scene["objects"], CUT))
+                driver = self.find(scene["objects"], "car_driver")
+                model = next(c for c in driver["components"] if c["type"] == "CharacterModel")
+                self.assertIn("RccCanvas", model["shown_with"])
+                self.assertEqual(CUT in model["shown_with"], wheel)
+
+    def test_only_a_cutscene_has_a_driver_at_the_wheel(self):
+        level = copy.deepcopy(self.level)
+        i, spot = next((i, o) for i, o in enumerate(level["objects"]) if o.get("prefab") == "task_spot")
+        spot["at_the_wheel"] = True
+        self.write(level)
+        r = run_gen(self.levels)
+        self.assertIn("objects/%d (%s): at_the_wheel: only a cutscene" % (i, spot["id"]), r.stderr + r.stdout)
 
     def shot_of(self, camera):
         level = copy.deepcopy(self.level)
