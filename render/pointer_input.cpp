@@ -54,15 +54,16 @@ Button* shown_button_bound_to(Engine& e, const char* method, const SceneView* vi
 }  // namespace
 
 bool PointerInput::settling(Engine& e, ObjectId on) const {
-  return last_press_ >= 0.0 && e.time().real_time() - last_press_ < kSettleSeconds &&
-         std::find(before_.begin(), before_.end(), on) == before_.end();
+  const Memory& m = memory_;
+  return m.last_press >= 0.0 && e.time().real_time() - m.last_press < kSettleSeconds &&
+         std::find(m.before.begin(), m.before.end(), on) == m.before.end();
 }
 
 void PointerInput::pressing(Engine& e, const SceneView* view) {
-  last_press_ = e.time().real_time();
-  before_.clear();
+  memory_.last_press = e.time().real_time();
+  memory_.before.clear();
   if (view)
-    for (const auto& w : view->reachable_widgets()) before_.push_back(w.object->id());
+    for (const auto& w : view->reachable_widgets()) memory_.before.push_back(w.object->id());
 }
 
 void PointerInput::down(Engine& e, const SceneView& view, AdsOverlay& ads, glm::vec2 px) {

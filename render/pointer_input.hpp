@@ -40,16 +40,24 @@ class PointerInput {
 
   static constexpr double kSettleSeconds = 0.35;
 
+  // The last press, carried from one finger to the next (each touch is a pointer of its own,
+  // and a double tap is two of them).
+  struct Memory {
+    double last_press = -1.0;      // real time of the last press
+    std::vector<ObjectId> before;  // the widgets that were there to press then
+  };
+  const Memory& memory() const { return memory_; }
+  void remember(const Memory& m) { memory_ = m; }
+
  private:
   void drag(Engine& e, const SceneView& view, glm::vec2 px);
   bool settling(Engine& e, ObjectId on) const;
   // A press is being made: what a person could reach before it (none: over an ad).
   void pressing(Engine& e, const SceneView* view);
-  double last_press_ = -1.0;      // real time of the last press
-  std::vector<ObjectId> before_;  // the widgets that were there to press then
-  ObjectId widget_{};             // the slider held, or the toggle the pointer went down on
-  ComponentId button_{};          // the button the pointer went down on
-  ComponentId control_{};         // the on-screen control it holds
+  Memory memory_;
+  ObjectId widget_{};      // the slider held, or the toggle the pointer went down on
+  ComponentId button_{};   // the button the pointer went down on
+  ComponentId control_{};  // the on-screen control it holds
 };
 
 // Esc or the gamepad's Start: resume when a shown button is bound to "Resume" (the pause panel

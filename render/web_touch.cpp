@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "render/ads_overlay.hpp"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -26,7 +28,10 @@ void Touches::pump(Engine& e, const SceneView& view, AdsOverlay& ads, const std:
     switch (t.phase) {
       case TouchPhase::Down:
         relayout();
+        ads.hide_focus();
+        fingers_[t.id].remember(last_);
         fingers_[t.id].down(e, view, ads, t.px);
+        last_ = fingers_[t.id].memory();
         break;
       case TouchPhase::Move:
         if (auto it = fingers_.find(t.id); it != fingers_.end()) it->second.move(e, view, t.px);
@@ -34,7 +39,9 @@ void Touches::pump(Engine& e, const SceneView& view, AdsOverlay& ads, const std:
       case TouchPhase::Up:
         if (auto it = fingers_.find(t.id); it != fingers_.end()) {
           relayout();
+          it->second.remember(last_);
           it->second.up(e, view, ads, t.px);
+          last_ = it->second.memory();
           fingers_.erase(it);
         }
         break;

@@ -27,6 +27,7 @@ class Touches {
 
  private:
   std::map<int, PointerInput> fingers_;
+  PointerInput::Memory last_;  // the last press of any finger: a double tap presses once
 };
 
 }  // namespace fd::render

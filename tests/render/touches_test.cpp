@@ -97,5 +97,28 @@ TEST_F(TouchesTest, AFingerPressesAButtonWhenItComesUpOnItWhileAnotherHoldsThePe
   EXPECT_EQ(log_->taps, 1);
 }
 
+// A double tap is two touches: the second, right after the first, presses nothing the first
+// one's press brought up under it; a tap of its own later does.
+TEST_F(TouchesTest, TheSecondTapOfADoubleTapPressesNothingNew) {
+  Object* horn = e().find_any("horn");
+  ASSERT_NE(horn, nullptr);
+  horn->set_active(false);
+  // The first tap presses a button elsewhere, and with it the horn comes up.
+  Object& other = e().create_object("other", canvas_);
+  auto& b = other.add_component<Button>();
+  b.anchor_min = b.anchor_max = {0, 0};
+  b.pos = {650, 400};
+  b.size = {200, 100};
+  e().frame();
+  pump({{4, TouchPhase::Down, {1300, 800}}, {4, TouchPhase::Up, {1300, 800}}});
+  horn->set_active(true);
+  e().frame();
+  pump({{5, TouchPhase::Down, {1300, 200}}, {5, TouchPhase::Up, {1300, 200}}});
+  EXPECT_EQ(log_->taps, 0) << "the second tap pressed the horn that came up under it";
+  e().run_seconds(PointerInput::kSettleSeconds);
+  pump({{6, TouchPhase::Down, {1300, 200}}, {6, TouchPhase::Up, {1300, 200}}});
+  EXPECT_EQ(log_->taps, 1);
+}
+
 }  // namespace
 }  // namespace fd::render
