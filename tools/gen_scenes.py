@@ -1423,6 +1423,12 @@ def at(x, y):
     return dict(anchor=(0, 0), pos=(x, y))
 
 
+def at_right(x, y):
+    """The same place on the 1280-wide screen, kept at that distance from the right edge in a
+    wider window (the menus' card stays at the right, as the layout below means it)."""
+    return dict(anchor=(1, 0), pos=(x - 1280, y))
+
+
 # The layout of every menu screen keeps clear of the ads: the banner's slot (480 x 75
 # reference pixels at the top or the bottom centre, x 400..880) and the medium rectangle
 # (450 x 375 at the bottom left, x < 450 and y > 345). Titles and texts stand on a plate at
@@ -1432,7 +1438,7 @@ BTN = (330, 72)
 
 
 def card(id, children, h=680, y=360):
-    return obj(id, comps=[image(rgba("#ffffff", 0.82), anchor=(0, 0), pos=(CARD_X, y), size=(370, h), sprite="rounded")],
+    return obj(id, comps=[image(rgba("#ffffff", 0.82), **at_right(CARD_X, y), size=(370, h), sprite="rounded")],
                children=list(children))
 
 
@@ -1884,7 +1890,7 @@ def main_menu_scene():
         return first + i * step
 
     def btn(id, label, method, y, color="#ffb703", **kw):
-        return button(id, label, M, method, anchor=(0, 0), pos=(CARD_X, y), size=kw.pop("size", BTN), color=color, **kw)
+        return button(id, label, M, method, **at_right(CARD_X, y), size=kw.pop("size", BTN), color=color, **kw)
 
     privacy = menu_panel("PrivacyPenal", [
         plate("PrivacyPlate", "Privacy", "We use your data to show you ads and to improve the game. Please read and accept "
@@ -1908,11 +1914,11 @@ def main_menu_scene():
     settings = menu_panel("SettingPenal", [
         plate("SettingsPlate", "Settings", "Music, sound effects and your privacy choices.", body_size=26),
         card("SettingsCard", []),
-        ui("MusicLabel", text("Music volume", 28, "#3d405b", **at(CARD_X, 70), box=(330, 44), bold=True)),
-        slider("MusicSlider", **at(CARD_X, 115), size=(300, 30), value=1.0, bindings=[bind("SettingPenal", "MusicVolumeChanged")]),
-        ui("EffectsLabel", text("Effects volume", 28, "#3d405b", **at(CARD_X, 175), box=(330, 44), bold=True)),
-        slider("EffectsSlider", **at(CARD_X, 220), size=(300, 30), value=1.0, bindings=[bind("SettingPenal", "FxVolumeChanged")]),
-        obj("MuteToggle", comps=[C("Toggle", isOn=False, anchor_min=[0, 0], anchor_max=[0, 0], pos=[CARD_X - 110, 300],
+        ui("MusicLabel", text("Music volume", 28, "#3d405b", **at_right(CARD_X, 70), box=(330, 44), bold=True)),
+        slider("MusicSlider", **at_right(CARD_X, 115), size=(300, 30), value=1.0, bindings=[bind("SettingPenal", "MusicVolumeChanged")]),
+        ui("EffectsLabel", text("Effects volume", 28, "#3d405b", **at_right(CARD_X, 175), box=(330, 44), bold=True)),
+        slider("EffectsSlider", **at_right(CARD_X, 220), size=(300, 30), value=1.0, bindings=[bind("SettingPenal", "FxVolumeChanged")]),
+        obj("MuteToggle", comps=[C("Toggle", isOn=False, anchor_min=[1, 0], anchor_max=[1, 0], pos=[CARD_X - 110 - 1280, 300],
                                    size=[64, 64], onValueChanged=[bind("SettingPenal", "MuteChanged")]),
                                  image("#ffffff", size=(64, 64))], children=[
             ui("MuteLabel", text("Mute", 30, "#3d405b", anchor=(1, 0.5), pos=(100, 0), box=(120, 50), bold=True))]),
@@ -2004,7 +2010,7 @@ def level_selection_scene():
         plate("LevelPlate", "Choose a level", "Each level is a part of the family's day. Finish one to open the next.",
               body_size=24, extra=[hint], body_h=80, w=430),
     ] + buttons + [
-        button("LevelBackButton", "Back", L, "levelBack", anchor=(0, 0), pos=(1150, 665), size=(200, 64), cancel=True)])
+        button("LevelBackButton", "Back", L, "levelBack", **at_right(1150, 665), size=(200, 64), cancel=True)])
     loading = loading_panel("LoadinGPenal", "loadingSlider", "loadingText")
     return {"objects": [
         obj("MenuCamera", pos=[0, 2, -8], comps=[C("Camera", depth=0)]),
