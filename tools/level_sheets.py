@@ -26,8 +26,9 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# Seconds into a cutscene when its event shows best (the rest: two thirds of its length).
-MOMENT = {"cutscene9": 3.0}
+# Seconds into a cutscene when its event shows best (the rest: two thirds of its length):
+# the dog eating, the leaking sink before the call.
+MOMENT = {"cutscene9": 3.0, "cutscene18": 1.2}
 # Seconds after the level is shown for its opening picture (later when a fade covers it).
 OPENING = 1.5
 
