@@ -266,7 +266,12 @@ bool Occluders::hides_box(glm::vec3 lo, glm::vec3 hi) const {
   if (item_dist <= reach) return false;  // the eye is in it
   const glm::vec3 item_dir = to_item / item_dist;
   const float sin_item = reach / item_dist, cos_item = std::sqrt(std::max(0.0f, 1.0f - sin_item * sin_item));
+  // A box that covers the item covers the ball inside it, so its own ball must look at least
+  // as big as that one.
+  const glm::vec3 extent = hi - lo;
+  const float sin_inner = 0.5f * std::min({extent.x, extent.y, extent.z}) / item_dist;
   for (const Box& b : boxes_) {
+    if (b.sin_span < sin_inner) continue;
     // It must come nearer than the item's far side and cover the item's direction: the angle
     // between the two directions within the sum of the two spans (both under a right angle,
     // so the sum is under two, where the cosine falls as the angle grows).
