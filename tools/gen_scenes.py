@@ -1019,6 +1019,8 @@ def carried(id, model, offset, active=False, comps=(), lift=0.0, scale=1.0, hold
         held = dict(character="motherchr1", bone=hold[0], offset=hold[1], rotation=hold[2])
         if len(hold) > 3:
             held["turn_with_bone"] = hold[3]
+        if len(hold) > 4:
+            held["on_floor"] = hold[4]
     return obj(id, pos=offset, active=active, comps=list(comps), children=[
         obj(id + "_model", pos=[0, lift, 0] if lift and not hold else None,
             scale=[scale] * 3 if scale != 1.0 else None, comps=[C("PropModel", model=model, **held)])])
@@ -1036,9 +1038,10 @@ def player():
         carried("lunch1", "plate_cookies", [0, 1.05, 0.35], scale=1.5, hold=ON_PALMS),
         carried("pizzabox", "pizza_box", [0, 1.02, 0.38], hold=ON_PALMS),
         # The vacuum cleaner in her hands cleans what it touches (the room-cleaning counter);
-        # its handle's top is in her right hand, leant forward so its head is on the floor ahead.
+        # its handle's top is in her right hand, leant forward so its head is on the floor ahead;
+        # it leans more or less as her hand goes down or up (striding) and its head stays there.
         carried("vacumn1", "vacuum", [0.25, 0.2, 0.55], lift=-0.2,
-                hold=("hand.R", [0, -0.79, 0.74], [-43, 0, 0], False),
+                hold=("hand.R", [0, -0.79, 0.74], [-43, 0, 0], False, True),
                 comps=[C("SphereCollider", radius=0.7, center=[0, 0.0, 0.1], is_trigger=True),
                        C("clean", clean1=10, cleanText="cleanText", cleantextpic="cleantextpic")]),
     ]

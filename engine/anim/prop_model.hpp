@@ -39,6 +39,12 @@ class PropModel : public Component {
   // `rotation` in the character's space (a vacuum cleaner's handle in the hand, its head on
   // the floor ahead, whatever the wrist does).
   bool turn_with_bone = true;
+  // With turn_with_bone false: the prop stands on the character's floor and leans to the hand
+  // (a vacuum cleaner whose head stays on the floor however high the hand goes): it pitches
+  // about its own X axis so that, with the point of it `offset` and `rotation` put in the
+  // hand still in the hand, its lowest corner is on the floor; a hand higher than that point
+  // can reach lifts it off the floor, upright under the hand.
+  bool on_floor = false;
 
   // The bones every character model has, by the names a scene may hold a prop with.
   static constexpr std::array<std::string_view, 19> kCharacterBones = {
@@ -61,6 +67,9 @@ class PropModel : public Component {
   assets::AssetLibrary* library_ = nullptr;
   std::string model_for_;
   bool looked_ = false;
+  // Standing on the floor, leant so its grip is at the hand (in the character's space); lo and
+  // hi: the model's bounds.
+  glm::mat4 on_the_floor(const glm::vec3& hand, const glm::vec3& lo, const glm::vec3& hi) const;
   assets::Pose pose_, scratch_;
   std::string warned_for_;  // the hold last logged as broken, so it is logged once
 };

@@ -255,12 +255,17 @@ class CheckerCatchesFaults(unittest.TestCase):
             check_assets.check_held_on_floor(os.path.join(root, 'assets'), out)
             return out
         self.assertEqual(tree('cleaner_as_made'), [])
+        rigid = {'on_floor': False}
         for name, lift, hold, expect in (
-                ('hands_lower', -0.05, None, 'cm into the floor (vacuum at'),
-                ('hands_higher', 0.05, None, 'cm above the floor (vacuum at'),
-                ('held_lower', 0.0, {'offset': [0, -0.85, 0.74]}, 'cm into the floor'),
-                ('held_upright', 0.0, {'rotation': [0, 0, 0]}, 'cm above the floor'),
-                ('turning_with_the_hand', 0.0, {'turn_with_bone': True}, "keeps the character's turn")):
+                # held rigidly: the push's hand must stay at the one height that puts it on the floor
+                ('rigid_hands_lower', -0.05, rigid, 'cm into the floor ('),
+                ('rigid_hands_higher', 0.05, rigid, 'cm above the floor ('),
+                ('rigid_held_lower', 0.0, dict(rigid, offset=[0, -0.85, 0.74]), 'cm into the floor'),
+                ('rigid_held_upright', 0.0, dict(rigid, rotation=[0, 0, 0]), 'cm above the floor'),
+                ('turning_with_the_hand', 0.0, {'turn_with_bone': True}, "keeps the character's turn"),
+                # leaning to the hand: a hand higher than the handle reaches lifts it
+                ('leaning_hands_too_high', 0.3, None, 'cm above the floor (vacuum at'),
+                ('leaning_held_short', 0.0, {'offset': [0, -0.3, 0.2]}, 'cm above the floor (vacuum at')):
             with self.subTest(name):
                 found = tree(name, lift, hold)
                 self.assertTrue(any(expect in p and 'vacumn1_model holding vacuum' in p for p in found), found)

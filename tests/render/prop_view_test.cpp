@@ -185,6 +185,56 @@ TEST_F(HeldPropTest, ItsRotationAndTheBonesTurnItsAxes) {
   EXPECT_NEAR(glm::distance(glm::vec3(at[1]), glm::vec3(0, 1, 0)), 0.0f, 1e-4f);
 }
 
+TEST_F(HeldPropTest, OnTheFloorItLeansToTheHandWithItsLowestCornerOnTheFloor) {
+  // Held by the spine (1 m up standing, half a metre sitting) leant forward, like a vacuum
+  // cleaner's handle in a hand: its lowest corner stays on the floor, the point it is held by
+  // stays at the spine, and it leans further the lower the spine is.
+  prop->bone = "spine";
+  prop->turn_with_bone = false;
+  prop->on_floor = true;
+  prop->rotation = {-40, 0, 0};
+  struct Case {
+    const char* what;
+    const char* clip;
+    glm::vec3 offset;
+    float spine_y;
+    bool on_floor;  // false: the hand is too high for it to reach the floor, and it hangs
+  };
+  const Case cases[] = {
+      {"standing", "idle", {0, -0.8f, 0.7f}, 1.0f, true},
+      {"sitting", "sit", {0, -0.8f, 0.7f}, 0.5f, true},
+      {"held_short_standing", "idle", {0, -0.3f, 0.2f}, 1.0f, false},
+  };
+  float lean_standing = 0.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prop->offset = c.offset;
+    cm->clip = c.clip;
+    e().run_seconds(1.5);
+    const glm::mat4 at = drawn().first;
+    const glm::vec3 grip = glm::inverse(quat_from_euler(prop->rotation)) * -c.offset;
+    EXPECT_NEAR(glm::distance(glm::vec3(at * glm::vec4(grip, 1)), glm::vec3(3, c.spine_y, 4)), 0.0f, 1e-3f);
+    float low = 1e9f;
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 k(i & 1 ? 0.1f : -0.1f, i & 2 ? 0.1f : 0.0f, i & 4 ? 0.1f : -0.1f);
+      low = std::min(low, (at * glm::vec4(k, 1)).y);
+    }
+    // Its up axis: leant forward (toward +Z, the person's front), never back.
+    const glm::vec3 up = glm::normalize(glm::vec3(at[1]));
+    EXPECT_LE(up.z, 1e-4f);
+    if (c.on_floor) {
+      EXPECT_NEAR(low, 0.0f, 0.01f);
+    } else {
+      EXPECT_GT(low, 0.3f);  // lifted, still in the hand
+    }
+    if (std::string(c.what) == "standing") lean_standing = up.y;
+    if (std::string(c.what) == "sitting") {
+      EXPECT_LT(up.y, lean_standing - 0.1f);
+    }
+  }
+  EXPECT_EQ(errors(), 0);
+}
+
 TEST_F(HeldPropTest, AMissingBoneOrCharacterIsLoggedOnceAndItDrawsWhereItStands) {
   struct Broken {
     const char* what;

@@ -566,7 +566,7 @@ def check_prop(path, pid, problems):
 
 # Props held in a hand that stand on the floor while they are held, with what the holder plays
 # then: whole clips, and (legs, upper body) pairs of a stride with the upper body's clip on it.
-ON_THE_FLOOR = {'vacuum': {'whole': ['vacuum'], 'layered': []}}
+ON_THE_FLOOR = {'vacuum': {'whole': ['vacuum'], 'layered': [('walk', 'vacuum'), ('run', 'vacuum')]}}
 FLOOR_SINK = 0.01    # how far into the floor a held prop's lowest point may go
 FLOOR_LIFT = 0.03    # and how far above it (a cleaner's head floating is as wrong)
 PHASES = 12          # samples of each clip's time
@@ -672,7 +672,11 @@ def check_held_on_floor(root, problems):
             if c.get('turn_with_bone', True):
                 problems.append('%s: held turning with the bone; a prop on the floor keeps the character\'s turn' % where)
                 continue
-            drop = min(glb.apply(rot, (-p[0], p[1], p[2]))[1] for p in pts) + off[1]
+            game_pts = [(-p[0], p[1], p[2]) for p in pts]
+            drop = min(glb.apply(rot, p)[1] for p in game_pts) + off[1]
+            # Standing on the floor, the game leans it so its lowest corner stays on the floor
+            # with its grip in the hand: the hand's height must be one some lean reaches.
+            reach = grip_heights(c, game_pts) if c.get('on_floor') else None
             anims = {a.get('name'): a for a in g.doc.get('animations', [])}
             plays = ON_THE_FLOOR[c['model']]
             cases = []
@@ -688,7 +692,12 @@ def check_held_on_floor(root, problems):
                                           layered_pose(g, anims[legs], anims[upper], tl, tu)))
             low, high = None, None
             for label, t, pose in cases:
-                y = posed_world(g, pose)(bone)[1][3] + drop
+                y = posed_world(g, pose)(bone)[1][3]
+                if reach is None:
+                    y += drop
+                else:
+                    # the head on the floor while a lean reaches the hand, else off it by the gap
+                    y = min(0.0, y - reach[0]) + max(0.0, y - reach[1])
                 if low is None or y < low[0]:
                     low = (y, label, t)
                 if high is None or y > high[0]:
@@ -699,6 +708,27 @@ def check_held_on_floor(root, problems):
             if high and high[0] > FLOOR_LIFT:
                 problems.append('%s: its lowest point floats %.1f cm above the floor (%s at %s s)' % (
                     where, 100 * high[0], high[1], _times(high[2])))
+
+
+def grip_heights(hold, pts):
+    """(lowest, highest) height over the floor at which a prop held on the floor can have its
+    grip (the point of it offset and rotation put in the hand) with its lowest corner on the
+    floor, over the leans the game gives it (to the side it is held leant to, upright to flat),
+    as engine/anim/prop_model.cpp leans it."""
+    deg = hold.get('rotation', [0, 0, 0])
+    off = hold.get('offset', [0, 0, 0])
+    held = euler_matrix(deg)
+    inv = [[held[c][r] for c in range(3)] + [0.0] for r in range(3)] + [[0.0, 0.0, 0.0, 1.0]]
+    grip = glb.apply(inv, (-off[0], -off[1], -off[2]))
+    lo = [min(p[k] for p in pts) for k in range(3)]
+    hi = [max(p[k] for p in pts) for k in range(3)]
+    corners = [(hi[0] if i & 1 else lo[0], hi[1] if i & 2 else lo[1], hi[2] if i & 4 else lo[2]) for i in range(8)]
+    side = -1.0 if deg[0] < 0 else 1.0
+    heights = []
+    for step in range(181):
+        m = euler_matrix([side * 0.5 * step, deg[1], deg[2]])
+        heights.append(glb.apply(m, grip)[1] - min(glb.apply(m, k)[1] for k in corners))
+    return min(heights), max(heights)
 
 
 def clip_times(g, clip):
