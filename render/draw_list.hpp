@@ -54,7 +54,7 @@ struct Lighting {
   glm::vec3 horizon_colour{0.82f, 0.89f, 0.96f};  // at the bottom of the screen
   // Half the side of the square the shadow map covers, centred in front of the camera.
   float shadow_extent = 30.0f;
-  bool lamps_on = false;  // night: the lamps of DrawList::lamps give light
+  bool lamps_on = false;  // night: every lamp is lit
 };
 
 // A lamp's light: linear colour at the lamp, fading to nothing at `range` metres.
@@ -157,7 +157,7 @@ struct DrawList {
   Lighting light;
   std::vector<MeshItem> meshes;
   std::vector<SkinnedItem> skinned;
-  std::vector<PointLight> lamps;  // only while light.lamps_on
+  std::vector<PointLight> lamps;  // the lit ones: all at night, by day those of an occupied room
   std::vector<UiItem> ui;         // drawn in order, later items on top
 };
 

@@ -1120,12 +1120,12 @@ struct Renderer::Impl {
     glBindVertexArray(0);
   }
 
-  // The lamps that light this frame: lit, reaching into the view, the nearest to the camera
+  // The lamps that light this frame: the list's (all lit), reaching into the view, the nearest to the camera
   // first, kMaxLamps at most. Fills lamp_at and lamp_colour; returns how many.
   std::array<glm::vec4, kMaxLamps> lamp_at{};
   std::array<glm::vec3, kMaxLamps> lamp_colour{};
   std::size_t pick_lamps(const DrawList& list, const glm::mat4& view_proj) {
-    if (!list.light.lamps_on || list.lamps.empty()) return 0;
+    if (list.lamps.empty()) return 0;
     const auto seen = frustum_planes(view_proj);
     std::vector<std::pair<float, const PointLight*>> near;
     for (const PointLight& p : list.lamps) {
@@ -1394,7 +1394,7 @@ struct Renderer::Impl {
     };
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
-    // At night with lamps in view, the programs that add their light.
+    // With lit lamps in view (at night, or a room's by day), the programs that add their light.
     const GLuint world_prog = lamp_count > 0 ? lit_lamps_prog : lit_prog;
     const GLuint skin_prog = lamp_count > 0 ? skin_lit_lamps_prog : skin_lit_prog;
     lit_uniforms(world_prog);

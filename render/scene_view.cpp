@@ -18,6 +18,8 @@ namespace {
 
 constexpr float kRefW = 1280.0f;
 constexpr float kRefH = 720.0f;
+// A room's lamp lit by day gives this share of its light at night.
+constexpr float kDayLamp = 0.55f;
 
 Primitive to_primitive(fd::Primitive p) {
   switch (p) {
@@ -175,7 +177,7 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
     if (lamp) lamps.push_back({lamp, first_mesh, out.meshes.size()});
   }
 
-  add_time_of_day(engine, lamps, out);
+  add_time_of_day(engine, cam, lamps, out);
 
   const Rect root{0.0f, 0.0f, ref_size_.x, ref_size_.y};
   for (Canvas* canvas : engine.ui().canvases()) {
@@ -209,13 +211,17 @@ void SceneView::add_lowered(const MeshItem& m, const LoweredWall& w, DrawList& o
   }
 }
 
-void SceneView::add_time_of_day(Engine& engine, const std::vector<LampMeshes>& lamps, DrawList& out) {
+void SceneView::add_time_of_day(Engine& engine, const fd::Camera* cam, const std::vector<LampMeshes>& lamps,
+                                DrawList& out) {
   const TimeOfDay* tod = shown_time_of_day(engine);
   if (!tod) return;
   out.light = daylight(tod->time);
-  if (!out.light.lamps_on) return;
+  // By day the lamps of the room the camera or the one it follows is in are lit too: a room
+  // under a roof or a floor gets no sun, and a lit room reads as one.
+  const std::vector<glm::vec3> inside = lamp_witnesses(cam);
   for (const LampMeshes& lm : lamps) {
     const Lamp* lamp = lm.lamp;
+    if (!lamp_lit(*lamp, out.light.lamps_on, inside)) continue;
     const Object& o = lamp->object();
     // The lamp's own shapes (a shade) glow in its light.
     const glm::vec3 glow = glm::mix(glm::vec3(lamp->color), glm::vec3(1.0f), 0.35f);
@@ -224,8 +230,11 @@ void SceneView::add_time_of_day(Engine& engine, const std::vector<LampMeshes>& l
       out.meshes[i].colour = glm::vec4(glm::vec3(out.meshes[i].colour) * glow, out.meshes[i].colour.a);
     }
     const glm::vec3 at = glm::vec3(o.world_matrix() * glm::vec4(lamp->offset, 1.0f));
+    // By day a room's lamp adds to the daylight: at its full night strength a room the sun
+    // also reaches (the on-foot cut-away opens it to the sky) would be washed out.
+    const float strength = out.light.lamps_on ? 1.0f : kDayLamp;
     if (lamp->range > 0.0f && lamp->intensity > 0.0f)
-      out.lamps.push_back({at, glm::vec3(lamp->color) * lamp->intensity, lamp->range});
+      out.lamps.push_back({at, glm::vec3(lamp->color) * (lamp->intensity * strength), lamp->range});
     if (lamp->bulb > 0.0f) {
       // The bulb glows in the lamp's colour, brighter than anything the light falls on.
       MeshItem bulb;

@@ -373,12 +373,18 @@ def railing(prefix, a, b, y):
     return out
 
 
-def ceiling_light(id, x, z, floor_y, range=6.5):
-    """A round ceiling light over a room: lit at night (Lamp), its bulb under the shade. It hangs
-    over the on-foot camera's cut-away height (2.8 m): drawn in the cutscenes, not over her head."""
-    return obj(id, pos=[x, floor_y + 2.95, z], comps=[
+def ceiling_light(id, x, z, floor_y, room, range=6.5):
+    """A round ceiling light over a room: its bulb under the shade, lit at night and, whatever the
+    time of day, while the camera or the one it follows is in the room (x0, x1, z0, z1, height over
+    the floor). It hangs over the on-foot camera's cut-away height (2.8 m): drawn in the cutscenes,
+    not over her head."""
+    x0, x1, z0, z1, h = room
+    y = floor_y + 2.95
+    lo, hi = floor_y - 0.3, floor_y + h
+    return obj(id, pos=[x, y, z], comps=[
         mesh("Cylinder", [0.6, 0.08, 0.6], "#f8edeb", shadows=False),
-        C("Lamp", color=[1.0, 0.80, 0.58, 1.0], intensity=1.25, range=range, offset=[0, -0.08, 0], bulb=0.22)])
+        C("Lamp", color=[1.0, 0.80, 0.58, 1.0], intensity=1.25, range=range, offset=[0, -0.08, 0], bulb=0.22,
+          room=r3([x1 - x0, hi - lo, z1 - z0]), room_offset=r3([(x0 + x1) / 2 - x, (lo + hi) / 2 - y, (z0 + z1) / 2 - z]))])
 
 
 def street_light(id, pos, yaw=0.0):
@@ -528,12 +534,17 @@ def house():
            prop("storeroom_shelf2", "shelf_unit", [14.6, up, 8.0], -90),
            prop("storeroom_shelf3", "shelf_unit", [14.6, up, 9.2], -90),
            collider("storeroom_shelf", [14.6, up + 1.0, 8], [0.45, 2.0, 3.7])]
-    # The lights of the rooms, lit at night.
-    ch += [ceiling_light("light_" + name, x, z, y) for name, x, z, y in [
-        ("kitchen", -9.5, -6, 0), ("dining", -9.5, 2, 0), ("bath", -9.5, 10, 0), ("hall", 0, -5, 0),
-        ("hall_north", 0, 12, 0), ("living", 9.5, -4, 0), ("bedroom", 9.5, 8.5, 0), ("garage", 19, -4, 0),
-        ("girl", -9.5, -4, up), ("son", -9.5, 8, up), ("cleanroom", 9.5, -4, up), ("storeroom", 9.5, 8, up),
-        ("upper_hall", 0, -5, up)]]
+    # The lights of the rooms, lit at night and while someone is in the room (its walls' lines
+    # x0, x1, z0, z1; the ground floor's rooms end under the upper floor's slab).
+    low, high = up - 0.3, uh
+    ch += [ceiling_light("light_" + name, x, z, y, room) for name, x, z, y, room in [
+        ("kitchen", -9.5, -6, 0, (-15, -4, -10, -2, low)), ("dining", -9.5, 2, 0, (-15, -4, -2, 6, low)),
+        ("bath", -9.5, 10, 0, (-15, -4, 6, 14, low)), ("hall", 0, -5, 0, (-4, 4, -10, 14, low)),
+        ("hall_north", 0, 12, 0, (-4, 4, -10, 14, low)), ("living", 9.5, -4, 0, (4, 15, -10, 3, low)),
+        ("bedroom", 9.5, 8.5, 0, (4, 15, 3, 14, low)), ("garage", 19, -4, 0, (15, 23, -10, 2, low)),
+        ("girl", -9.5, -4, up, (-15, -4, -10, 2, high)), ("son", -9.5, 8, up, (-15, -4, 2, 14, high)),
+        ("cleanroom", 9.5, -4, up, (4, 15, -10, 2, high)), ("storeroom", 9.5, 8, up, (4, 15, 2, 14, high)),
+        ("upper_hall", 0, -5, up, (-4, 4, -10, 14, high))]]
     # The garage (the car waits on the drive in front of it).
     ch += wall_x("w_garage_e", 23, -10, 2, 0, WALL_H, COL["wall"])
     ch += wall_z("w_garage_n", 2, 15, 23, 0, WALL_H, COL["wall"])
@@ -746,6 +757,13 @@ def open_shop(id, x0, x1, z0, z1, color, open_side, floor_color):
         ch += wall_x(id + "_e", x1, z0, z1, 0, h, color, gaps=[(mid - 2, mid + 2)])
     ch.append(obj(id + "_sign", pos=[(x0 + x1) / 2, h + 0.6, (z0 + z1) / 2],
                   comps=[mesh("Box", [x1 - x0, 1.2, z1 - z0], color)]))
+    # Ceiling lights in rows a few metres apart: the roof keeps the sun out, they light the
+    # room while someone is in it.
+    nx, nz = max(1, round((x1 - x0) / 7.0)), max(1, round((z1 - z0) / 7.0))
+    for i in range(nx):
+        for j in range(nz):
+            ch.append(ceiling_light("%s_light%d" % (id, i * nz + j + 1), x0 + (x1 - x0) * (i + 0.5) / nx,
+                                    z0 + (z1 - z0) * (j + 0.5) / nz, 0, (x0, x1, z0, z1, h), range=7.5))
     return obj(id, children=ch)
 
 

@@ -1,5 +1,6 @@
 #include "engine/scene/visual.hpp"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
@@ -56,7 +57,29 @@ void Lamp::reflect(ClassBuilder<Lamp>& c) {
       .field("intensity", &Lamp::intensity, zero_to(100.0))
       .field("range", &Lamp::range, zero_to(1000.0))
       .field("offset", &Lamp::offset)
-      .field("bulb", &Lamp::bulb, zero_to(100.0));
+      .field("bulb", &Lamp::bulb, zero_to(100.0))
+      .field("room", &Lamp::room, zero_to(1000.0))
+      .field("room_offset", &Lamp::room_offset);
+}
+
+bool Lamp::in_room(const glm::vec3& p) const {
+  if (!(room.x > 0.0f && room.y > 0.0f && room.z > 0.0f)) return false;
+  const glm::vec3 d = glm::abs(p - (object().position() + room_offset));
+  return d.x <= 0.5f * room.x && d.y <= 0.5f * room.y && d.z <= 0.5f * room.z;
+}
+
+bool lamp_lit(const Lamp& lamp, bool night, std::span<const glm::vec3> inside) {
+  if (night) return true;
+  return std::any_of(inside.begin(), inside.end(), [&](const glm::vec3& p) { return lamp.in_room(p); });
+}
+
+std::vector<glm::vec3> lamp_witnesses(const Camera* cam) {
+  std::vector<glm::vec3> out;
+  if (!cam) return out;
+  out.push_back(cam->object().position());
+  if (const Object* f = cam->cutaway_follow.get(); f && f->active_in_hierarchy() && !f->destroying())
+    out.push_back(f->position());
+  return out;
 }
 
 const TimeOfDay* shown_time_of_day(Engine& e) {

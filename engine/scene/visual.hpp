@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/registry.hpp"
@@ -91,6 +92,11 @@ class TimeOfDay : public Component {
 // A lamp (a ceiling light, a street light): while the time of day is night it gives a warm light
 // that fades out to nothing at `range` metres, from `offset` over the object, where a glowing
 // bulb of diameter `bulb` is drawn (0: none).
+//
+// A lamp of a room (a ceiling light) names the room it lights: a box of `room` metres (world
+// axes, never turned), centred `room_offset` from its object. Whatever the time of day, it is
+// lit while someone is in that room: the drawing camera or the one the camera follows. A room
+// of no size (a street lamp) has no one in it: such a lamp is lit at night only.
 class Lamp : public Component {
  public:
   glm::vec4 color{1.0f, 0.78f, 0.52f, 1.0f};
@@ -98,8 +104,20 @@ class Lamp : public Component {
   float range = 6.0f;
   glm::vec3 offset{0.0f};
   float bulb = 0.0f;
+  glm::vec3 room{0.0f};
+  glm::vec3 room_offset{0.0f};
+  // Whether `p` (world) stands in the lamp's room.
+  bool in_room(const glm::vec3& p) const;
   static void reflect(ClassBuilder<Lamp>& c);
 };
+
+// Whether a lamp is lit: at night every lamp; by day, evening and morning a lamp whose room
+// holds one of `inside` (world points: the drawing camera, the one it follows).
+bool lamp_lit(const Lamp& lamp, bool night, std::span<const glm::vec3> inside);
+
+// The points whose rooms' lamps are lit by day while `cam` draws: its own place and, when it
+// follows someone shown (its cut-away's subject), theirs. Empty without a camera.
+std::vector<glm::vec3> lamp_witnesses(const Camera* cam);
 
 // The time of day of the first shown TimeOfDay, or nothing when none is shown.
 const TimeOfDay* shown_time_of_day(Engine& e);

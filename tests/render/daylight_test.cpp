@@ -144,6 +144,63 @@ TEST_F(TimeOfDayView, TheShownLevelsTimeOfDayLightsTheWorld) {
   EXPECT_TRUE(build().lamps.empty());
 }
 
+// A room's ceiling light is lit whatever the time of day while the drawing camera, or the one
+// it follows, is in the room; at night every lamp is. By day it gives part of its light only,
+// adding to the daylight.
+TEST_F(TimeOfDayView, ARoomsLampIsLitWhileSomeoneIsInTheRoom) {
+  // The lamp hangs at (4, 2.9, -2); its room reaches x 1..7, y -0.05..3.45, z -5..1.
+  const glm::vec3 room{6.0f, 3.5f, 6.0f}, offset{0.0f, -1.2f, 0.0f};
+  const glm::vec3 above_her{4.0f, 7.5f, -8.0f};  // the on-foot camera, outside the room
+  const struct {
+    const char* name;
+    DayTime time;
+    glm::vec3 room;
+    glm::vec3 camera;
+    bool follows;           // the camera's cut-away follows "her"
+    glm::vec3 her;
+    bool her_shown;
+    bool lit;
+  } cases[] = {
+      {"a cutscene's camera in the room by day", DayTime::day, room, {2.0f, 1.6f, 0.5f}, false, {}, true, true},
+      {"in the evening", DayTime::evening, room, {6.5f, 1.6f, -4.5f}, false, {}, true, true},
+      {"in the morning", DayTime::morning, room, {3.0f, 1.0f, -1.0f}, false, {}, true, true},
+      {"a camera out in the hall", DayTime::day, room, {0.5f, 1.6f, -2.0f}, false, {}, true, false},
+      {"a camera over the ceiling", DayTime::day, room, {4.0f, 3.6f, -2.0f}, false, {}, true, false},
+      {"the on-foot camera over her in the room", DayTime::day, room, above_her, true, {4.0f, 0.0f, -2.0f}, true,
+       true},
+      {"the on-foot camera over her outside", DayTime::day, room, above_her, true, {4.0f, 0.0f, 2.0f}, true, false},
+      {"her in the room but hidden (driving)", DayTime::day, room, above_her, true, {4.0f, 0.0f, -2.0f}, false,
+       false},
+      {"a lamp without a room by day", DayTime::day, {}, {4.0f, 1.6f, -2.0f}, false, {}, true, false},
+      {"a room with no height", DayTime::day, {6.0f, 0.0f, 6.0f}, {4.0f, -1.2f, -2.0f}, false, {}, true, false},
+      {"a lamp without a room at night", DayTime::night, {}, {40.0f, 1.6f, 40.0f}, false, {}, true, true},
+      {"a room's lamp at night, no one in it", DayTime::night, room, {40.0f, 1.6f, 40.0f}, false, {}, true, true},
+  };
+  Object& g = group("Level5", DayTime::day);
+  Object& cam = e().create_object("cam");
+  auto& c = cam.add_component<fd::Camera>();
+  Object& her = e().create_object("her");
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    g.get_component<TimeOfDay>()->time = k.time;
+    g.set_active(true);
+    lamp->room = k.room;
+    lamp->room_offset = offset;
+    cam.set_position(k.camera);
+    her.set_position(k.her);
+    her.set_active(k.her_shown);
+    c.cutaway_follow = k.follows ? &her : nullptr;
+    const DrawList l = build();
+    ASSERT_EQ(l.lamps.size(), k.lit ? 1u : 0u);
+    for (const MeshItem& it : at_lamp(l)) EXPECT_EQ(it.lit, !k.lit) << "a lit lamp's shade and bulb glow";
+    if (k.lit) {
+      const float strength = k.time == DayTime::night ? 1.0f : 0.55f;
+      EXPECT_NEAR(l.lamps[0].colour.r, 2.0f * strength, 1e-5f);
+    }
+    g.set_active(false);
+  }
+}
+
 // Where a fixed world point falls on the shadow map, in texels.
 glm::vec2 texel_of(const glm::mat4& vp, const glm::vec3& p, int size) {
   const glm::vec4 c = vp * glm::vec4(p, 1.0f);
