@@ -233,7 +233,8 @@ PREFABS = {
     "walk_path": obj("way", active=False, watch=True, comps=[
         C("GuidePath", spacing=2.0, arrow_size=[0.45, 0.04, 0.7], color=rgba(COL["way_foot"]))]),
     "drive_path": obj("way", active=False, watch=True, comps=[
-        C("GuidePath", spacing=12.0, arrow_size=[1.6, 0.05, 2.6], color=rgba(COL["way_car"]))]),
+        # the arrows under the chase camera (6.5 m behind the car) and the car are not drawn
+        C("GuidePath", spacing=12.0, arrow_size=[1.6, 0.05, 2.6], color=rgba(COL["way_car"]), near_hide=9.0)]),
     "coin": obj("coin", tag="coin", comps=[C("SphereCollider", radius=1.1, center=[0, 1.0, 0], is_trigger=True),
                                           mesh("Cylinder", [1.0, 0.15, 1.0], COL["coin"], offset=[0, 1.0, 0])]),
     "checkpoint": obj("checkpoint", tag="checkpoint",

@@ -86,4 +86,31 @@ void GuidePath::awake() {
   }
 }
 
+void GuidePath::start() {
+  if (near_hide <= 0.0f) return;
+  for (fd::Object* o : engine().all_objects())
+    if (o->get_component<fd::Camera>()) cameras_.emplace_back(o);
+}
+
+void GuidePath::late_update() {
+  if (near_hide <= 0.0f) return;
+  // The camera that draws: the shown one of highest depth.
+  const fd::Camera* cam = nullptr;
+  for (const fd::ObjRef& r : cameras_) {
+    const fd::Object* o = r.get();
+    const fd::Camera* c = o && o->active_in_hierarchy() ? o->get_component<fd::Camera>() : nullptr;
+    if (c && (!cam || c->depth > cam->depth)) cam = c;
+  }
+  const glm::vec3 eye = cam ? cam->object().position() : glm::vec3(0.0f);
+  for (std::size_t i = 0; i < object().child_count(); ++i) {
+    fd::Object* p = object().child(i);
+    auto* m = p ? p->get_component<fd::MeshRenderer>() : nullptr;
+    if (!m || m->mesh != fd::Primitive::Arrow) continue;
+    const glm::vec3 a = p->position();
+    const bool near = cam && glm::length(glm::vec2(a.x - eye.x, a.z - eye.z)) < near_hide;
+    // A mesh of no opacity is not drawn.
+    m->color = near ? glm::vec4(glm::vec3(color), 0.0f) : color;
+  }
+}
+
 FD_REGISTER_COMPONENT(GuidePath)

@@ -1,6 +1,7 @@
 // Guide paths laid out from their corners: where the arrows stand and which way they point,
 // the arrows as children of a path loaded from a scene file (hidden or not), and the
-// corner data a path refuses with an error instead of laying out.
+// corner data a path refuses with an error instead of laying out; the arrows a driving path
+// leaves undrawn near the camera that draws.
 #include "world/guide_path.hpp"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,72 @@ TEST_F(GuidePathScene, CornersItCannotLayOutAreLoggedWithThePathsNameAndGiveNoAr
     EXPECT_NE(line.find("GuidePath on 'waynowhere'"), std::string::npos) << line;
     EXPECT_NE(line.find(b.says), std::string::npos) << line;
   }
+}
+
+// A driving path's arrows near the drawing camera are not drawn (no opacity), the rest keep
+// the path's colour; which camera draws is the shown one of highest depth.
+TEST_F(GuidePathScene, ArrowsNearTheDrawingCameraAreNotDrawn) {
+  struct Case {
+    const char* name;
+    float near_hide;
+    glm::vec3 chase;    // the chase camera (depth 1)
+    bool chase_shown;   // else the overview camera (depth 0, far above the last arrow) draws
+    std::vector<bool> drawn;  // arrows at z = 0, 4, 8, 12, 16
+  };
+  const Case cases[] = {
+      {"behind the first arrow", 6.0f, {0, 2.6f, -3}, true, {false, true, true, true, true}},
+      {"over the middle arrow, above it only counts over the ground", 6.0f, {0, 40, 8}, true,
+       {true, false, false, false, true}},
+      {"beside the path", 6.0f, {5, 2.6f, 12}, true, {true, true, true, false, true}},
+      {"the chase camera hidden: the overview draws", 6.0f, {0, 2.6f, -3}, false,
+       {true, true, true, false, false}},
+      {"near_hide 0 draws every arrow", 0.0f, {0, 2.6f, 0}, true, {true, true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(std::string(R"({"id": "overview", "position": [0, 30, 17], "components": [{"type": "Camera", "depth": 0}]},
+             {"id": "chase", "active": )") + (c.chase_shown ? "true" : "false") +
+         R"(, "components": [{"type": "Camera", "depth": 1}]},
+             {"id": "waytoschool", "components": [
+               {"type": "GuidePath", "corners": [[0, 0, 0], [0, 0, 16]], "spacing": 4,
+                "color": [1, 0.5, 0, 1], "near_hide": )" + std::to_string(c.near_hide) + "}]}");
+    fd::Object* chase = e().find_any("chase");
+    fd::Object* way = e().find_any("waytoschool");
+    ASSERT_NE(chase, nullptr);
+    ASSERT_NE(way, nullptr);
+    chase->set_position(c.chase);
+    e().frame();
+    ASSERT_EQ(way->child_count(), c.drawn.size());
+    for (std::size_t i = 0; i < c.drawn.size(); ++i) {
+      const auto* m = way->child(i)->get_component<fd::MeshRenderer>();
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(m->color.a > 0.0f, c.drawn[i]) << "arrow " << i;
+      EXPECT_EQ(glm::vec3(m->color), glm::vec3(1, 0.5f, 0)) << "arrow " << i;
+    }
+    EXPECT_EQ(errors(), 0);
+  }
+}
+
+// The camera moving on along the path: an arrow it has passed far enough is drawn again, and
+// the ones it comes near go.
+TEST_F(GuidePathScene, AnArrowComesBackOnceTheCameraHasMovedAway) {
+  Load(R"({"id": "chase", "components": [{"type": "Camera"}]},
+          {"id": "waytopark", "components": [
+            {"type": "GuidePath", "corners": [[0, 0, 0], [0, 0, 24]], "spacing": 12, "near_hide": 9}]})");
+  fd::Object* chase = e().find_any("chase");
+  fd::Object* way = e().find_any("waytopark");
+  ASSERT_NE(chase, nullptr);
+  ASSERT_NE(way, nullptr);
+  auto drawn = [&](std::size_t i) { return way->child(i)->get_component<fd::MeshRenderer>()->color.a > 0.0f; };
+  chase->set_position({0, 2.6f, -2});
+  e().frame();
+  EXPECT_FALSE(drawn(0));
+  EXPECT_TRUE(drawn(1));
+  chase->set_position({0, 2.6f, 16});
+  e().frame();
+  EXPECT_TRUE(drawn(0));
+  EXPECT_FALSE(drawn(1));
+  EXPECT_FALSE(drawn(2));
 }
 
 }  // namespace
