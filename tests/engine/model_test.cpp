@@ -587,5 +587,43 @@ TEST(ShippedModels, CharactersHaveTheirRightHandOnTheRight) {
   }
 }
 
+// Seen from behind (the chase camera), whoever drives shows over the seat backs: in the drive
+// clip the head of each adult, seated at the car's driver origin, is above everything of the
+// car body behind the driver's seat, up to the roof.
+TEST(ShippedModels, TheDriversHeadShowsAboveTheSeatBacks) {
+  const std::filesystem::path root = std::filesystem::path(FD_SOURCE_SCENES) / ".." / "assets";
+  const std::filesystem::path car_file = root / "props" / "car_body.glb";
+  if (!std::filesystem::exists(car_file)) GTEST_SKIP() << "no car model yet";
+  std::string error;
+  auto car = assets::load_model_file(car_file.string(), {true}, &error);
+  ASSERT_TRUE(car) << error;
+  // The driver's origin in the car body (assets/props/README.md), the seat behind it.
+  const glm::vec3 origin(0.37f, 0.2f, -0.15f);
+  const float roof = 1.3f;
+  float seat_top = -1.0f;
+  for (const assets::MeshPart& part : car->parts)
+    for (const glm::vec3& v : part.positions)
+      if (std::abs(v.x - origin.x) < 0.2f && v.z < origin.z - 0.15f && v.z > -0.9f && v.y < roof)
+        seat_top = std::max(seat_top, v.y);
+  ASSERT_GT(seat_top, 0.5f) << "no seat back found behind the driver";
+  for (const char* id : {"mother", "husband", "plumber", "driver"}) {
+    SCOPED_TRACE(id);
+    auto m = assets::load_model_file((root / "characters" / (std::string(id) + ".glb")).string(), {false}, &error);
+    ASSERT_TRUE(m) << error;
+    const assets::Clip* drive = m->find_clip("drive");
+    ASSERT_NE(drive, nullptr);
+    const assets::Skeleton& s = m->skeleton;
+    const int head = s.find("head");
+    ASSERT_GE(head, 0);
+    assets::Pose p;
+    assets::rest_pose(s, p);
+    for (float t : {0.0f, 0.5f}) {
+      assets::sample_clip(*drive, drive->duration * t, p);
+      const float y = origin.y + glm::vec3(assets::bone_global(s, p, head)[3]).y;
+      EXPECT_GT(y, seat_top + 0.02f) << "the head at " << y << " m, the seat back's top at " << seat_top;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fd

@@ -415,7 +415,7 @@ def car_body(m, text, color=C['red']):
         m.add(cyl(a, b, 0.016, n=5, cap=False), dark, None)
     m.add(cyl(wc, (wc[0], wc[1] - 0.16 * math.sin(tilt), wc[2] + 0.16 * math.cos(tilt) + 0.1), 0.025, n=6), dark, None)
     for s in (1, -1):
-        m.add(rbox((s * 0.37, 1.02, -0.5), (0.46, 0.5, 0.1), 0.03), C['dark'], None)                 # seat backs
+        m.add(rbox((s * 0.37, 0.935, -0.5), (0.46, 0.25, 0.1), 0.03), C['dark'], None)                # seat backs: low, so the driver's head shows above them from behind
         m.add(rbox((s * 0.37, 0.8, -0.3), (0.46, 0.1, 0.45), 0.03), C['dark'], None)                 # seats
     for s in (1, -1):
         for z in (1.3, -1.3):
