@@ -261,14 +261,15 @@ PREFABS = {
                 obj("text", comps=[C("Text", text="$caption", font_size=30, color=rgba("#ffffff"),
                                      anchor_min=[0, 0], anchor_max=[1, 1], size=[0, 0])])])]),
     ]),
-    # A traffic car: its body, a path follower and the zone where it waits for the player
-    # (the instance adds its wheels and the behaviour that stops it).
+    # A traffic car: its body (in a colour of its own: the red car is the family's), a path
+    # follower and the zone where it waits for the player (the instance adds its wheels and
+    # the behaviour that stops it).
     "traffic_car": obj("traffic", comps=[
         C("Rigidbody", isKinematic=True, useGravity=False),
         box_col([4.0, 3.0, 9.0], [0, 1.5, 4.5], trigger=True),
         C("PathFollower", points="$points", speed=7.0, loop=True, turn_speed=180.0),
     ], children=[
-        obj("body", scale=[CAR_SCALE] * 3, comps=[C("PropModel", model="car_body")]),
+        obj("body", scale=[CAR_SCALE] * 3, comps=[C("PropModel", model="$body")]),
         # The driver, seen through the windscreen.
         obj("driver", pos=CAR_DRIVER, comps=[C("CharacterModel", model="driver", outfit="default", clip="drive",
                                                        cast_shadows=False)]),
@@ -1643,13 +1644,13 @@ def traffic():
     wheels_a = [obj("%s_w%d" % (a, i), pos=p, comps=[C("rotatetyre", mycar=a)],
                     children=[car_tyre("%s_w%d_tyre" % (a, i), p[0])])
                 for i, p in enumerate([[-0.9, 0.35, 1.4], [0.9, 0.35, 1.4], [-0.9, 0.35, -1.4], [0.9, 0.35, -1.4]])]
-    out.append(inst(a, "traffic_car", {"points": inner}, pos=inner[0], name="trafficcar",
+    out.append(inst(a, "traffic_car", {"points": inner, "body": "car_body_blue"}, pos=inner[0], name="trafficcar",
                     comps=[C("avoidtrafic", car=a, horn="horn")], children=wheels_a))
     b = "traffic_car2"
     wheels_b = [obj("%s_w%d" % (b, i), pos=p, comps=[C("tyrerotate", rotationSpeed=360.0)],
                     children=[car_tyre("%s_w%d_tyre" % (b, i), p[0])])
                 for i, p in enumerate([[-0.9, 0.35, 1.4], [0.9, 0.35, 1.4], [-0.9, 0.35, -1.4], [0.9, 0.35, -1.4]])]
-    out.append(inst(b, "traffic_car", {"points": outer}, pos=outer[2], name="trafficcar",
+    out.append(inst(b, "traffic_car", {"points": outer, "body": "car_body_orange"}, pos=outer[2], name="trafficcar",
                     comps=[C("moveawaytrafic", traficCar=b, hornsound=b), C("AudioSource", clip="horn", volume=0.7),
                            C("PathFollower", start_index=3)], children=wheels_b))
     out.append(obj("horn", pos=[0, 1, 50], comps=[C("AudioSource", clip="horn", volume=0.8),

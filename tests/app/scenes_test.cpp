@@ -15,6 +15,7 @@
 #include "ads/AdsManager.hpp"
 #include "app/validate.hpp"
 #include "engine/anim/animation.hpp"
+#include "engine/anim/prop_model.hpp"
 #include "engine/assets/model.hpp"
 #include "engine/assets/pose.hpp"
 #include "engine/core/engine.hpp"
@@ -161,6 +162,32 @@ TEST_F(GamePlayScene, EachLevelShowsItsFirstGuidePathInsideItsGroup) {
   // A later guide path of the same level starts hidden.
   EXPECT_FALSE(ph->waytopreparelunch->active_self());
   EXPECT_FALSE(car->waytopark->active_self());
+}
+
+// The family's car is the red one: a traffic car in the same colour is taken for it (and
+// looks like a car driving through the parked one). Each traffic car's body is a model of its
+// own that the game ships.
+TEST_F(GamePlayScene, TrafficCarsAreNotTheColourOfTheFamilysCar) {
+  auto body_model = [&](const char* car, const char* part) -> std::string {
+    const fd::Object* c = nullptr;
+    for (const fd::Object* o : e->all_objects())
+      if (o->scene_id() == car) c = o;
+    if (!c) return "";
+    for (std::size_t i = 0; i < c->child_count(); ++i)
+      if (const fd::Object* b = c->child(i); b && (b->name() == part || b->name() == std::string(car) + "/" + part))
+        if (const auto* pm = b->get_component<fd::PropModel>()) return pm->model;
+    return "";
+  };
+  const std::string family = body_model("car", "car_body");
+  ASSERT_FALSE(family.empty());
+  std::set<std::string> seen{family};
+  for (const char* traffic : {"traffic_car1", "traffic_car2"}) {
+    SCOPED_TRACE(traffic);
+    const std::string m = body_model(traffic, "body");
+    ASSERT_FALSE(m.empty());
+    EXPECT_TRUE(seen.insert(m).second) << m << " is already another car's";
+    EXPECT_TRUE(fs::exists(fs::path(scenes_dir()) / ".." / "assets" / "props" / (m + ".glb"))) << m;
+  }
 }
 
 TEST_F(GamePlayScene, TheRoomToCleanHoldsTenPiecesOfGarbageInLevelFive) {

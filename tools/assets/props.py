@@ -1283,6 +1283,9 @@ PROPS = [
     ('television', television, 'screen at +Z, on its foot'),
     ('tv_stand', tv_stand, 'a low cabinet for the television, top 0.44 m'),
     ('car_body', car_body, 'front +Z; wheels go at axles (±0.78, 0.31, ±1.3); driver (drive clip origin) at (0.37, 0.2, -0.15), the car\'s left, behind the steering wheel; open windows'),
+    # the town's traffic in colours of their own, never the family's red car
+    ('car_body_blue', lambda m, text: car_body(m, text, srgb('#457b9d')), 'car_body in blue, for traffic'),
+    ('car_body_orange', lambda m, text: car_body(m, text, srgb('#f4a261')), 'car_body in orange, for traffic'),
     ('car_wheel', car_wheel, 'origin at the axle, not the floor: it turns about X; radius 0.31'),
     ('tree', tree, ''),
     ('bench', bench, 'seat 0.45 m, back at -Z'),
