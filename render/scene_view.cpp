@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/anim/character_model.hpp"
 #include "engine/anim/prop_model.hpp"
 #include "engine/assets/asset_library.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/scene/lowered_walls.hpp"
 #include "engine/scene/visual.hpp"
 #include "engine/ui/ui.hpp"
 #include "kits/input/on_screen_controls.hpp"
@@ -131,7 +133,7 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
     out.camera.far_clip = cam->far_clip;
     out.camera.cut_above = cam->cut_above();
   }
-  find_lowered(cam);
+  find_lowered(engine, cam);
   out.camera.plus_z_forward = true;
 
   bool have_light = false;
@@ -186,11 +188,37 @@ void SceneView::build(Engine& engine, int fb_w, int fb_h, const PointerState& po
   }
 }
 
-void SceneView::find_lowered(const fd::Camera* cam) {
+void SceneView::find_lowered(Engine& engine, const fd::Camera* cam) {
   lowered_.clear();
+  lowered_boxes_.clear();
   if (!cam) return;
   toward_ = cam->lowered_walls.toward;
-  for (const LoweredWall& w : cam->lowered_walls.walls) lowered_[w.wall.index] = &w;
+  for (const LoweredWall& w : cam->lowered_walls.walls) {
+    lowered_[w.wall.index] = &w;
+    // Its boxes, for what hangs on them.
+    const Object* o = engine.object(w.wall);
+    if (!o) continue;
+    for (const auto& c : o->components()) {
+      const auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
+      WallBox box;
+      if (mr && mr->mesh == fd::Primitive::Box && wall_box(mr->placement(), box)) lowered_boxes_.push_back({box, &w});
+    }
+  }
+}
+
+bool SceneView::hung_on_lowered(const glm::mat4& place, const glm::vec3& lo, const glm::vec3& hi) const {
+  if (lowered_boxes_.empty()) return false;
+  // The prop's bounds in the world, level (a turned prop's are the box around its corners).
+  glm::vec3 wlo(std::numeric_limits<float>::max()), whi(-std::numeric_limits<float>::max());
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+    const glm::vec3 p(place * glm::vec4(c, 1.0f));
+    wlo = glm::min(wlo, p);
+    whi = glm::max(whi, p);
+  }
+  for (const auto& [box, wall] : lowered_boxes_)
+    if (hangs_on(box, wlo, whi) && hung_hidden(box, toward_, *wall, wlo, whi)) return true;
+  return false;
 }
 
 void SceneView::add_lowered(const MeshItem& m, const LoweredWall& w, DrawList& out) {
@@ -304,6 +332,8 @@ void SceneView::add_prop(PropModel& pm, DrawList& out) {
     out.meshes.push_back(box);
     return;
   }
+  // A mirror or a picture on a wall the camera lowers goes down with it.
+  if (!pm.held() && hung_on_lowered(place, m->bounds_min, m->bounds_max)) return;
   SkinnedItem item;
   item.model = m;
   item.casts_shadow = pm.cast_shadows;

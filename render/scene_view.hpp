@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/pose.hpp"
+#include "engine/scene/lowered_walls.hpp"
 #include "render/draw_list.hpp"
 
 namespace fd {
@@ -20,7 +21,6 @@ class CharacterModel;
 class PropModel;
 class Lamp;
 class Camera;
-struct LoweredWall;
 }  // namespace fd
 
 namespace fd::render {
@@ -92,9 +92,13 @@ class SceneView {
 
   // The walls the drawing camera lowers (by their objects' slot), and a wall's boxes in their
   // place: the part beyond its plane whole, the near part lowered.
-  void find_lowered(const fd::Camera* cam);
+  void find_lowered(Engine& engine, const fd::Camera* cam);
   void add_lowered(const MeshItem& m, const LoweredWall& w, DrawList& out);
+  // Whether a prop of model bounds [lo, hi] placed by `place` hangs on a lowered wall where it
+  // is lowered (it is then not drawn).
+  bool hung_on_lowered(const glm::mat4& place, const glm::vec3& lo, const glm::vec3& hi) const;
   std::unordered_map<std::uint32_t, const LoweredWall*> lowered_;
+  std::vector<std::pair<WallBox, const LoweredWall*>> lowered_boxes_;
   glm::vec2 toward_{0.0f, 1.0f};
 
   assets::Pose pose_, fading_;

@@ -500,9 +500,10 @@ def house():
                                      (-12.15, 2.0, 90), (-9.85, 2.0, -90)]):
         ch.append(prop("chair%d" % (i + 1), "chair", [x, 0, z], yaw))
     ch.append(prop("dining_plant", "plant", [-14.5, 0, 5.5], 90))
-    # Bathroom: the basin with its mirror and a toothbrush lying along the front of its rim
+    # Bathroom: the basin, the mirror on the wall over it, and a toothbrush lying along the front of its rim
     # (the rim is 5 cm wide there and almost straight for the brush's 17 cm).
     ch += [prop("bath_sink", "basin", [-14.56, 0, 10.5], 90),
+           prop("bath_mirror", "basin_mirror", [HOUSE_WALLS[0] + WALL_T / 2, 0, 10.5], 90),
            prop("toothbrush", "toothbrush", [-14.365, 0.86, 10.5], 0),
            prop("bathtub", "bathtub", [-12, 0, 13.4], 180),
            prop("toilet", "toilet", [-14.45, 0, 7.2], 90)]
@@ -815,19 +816,6 @@ def treadmill_solid(id, x, z):
             collider(id + "_console", [x - 0.85, 0.68, z], [0.2, 1.36, 0.8])]
 
 
-def mirror_panel(id, x, z, width=1.8, bottom=0.3, height=2.0):
-    """A mirror on a wall facing +Z whose face is at z, as upright boxes (a frame, the glass,
-    light streaks on it): the on-foot camera lowers it with the wall it hangs on."""
-    y = bottom + height / 2
-    kids = [obj(id + "_glass", pos=[0, 0, 0.025], comps=[mesh("Box", [width - 0.06, height - 0.06, 0.01], "#d4e6ee",
-                                                               shadows=False)])]
-    kids += [obj("%s_streak%d" % (id, i + 1), pos=[dx, 0, 0.032], comps=[mesh("Box", [w, 1.2, 0.004], "#f2f8fb",
-                                                                             shadows=False)])
-             for i, (dx, w) in enumerate([(-0.45, 0.12), (-0.25, 0.05), (0.4, 0.08)])]
-    return obj(id, pos=[x, y, z + 0.01], comps=[mesh("Box", [width, height, 0.02], COL["metal"], shadows=False)],
-               children=kids)
-
-
 def gym_inside():
     """The gym: three treadmills in a row down the middle, the mother's nearest the doorway
     (she walks in along z 10 and steps on it from its east end), mirrors along the south
@@ -848,13 +836,12 @@ def gym_inside():
            prop("dumbbell_rack", "dumbbell_rack", [-76, 0, north - 0.32], 180),
            collider("dumbbell_rack_solid", [-76, 0.45, north - 0.32], [1.6, 0.9, 0.5]),
            prop("gym_plant", "plant", [west + 0.25, 0, north - 0.25], 0)]
-    # Mirrors behind the rack and the benches (the north wall stays whole in the on-foot view,
-    # which looks north), and along the south wall, which the treadmill's cutscene films; the
-    # on-foot camera lowers that wall between itself and her, so its mirrors are built of
-    # boxes like the wall and go down with it.
+    # Mirrors behind the rack and the benches, and along the south wall, which the treadmill's
+    # cutscene films (the on-foot camera lowers that wall between itself and her, and the
+    # mirrors hung on it go with it).
     ch += [prop("gym_mirror%d" % (i + 1), "wall_mirror", [x, 0, north], 180)
            for i, x in enumerate([-79.0, -77.0, -75.0, -73.0, -71.0])]
-    ch += [mirror_panel("gym_mirror_s%d" % (i + 1), x, south)
+    ch += [prop("gym_mirror_s%d" % (i + 1), "wall_mirror", [x, 0, south], 0)
            for i, x in enumerate([-82.0, -80.0, -78.0, -76.0, -74.0, -72.0])]
     ch += [prop("gym_mat%d" % (i + 1), "gym_mat", [x, 0.024, 7.5], 90) for i, x in enumerate([-82.9, -81.7])]
     ch += [prop("gym_mat3", "gym_mat", [-82.3, 0.024, 11.2], 0)]

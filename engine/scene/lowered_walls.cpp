@@ -86,4 +86,43 @@ int lower_box(const glm::mat4& model, glm::vec2 toward, float depth, float top, 
   return n;
 }
 
+namespace {
+constexpr float kHungGap = 0.04f;    // metres between a hung thing's back and the wall's face
+constexpr float kHungDepth = 0.16f;  // the deepest a hung thing stands out (a shelf)
+constexpr float kHungClear = 0.1f;   // over the wall's bottom: standing on the floor is not hanging
+
+// The span of a level box [lo, hi] along the unit level direction `d` (x, z), from `at`.
+WallSpan span_along(const glm::vec3& lo, const glm::vec3& hi, glm::vec2 d, glm::vec2 at) {
+  const glm::vec2 c(0.5f * (lo.x + hi.x) - at.x, 0.5f * (lo.z + hi.z) - at.y);
+  const float mid = glm::dot(c, d);
+  const float half = 0.5f * ((hi.x - lo.x) * std::abs(d.x) + (hi.z - lo.z) * std::abs(d.y));
+  return {mid - half, mid + half};
+}
+}  // namespace
+
+bool hangs_on(const WallBox& w, const glm::vec3& lo, const glm::vec3& hi) {
+  if (!(w.length > 0.0f) || !(w.thickness > 0.0f) || !(hi.x >= lo.x && hi.y >= lo.y && hi.z >= lo.z)) return false;
+  if (lo.y < w.bottom() + kHungClear || lo.y > w.top()) return false;
+  const glm::vec2 at(w.centre.x, w.centre.z), across(-w.along.y, w.along.x);
+  const WallSpan u = span_along(lo, hi, w.along, at);
+  if (std::abs(0.5f * (u.from + u.to)) > 0.5f * w.length) return false;
+  const WallSpan n = span_along(lo, hi, across, at);
+  const float face = 0.5f * w.thickness;
+  // On either face: the back no further off it than the gap (nor sunk into the wall), the front
+  // no deeper than a shelf.
+  const bool front = n.from >= face - kHungGap && n.from <= face + kHungGap && n.to - face <= kHungDepth;
+  const bool back = -n.to >= face - kHungGap && -n.to <= face + kHungGap && -n.from - face <= kHungDepth;
+  return front || back;
+}
+
+bool hung_hidden(const WallBox& w, glm::vec2 toward, const LoweredWall& lw, const glm::vec3& lo, const glm::vec3& hi) {
+  if (!(w.length > 0.0f)) return false;
+  const WallSpan near = near_span(w, toward, lw.depth);
+  if (near.empty()) return false;
+  const glm::vec2 mid(0.5f * (lo.x + hi.x) - w.centre.x, 0.5f * (lo.z + hi.z) - w.centre.z);
+  const float a = glm::dot(mid, w.along) / w.length;
+  if (a < near.from || a > near.to) return false;
+  return std::min(lw.top, w.top()) < hi.y - 1e-3f;
+}
+
 }  // namespace fd

@@ -58,4 +58,16 @@ WallSpan near_span(const WallBox& w, glm::vec2 toward, float depth);
 int lower_box(const glm::mat4& model, glm::vec2 toward, float depth, float top, std::array<glm::mat4, 2>& out,
               std::array<bool, 2>& lowered);
 
+// A thing hung on a wall (a mirror, a picture, a shelf with a mug): a box of world bounds
+// [lo, hi], level, lying flat against one face of the upright wall `w`, its back at most a few
+// centimetres off the face, no deeper than a shelf, its middle within the wall's length, and
+// clear of the floor the wall stands on. What stands on the floor in front of a wall (a basin,
+// a cupboard) does not hang on it.
+bool hangs_on(const WallBox& w, const glm::vec3& lo, const glm::vec3& hi);
+
+// Whether a thing of bounds [lo, hi] hung on `w` is hidden while the wall is lowered by `lw` in
+// a view across `toward`: the wall is lowered where the thing's middle is, under its top. It
+// goes with its wall: shown again once the wall has risen behind it.
+bool hung_hidden(const WallBox& w, glm::vec2 toward, const LoweredWall& lw, const glm::vec3& lo, const glm::vec3& hi);
+
 }  // namespace fd

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 
 #include "engine/anim/character_model.hpp"
 #include "engine/anim/prop_model.hpp"
 #include "engine/assets/asset_library.hpp"
 #include "engine/scene/loader.hpp"
+#include "engine/scene/visual.hpp"
 #include "render/scene_view.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/gltf_fixture.hpp"
@@ -300,6 +303,79 @@ TEST(HeldPropScene, AnUnknownBoneOrAPropHeldByNoCharacterIsAnErrorAtItsField) {
       R"( "bone": "hand.R", "offset": [0, 0.05, 0], "rotation": [0, 90, 0]}]}]})",
       LoaderOptions{}, issues))
       << (issues.empty() ? "" : issues[0].str());
+}
+
+// A basin against the bathroom's west wall, the mirror over it hung on that wall, and a gym
+// mirror on the wall across the view: when the on-foot camera lowers the walls, what hangs on
+// a lowered wall where it is lowered goes with it; what stands on the floor stays, and a
+// camera that lowers nothing draws them all.
+TEST_F(PropViewTest, WhatHangsOnALoweredWallGoesDownWithIt) {
+  auto& lib = assets::asset_library(e());
+  auto model = [&](const char* id, glm::vec3 lo, glm::vec3 hi) {
+    auto m = std::make_shared<assets::Model>(*bowl);
+    m->source = std::string(id) + ".glb";
+    m->bounds_min = lo;
+    m->bounds_max = hi;
+    lib.put(assets::Kind::Prop, id, m);
+  };
+  model("basin", {-0.29f, 0.0f, -0.22f}, {0.29f, 0.98f, 0.22f});
+  model("basin_mirror", {-0.33f, 1.02f, 0.0f}, {0.33f, 1.88f, 0.09f});  // its back on the wall
+  model("wall_mirror", {-0.9f, 0.3f, 0.0f}, {0.9f, 2.3f, 0.04f});
+  o->set_active(false);  // the fixture's bowl
+  auto wall = [&](const char* name, glm::vec3 at, glm::vec3 size) -> Object& {
+    Object& w = e().create_object(name);
+    w.set_position(at);
+    auto& mr = w.add_component<MeshRenderer>();
+    mr.mesh = fd::Primitive::Box;
+    mr.size = size;
+    return w;
+  };
+  auto place = [&](const char* name, const char* id, glm::vec3 at, float yaw) {
+    Object& p = e().create_object(name);
+    p.set_position(at);
+    p.set_euler_angles({0, yaw, 0});
+    p.add_component<PropModel>().model = id;
+  };
+  Object& west = wall("w_west", {-15.0f, 1.65f, 10.0f}, {0.3f, 3.3f, 8.0f});     // along the view
+  Object& across = wall("gym_s", {-76.0f, 1.75f, 2.0f}, {16.0f, 3.5f, 0.3f});  // across it
+  place("bath_sink", "basin", {-14.56f, 0, 10.5f}, 90);
+  place("bath_mirror", "basin_mirror", {-14.85f, 0, 10.5f}, 90);
+  place("gym_mirror_s1", "wall_mirror", {-82.0f, 0, 2.15f}, 0);
+  place("gym_mirror_n1", "wall_mirror", {-79.0f, 0, 17.85f}, 180);  // on a wall left whole
+  Object& cam = e().create_object("foot camera");
+  auto& c = cam.add_component<fd::Camera>();
+  c.lowered_walls.toward = {0, 1};
+  e().run_frames(1);
+
+  auto drawn = [&] {
+    std::set<std::string> out;
+    for (const SkinnedItem& it : build().skinned) out.insert(it.model->source);
+    return out;
+  };
+  const std::set<std::string> all = {"basin.glb", "basin_mirror.glb", "wall_mirror.glb"};
+  EXPECT_EQ(drawn(), all) << "nothing lowered: everything drawn";
+  const struct {
+    const char* name;
+    std::vector<LoweredWall> walls;
+    std::set<std::string> seen;
+  } cases[] = {
+      {"the west wall lowered past the basin", {{west.id(), 20.0f, 0.35f}}, {"basin.glb", "wall_mirror.glb"}},
+      {"the west wall lowered short of the basin", {{west.id(), 9.0f, 0.35f}}, all},
+      {"the west wall sinking, still over the mirror", {{west.id(), 20.0f, 2.5f}}, all},
+      {"the gym's south wall lowered (the north mirror stays)", {{across.id(), 20.0f, 0.35f}}, all},
+      {"both lowered", {{west.id(), 20.0f, 0.35f}, {across.id(), 20.0f, 0.35f}}, {"basin.glb", "wall_mirror.glb"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.lowered_walls.walls = k.walls;
+    EXPECT_EQ(drawn(), k.seen);
+  }
+  // The gym's south mirror is gone while its wall is low; the north one stays.
+  c.lowered_walls.walls = {{across.id(), 20.0f, 0.35f}};
+  int gym_mirrors = 0;
+  for (const SkinnedItem& it : build().skinned) gym_mirrors += it.model->source == "wall_mirror.glb";
+  EXPECT_EQ(gym_mirrors, 1);
+  EXPECT_EQ(errors(), 0);
 }
 
 }  // namespace

@@ -505,10 +505,10 @@ PROPS = ['dog', 'dog_bowl', 'plate_breakfast', 'plate_cookies', 'plate_pizza', '
          'wardrobe_door', 'bathtub', 'toilet', 'desk_boy', 'desk_girl', 'shelf_unit', 'railing', 'garage_door',
          'blanket_double', 'blanket_single', 'pizza_oven', 'shop_counter', 'house_a', 'house_b', 'house_c',
          'school_gate', 'fence', 'cafe_table', 'school_building', 'coffee_shop', 'plumber_shop', 'menu_board',
-         'bar_stool', 'bar_table', 'dumbbell_rack', 'wall_mirror', 'gym_mat']
+         'bar_stool', 'bar_table', 'dumbbell_rack', 'wall_mirror', 'gym_mat', 'basin_mirror']
 AXLE_ORIGIN = {'car_wheel'}          # turns about its axle: the origin is its centre
 # hung on a wall: the origin on the floor under the prop at its back, the wall's face (z 0)
-ON_A_WALL = {'menu_board', 'wall_mirror'}
+ON_A_WALL = {'menu_board', 'wall_mirror', 'basin_mirror'}
 # buildings: bigger than any piece of furniture or a car may be
 BUILDINGS = {'house_a', 'house_b', 'house_c', 'school_building', 'coffee_shop', 'plumber_shop', 'awning', 'pipe_sign',
              'flagpole', 'garage_door'}

@@ -252,13 +252,18 @@ def basin(m, text):
           srgb('#dfe8ee'), None)
     m.add(cyl((0.0, 0.86, -0.2), (0.0, 0.96, -0.2), 0.018, n=8), C['steel'], None)                  # tap
     m.add(sweep([(0.0, 0.95, -0.2), (0.0, 0.97, -0.14), (0.0, 0.94, -0.1)], [0.012, 0.012, 0.01], n=6), C['steel'], None)
-    m.add(rbox((0.0, 1.45, -0.27), (0.66, 0.86, 0.03), 0.012), C['wood'], None)                     # mirror frame
-    m.add(rbox((0.0, 1.45, -0.252), (0.58, 0.78, 0.01), 0.004), C['mirror'], None)
-    m.add(rbox((0.0, 1.03, -0.24), (0.5, 0.03, 0.09), 0.01), C['white'], None)                       # shelf
-    m.add(lathe((0.17, 1.045, -0.24), (0.17, 1.14, -0.24), [(0.0, 0.028, 0.028), (1.0, 0.032, 0.032)], n=10, cap1=False),
+
+
+def basin_mirror(m, text):
+    # the mirror, the shelf and the tooth mug over the basin, hung on the wall behind it: the
+    # origin on the floor under its back, which is on the wall at z 0
+    m.add(rbox((0.0, 1.45, 0.015), (0.66, 0.86, 0.03), 0.012), C['wood'], None)                     # mirror frame
+    m.add(rbox((0.0, 1.45, 0.033), (0.58, 0.78, 0.01), 0.004), C['mirror'], None)
+    m.add(rbox((0.0, 1.03, 0.045), (0.5, 0.03, 0.09), 0.01), C['white'], None)                        # shelf
+    m.add(lathe((0.17, 1.045, 0.045), (0.17, 1.14, 0.045), [(0.0, 0.028, 0.028), (1.0, 0.032, 0.032)], n=10, cap1=False),
           C['sky'], None)                                                                          # tooth mug
     for dx, c in ((-0.01, C['pink']), (0.012, C['blue']), (0.0, C['green'])):
-        m.add(cyl((0.17 + dx, 1.06, -0.24 + dx), (0.17 + dx * 2, 1.24, -0.24 + dx * 1.5), 0.006, n=6), c, None)
+        m.add(cyl((0.17 + dx, 1.06, 0.045 + dx), (0.17 + dx * 2, 1.24, 0.045 + dx * 1.5), 0.006, n=6), c, None)
 
 
 def toothbrush(m, text):
@@ -1266,7 +1271,8 @@ PROPS = [
     ('sofa', sofa, 'seat cushions top 0.49 m, front +Z'),
     ('dining_table', dining_table, 'top 0.75 m'),
     ('chair', chair, 'seat 0.45 m (the sit clip), back at -Z'),
-    ('basin', basin, 'rim 0.86 m, mirror and tooth mug at -Z: stand at +Z facing -Z'),
+    ('basin', basin, 'rim 0.86 m, its back at -Z: stand at +Z facing -Z'),
+    ('basin_mirror', basin_mirror, 'the mirror, shelf and tooth mug over a basin, 1.02 to 1.88 m up, back on a wall at z 0'),
     ('toothbrush', toothbrush, 'along Z, for a hand'),
     ('stove', stove, 'hob 0.9 m, the pan on the front ring at x -0.14'),
     ('fridge', fridge, 'door at +Z'),
