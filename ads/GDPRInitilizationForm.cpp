@@ -20,9 +20,20 @@ void GDPRInitilizationForm::start() {
 void GDPRInitilizationForm::OnConsentInfoUpdated(const std::optional<fd::ads::FormError>& error) {
   if (error) {
     log().error("Consent information update failed: " + error->to_string());
+    NotShown();
     return;
   }
-  if (adsupport::kit_of(*this).consent().is_consent_form_available()) LoadConsentForm();
+  if (adsupport::kit_of(*this).consent().is_consent_form_available())
+    LoadConsentForm();
+  else
+    NotShown();
+}
+
+void GDPRInitilizationForm::NotShown() {
+  if (!on_not_shown) return;
+  auto tell = std::move(on_not_shown);
+  on_not_shown = nullptr;
+  tell();
 }
 
 void GDPRInitilizationForm::LoadConsentForm() {
@@ -36,19 +47,25 @@ void GDPRInitilizationForm::OnLoadConsentForm(const std::shared_ptr<fd::ads::Con
                                               const std::optional<fd::ads::FormError>& error) {
   if (error) {
     log().error("Consent form failed to load: " + error->to_string());
+    NotShown();
     return;
   }
   _consentForm = consentForm;
-  if (adsupport::kit_of(*this).consent().consent_status() == fd::ads::ConsentStatus::Required)
-    _consentForm->show(
-        bound(this, "OnShowForm", [this](const std::optional<fd::ads::FormError>& e) { OnShowForm(e); }));
+  if (adsupport::kit_of(*this).consent().consent_status() != fd::ads::ConsentStatus::Required) {
+    NotShown();
+    return;
+  }
+  _consentForm->show(
+      bound(this, "OnShowForm", [this](const std::optional<fd::ads::FormError>& e) { OnShowForm(e); }));
 }
 
 void GDPRInitilizationForm::OnShowForm(const std::optional<fd::ads::FormError>& error) {
   if (error) {
     log().error("Consent form failed to show: " + error->to_string());
+    NotShown();
     return;
   }
+  on_not_shown = nullptr;  // it was on screen and answered
   LoadConsentForm();  // shown again only while consent is still required
 }
 

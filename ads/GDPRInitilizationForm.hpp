@@ -1,6 +1,7 @@
 #pragma once
 // The consent flow: brings the user's consent information up to date, loads the form
 // when there is one, and shows it for as long as consent is required.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ class GDPRInitilizationForm : public fd::Behaviour {
 
   void start() override;
   const std::shared_ptr<fd::ads::ConsentForm>& consent_form() const { return _consentForm; }
+  // Called once when this run ends without putting the form on screen (the network cannot be
+  // reached, no form to load, it would not show). Set by code only: the launch's run leaves it
+  // empty, so nothing of a failure reaches the player there.
+  std::function<void()> on_not_shown;
 
   static void reflect(fd::ClassBuilder<GDPRInitilizationForm>& c);
 
@@ -25,5 +30,6 @@ class GDPRInitilizationForm : public fd::Behaviour {
   void OnLoadConsentForm(const std::shared_ptr<fd::ads::ConsentForm>& consentForm,
                          const std::optional<fd::ads::FormError>& error);
   void OnShowForm(const std::optional<fd::ads::FormError>& error);
+  void NotShown();
   std::shared_ptr<fd::ads::ConsentForm> _consentForm;
 };

@@ -49,16 +49,36 @@ void SettingsPanel::PrivacyChoices() {
   fd::ads::AdsKit* kit = fd::ads::AdsKit::of(engine());
   if (!kit) {
     log_error("no ads SDK to ask for the privacy choices");
+    PrivacyNotShown();
     return;
   }
   if (kit->consent().form_showing()) return;  // the form is up already
+  HidePrivacyNote();
   kit->consent().reset();
   // The same flow the game runs at launch, on an object of its own: it starts next frame,
   // finds consent required again and shows the form. An earlier run ends with its object.
   if (fd::Object* old = consentFlow_.get()) engine().destroy(*old);
   fd::Object& flow = engine().create_object("PrivacyChoicesConsent");
-  flow.add_component<GDPRInitilizationForm>();
+  auto& run = flow.add_component<GDPRInitilizationForm>();
+  // Told through a handle: the panel may be gone by the time the network answers.
+  run.on_not_shown = [self = fd::ObjRef(&object())] {
+    if (fd::Object* o = self.get())
+      if (auto* panel = o->get_component<SettingsPanel>()) panel->PrivacyNotShown();
+  };
   consentFlow_ = &flow;
+}
+
+void SettingsPanel::PrivacyNotShown() {
+  log().info("privacy choices could not be shown now");
+  if (!privacyNote.assigned()) return;
+  engine().guarded(*this, "PrivacyNotShown", [&] { privacyNote->set_text(kPrivacyNote); });
+  cancel_invoke("HidePrivacyNote");
+  invoke("HidePrivacyNote", note_seconds);
+}
+
+void SettingsPanel::HidePrivacyNote() {
+  cancel_invoke("HidePrivacyNote");
+  if (privacyNote.assigned()) engine().guarded(*this, "HidePrivacyNote", [&] { privacyNote->set_text(""); });
 }
 
 FD_REGISTER_COMPONENT(SettingsPanel)

@@ -121,8 +121,8 @@ void AdsOverlay::build(Engine& e, const SceneView& view, const PointerState& poi
     out.ui.push_back(yes);
     out.ui.push_back(text("Consent", consent, 28.0f, s, white, true));
     // Left to right, the order the keyboard's focus goes.
-    targets_.push_back({decline, Action::Decline});
-    targets_.push_back({consent, Action::Consent});
+    targets_.push_back({decline, Action::Decline, no.corner_radius});
+    targets_.push_back({consent, Action::Consent, yes.corner_radius});
   }
 
   if (const ads::FullScreen* f = kit->full_screen()) {
@@ -158,6 +158,7 @@ void AdsOverlay::build(Engine& e, const SceneView& view, const PointerState& poi
                   {0, 0, 0, 0},
                   {0.1f, 0.45f, 1.0f, 1.0f},
                   g};
+      if (t.corner > 0.0f) ring.corner_radius = t.corner + g;
       out.ui.push_back(ring);
     }
   }

@@ -50,6 +50,7 @@ class AdsOverlay {
   struct Target {
     Rect rect;
     Action action;
+    float corner = 0.0f;  // corner radius it is drawn with (its focus ring follows it)
   };
   static void act(ads::AdsKit& kit, Action a);
   std::vector<Target> targets_;  // topmost first

@@ -117,6 +117,8 @@ void MenuFocus::decorate(const SceneView& view, DrawList& out) const {
     const float g = std::max(3.0f, 4.0f * view.ui_scale());
     const Rect r{w.rect.x - g, w.rect.y - g, w.rect.w + 2 * g, w.rect.h + 2 * g};
     UiRect ring{r, {0, 0, 0, 0}, {0.1f, 0.45f, 1.0f, 1.0f}, g};
+    // A gap's width out from a round control, the ring runs round its corners with it.
+    if (w.corner > 0.0f) ring.corner_radius = w.corner + g;
     out.ui.push_back(ring);
     return;
   }

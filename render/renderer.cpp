@@ -333,6 +333,8 @@ void main() {
     vec2 q = abs(v_uv) - v_shape.xy + vec2(v_shape.z);
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.z;
     coverage = clamp(0.5 - d, 0.0, 1.0);
+    // v_shape.w = 2 + width: only the outline, `width` pixels inward from the edge.
+    if (v_shape.w > 1.5) coverage *= clamp(0.5 + d + (v_shape.w - 2.0), 0.0, 1.0);
   } else if (v_uv.x > 7.5) {
     // A picture: uv - (8, 0) runs 0..1 over it.
     o_colour = texture(u_picture, vec2(v_uv.x - 8.0, v_uv.y)) * v_colour;
@@ -364,7 +366,7 @@ struct UiVertex {
   glm::vec2 position;
   glm::vec2 uv;  // u in -1..0: solid colour; u in -4..-3: an ellipse; u in 8..9: a picture; else the font
   glm::vec4 colour;
-  glm::vec4 shape{0.0f};  // w = 1: a rounded rectangle (see kUiFs)
+  glm::vec4 shape{0.0f};  // w = 1: a rounded rectangle; w = 2 + width: its outline (see kUiFs)
 };
 
 // The UI is drawn in runs of vertices that share a picture (0: none).
@@ -1175,11 +1177,13 @@ struct Renderer::Impl {
     ui_vertices.insert(ui_vertices.end(),
                        {UiVertex{a, {-1, -1}, c}, UiVertex{b, {-1, -1}, c}, UiVertex{d, {-1, -1}, c}});
   }
-  // A rectangle with round corners of radius `radius` (window pixels).
-  void push_rounded(const Rect& r, float radius, const glm::vec4& c) {
+  // A rectangle with round corners of radius `radius` (window pixels); with `ring` > 0 only
+  // its outline, that many pixels wide inside the edge, following the corners.
+  void push_rounded(const Rect& r, float radius, const glm::vec4& c, float ring = 0.0f) {
     if (r.w <= 0.0f || r.h <= 0.0f || c.a <= 0.0f) return;
     const float hw = r.w * 0.5f, hh = r.h * 0.5f;
-    const glm::vec4 shape{hw, hh, std::clamp(radius, 0.0f, std::min(hw, hh)), 1.0f};
+    const float kind = ring > 0.0f ? 2.0f + ring : 1.0f;
+    const glm::vec4 shape{hw, hh, std::clamp(radius, 0.0f, std::min(hw, hh)), kind};
     const UiVertex a{{r.x, r.y}, {-hw, -hh}, c, shape}, b{{r.x + r.w, r.y}, {hw, -hh}, c, shape};
     const UiVertex d{{r.x + r.w, r.y + r.h}, {hw, hh}, c, shape}, e{{r.x, r.y + r.h}, {-hw, hh}, c, shape};
     ui_vertices.insert(ui_vertices.end(), {a, b, d, a, d, e});
@@ -1263,10 +1267,12 @@ struct Renderer::Impl {
         if (r->corner_radius > 0.0f) {
           const float b = std::min({r->border_width, r->rect.w * 0.5f, r->rect.h * 0.5f});
           if (b > 0.0f && r->border_colour.a > 0.0f) {
-            // The border as the outer shape, the face inset over it (opaque faces look right).
-            push_rounded(r->rect, r->corner_radius, r->border_colour);
-            push_rounded({r->rect.x + b, r->rect.y + b, r->rect.w - 2 * b, r->rect.h - 2 * b},
-                         std::max(r->corner_radius - b, 0.0f), r->colour);
+            // The face reaches halfway under the border, so no seam shows between them, and
+            // the border is an outline over it: a clear or see-through face stays so.
+            const float h = b * 0.5f;
+            push_rounded({r->rect.x + h, r->rect.y + h, r->rect.w - b, r->rect.h - b},
+                         std::max(r->corner_radius - h, 0.0f), r->colour);
+            push_rounded(r->rect, r->corner_radius, r->border_colour, b);
           } else {
             push_rounded(r->rect, r->corner_radius, r->colour);
           }

@@ -379,6 +379,7 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
   const float corner = std::min(std::min(px.w, px.h) * 0.22f, 22.0f * s);
 
   const fd::Text* text = nullptr;
+  float face_corner = 0.0f;  // of the face drawn over the whole rectangle, if round
   for (const auto& c : o.components()) {
     if (const auto* img = dynamic_cast<const Image*>(c.get())) {
       if (toggle) continue;
@@ -392,7 +393,7 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
         // An image on a button is the button's face: it takes the button's looks.
         const glm::vec4 colour = button_look(*button, img->color);
         UiRect r{filled, colour, {0.0f, 0.0f, 0.0f, 0.35f * colour.a}, border, shape, img->angle};
-        if (shape == UiShape::Rect) r.corner_radius = corner;
+        if (shape == UiShape::Rect) r.corner_radius = face_corner = corner;
         out.ui.push_back(r);
       } else {
         UiRect r{filled, img->color, {0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, shape, img->angle};
@@ -403,7 +404,7 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
       if (button_has_image) continue;  // drawn with its image
       const glm::vec4 colour = button_look(*b, b->color);
       UiRect r{px, colour, {0.0f, 0.0f, 0.0f, 0.35f * colour.a}, border};
-      r.corner_radius = corner;
+      r.corner_radius = face_corner = corner;
       out.ui.push_back(r);
     } else if (const auto* sl = dynamic_cast<const Slider*>(c.get())) {
       out.ui.push_back(UiBar{px, sl->normalized(), sl->back_color, sl->fill_color});
@@ -421,7 +422,9 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
                                 UiShape::Round});
       }
     } else if (const auto* t = dynamic_cast<const Toggle*>(c.get())) {
-      out.ui.push_back(toggle_box(*t, px, s, hovered, hovered && pointer.down));
+      const UiRect box = toggle_box(*t, px, s, hovered, hovered && pointer.down);
+      if (box.rect.w >= px.w - 0.5f) face_corner = box.corner_radius;  // a square toggle: its box
+      out.ui.push_back(box);
       if (t->isOn) out.ui.push_back(toggle_tick(px, s));
     } else if (const auto* tx = dynamic_cast<const fd::Text*>(c.get())) {
       text = tx;  // drawn after the object's own backgrounds
@@ -439,7 +442,7 @@ void SceneView::add_ui(const Object& o, const Rect& parent_ref, const Rect& root
     t.bold = text->bold;
     out.ui.push_back(t);
   }
-  if (el) placed_.push_back({&o, px, el->raycast_target});
+  if (el) placed_.push_back({&o, px, el->raycast_target, face_corner});
 
   // Children of an element are placed in its rectangle; children of anything else in the
   // reference screen, as the engine's own layout does.
@@ -499,7 +502,7 @@ std::vector<SceneView::Reachable> SceneView::reachable_widgets() const {
     if (p.rect.w <= 0.0f || p.rect.h <= 0.0f) continue;
     const glm::vec2 centre{p.rect.x + p.rect.w * 0.5f, p.rect.y + p.rect.h * 0.5f};
     if (widget_at(centre) != p.object) continue;  // under a panel
-    out.push_back({const_cast<Object*>(p.object), p.rect});
+    out.push_back({const_cast<Object*>(p.object), p.rect, p.corner});
   }
   return out;
 }

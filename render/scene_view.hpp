@@ -55,6 +55,7 @@ class SceneView {
   struct Reachable {
     Object* object;
     Rect rect;
+    float corner = 0.0f;  // the corner radius its face is drawn with, window pixels
   };
   std::vector<Reachable> reachable_widgets() const;
 
@@ -74,6 +75,7 @@ class SceneView {
     const Object* object;
     Rect rect;  // window pixels
     bool catches_pointer;
+    float corner = 0.0f;  // corner radius of the face drawn over `rect`
   };
   void add_ui(const Object& o, const Rect& parent_ref, const Rect& root_ref, const PointerState& pointer,
               bool is_canvas_root, DrawList& out);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/ui.hpp"
 #include "kits/input/on_screen_controls.hpp"
 #include "render/scene_view.hpp"
@@ -148,6 +150,54 @@ TEST_F(MenuFocusTest, SlidersMoveByTenthsAndTogglesFlip) {
   EXPECT_TRUE(toggle.isOn);
   keys(enter());
   EXPECT_FALSE(toggle.isOn);
+}
+
+// The ring stands a gap out from the control and is as round as the control's own face at
+// that distance: a round button, a square toggle's box, a bar (square).
+TEST_F(MenuFocusTest, TheFocusRingFollowsTheControlsOwnCorners) {
+  button("play", {100, 100});
+  Object& so = e().create_object("music", canvas_);
+  auto& slider = so.add_component<Slider>();
+  slider.anchor_min = slider.anchor_max = {0, 0};
+  slider.pos = {640, 200};
+  slider.size = {400, 30};
+  Object& to = e().create_object("mute", canvas_);
+  auto& toggle = to.add_component<Toggle>();
+  toggle.anchor_min = toggle.anchor_max = {0, 0};
+  toggle.pos = {640, 400};
+  toggle.size = {60, 60};
+  keys(tab());
+  for (const char* name : {"play", "music", "mute"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(focused(), name);
+    DrawList list;
+    view_.build(e(), 1280, 720, {}, list);
+    // The face the view drew for the control: the first rect over its whole rectangle.
+    Rect at{};
+    ASSERT_TRUE(view_.rect_of(*focus_.focused(e()), at));
+    float face_corner = 0.0f;
+    for (const UiItem& item : list.ui)
+      if (const auto* r = std::get_if<UiRect>(&item);
+          r && std::abs(r->rect.x - at.x) < 0.5f && std::abs(r->rect.w - at.w) < 0.5f) {
+        face_corner = r->corner_radius;
+        break;
+      }
+    const std::size_t before = list.ui.size();
+    focus_.decorate(view_, list);
+    ASSERT_EQ(list.ui.size(), before + 1);
+    const auto& ring = std::get<UiRect>(list.ui.back());
+    const float gap = at.x - ring.rect.x;
+    EXPECT_GT(gap, 0.0f);
+    EXPECT_EQ(ring.colour.a, 0.0f) << "a ring, not a block";
+    EXPECT_GT(ring.border_width, 0.0f);
+    if (std::string(name) == "music") {
+      EXPECT_EQ(ring.corner_radius, 0.0f);
+    } else {
+      EXPECT_GT(face_corner, 0.0f);
+      EXPECT_NEAR(ring.corner_radius, face_corner + gap, 0.01f);
+    }
+    keys(tab());
+  }
 }
 
 // In a level (an on-screen stick in reach) the arrows and Space move the player, not the

@@ -943,5 +943,50 @@ TEST_F(RenderSmokeTest, OnFootTheWallBetweenCameraAndHerIsLowAndTheOneBeyondWhol
   EXPECT_EQ(engine.log().count(LogLevel::Error), 0);
 }
 
+// A round-cornered rectangle with a border: the border is an outline that follows the corners,
+// and a clear face lets what is under it show (a focus ring), a see-through one likewise.
+TEST_F(RenderSmokeTest, RoundBordersAreOutlinesThatFollowTheCorners) {
+  DrawList list = scene();
+  list.ui.clear();
+  list.ui.push_back(UiRect{{0, 0, float(kW), float(kH)}, {0.9f, 0.1f, 0.1f, 1.0f}, {}, 0.0f});
+  const struct {
+    const char* name;
+    Rect rect;
+    glm::vec4 face;
+  } rings[] = {{"clear face", {40, 40, 240, 120}, {0, 0, 0, 0}},
+               {"see-through face", {360, 40, 240, 120}, {0.9f, 0.1f, 0.1f, 0.3f}}};
+  for (const auto& r : rings) {
+    UiRect ring{r.rect, r.face, {0.1f, 0.2f, 1.0f, 1.0f}, 6.0f};
+    ring.corner_radius = 30.0f;
+    list.ui.push_back(ring);
+  }
+  window_->poll();
+  renderer_->draw(list, window_->framebuffer_width(), window_->framebuffer_height());
+  const std::string path = ::testing::TempDir() + "fd_render_rings.png";
+  std::string error;
+  ASSERT_TRUE(renderer_->screenshot(path, &error)) << error;
+  window_->swap_buffers();
+  const Image img = load_png(path);
+  ASSERT_TRUE(img.data);
+  for (const auto& r : rings) {
+    SCOPED_TRACE(r.name);
+    const int x = static_cast<int>(r.rect.x), y = static_cast<int>(r.rect.y);
+    const int w = static_cast<int>(r.rect.w), h = static_cast<int>(r.rect.h);
+    // The middle of the inside shows the red under it.
+    EXPECT_EQ(count_in(img, x + 20, y + 20, x + w - 20, y + h - 20, is_blue), 0);
+    EXPECT_GT(count_in(img, x + 20, y + 20, x + w - 20, y + h - 20, is_red), (w - 40) * (h - 40) * 9 / 10);
+    // The straight edges are blue all along, two pixels in from the outside.
+    EXPECT_TRUE(is_blue(img.at(x + w / 2, y + 2)));
+    EXPECT_TRUE(is_blue(img.at(x + w / 2, y + h - 3)));
+    EXPECT_TRUE(is_blue(img.at(x + 2, y + h / 2)));
+    EXPECT_TRUE(is_blue(img.at(x + w - 3, y + h / 2)));
+    // The corners are cut round: the very corner stays red, the ring passes inside it.
+    EXPECT_TRUE(is_red(img.at(x + 2, y + 2)));
+    EXPECT_TRUE(is_red(img.at(x + w - 3, y + h - 3)));
+    // 45 degrees round the top-left corner, on the arc: 30 - 30/sqrt(2) ~ 8.8 px in, plus 2.
+    EXPECT_TRUE(is_blue(img.at(x + 11, y + 11)));
+  }
+}
+
 }  // namespace
 }  // namespace fd::render
