@@ -1934,12 +1934,14 @@ def main_menu_scene():
             ui("MuteLabel", text("Mute", 30, "#3d405b", anchor=(1, 0.5), pos=(100, 0), box=(120, 50), bold=True))]),
         # The consent form says the choice can be changed here.
         btn("PrivacyChoicesButton", "Privacy choices", "PrivacyChoices", 420, color="#bde0fe"),
+        # Says for a few seconds when the choices cannot be shown (no network); empty otherwise.
+        ui("PrivacyNote", text("", 22, "#3d405b", **at_right(CARD_X, 515), box=(330, 90), bold=True)),
         btn("SettingBackButton", "Back", "Settingback", 640, cancel=True)])
     # The click sound first, as every menu button; the handler is the settings panel's.
     privacy_choices = next(c for c in settings["children"] if c["id"] == "PrivacyChoicesButton")
     privacy_choices["components"][0]["onClick"] = [bind(M, "ButtonClick"), bind("SettingPenal", "PrivacyChoices")]
     settings["components"].append(C("SettingsPanel", fxVolume="EffectsSlider", musicVolume="MusicSlider",
-                                    muteToggle="MuteToggle"))
+                                    muteToggle="MuteToggle", privacyNote="PrivacyNote"))
     store = menu_panel("StorePanel", [
         plate("StorePlate", "Store", "No offers today. Come back soon!"),
         card("StoreCard", [], h=250, y=320),
