@@ -215,6 +215,7 @@ void carplayerhandler::at_gymparking(const Task& t, fd::Object&) {
   gymparking_done_ = true;
   write(t.text);
   move_to(playercar, gympos);
+  turn_like(playercar, gympos);  // along the road, clear of the traffic in both lanes
   move_to(foot(&playerhandler::player1), &gymplayerpos);
   car_kinematic(true);
   hide(waytogym);

@@ -845,10 +845,10 @@ def gym_inside():
            for i, x in enumerate([-82.0, -80.0, -78.0, -76.0, -74.0, -72.0])]
     ch += [prop("gym_mat%d" % (i + 1), "gym_mat", [x, 0.024, 7.5], 90) for i, x in enumerate([-82.9, -81.7])]
     ch += [prop("gym_mat3", "gym_mat", [-82.3, 0.024, 11.2], 0)]
-    # gym-goers: one runs on the middle treadmill, one lifts weights by the bench
+    # gym-goers: one runs on the middle treadmill, one lifts weights beside the first bench
     ch += [obj("gymgoer_running", pos=[-76, 0.19, 7], rot=[0, -90, 0],
                comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="treadmill")]),
-           obj("gymgoer_lifting", pos=[-80.6, 0, 12.6], rot=[0, 90, 0],
+           obj("gymgoer_lifting", pos=[-81.05, 0, 14.7], rot=[0, 90, 0],
                comps=[C("CharacterModel", model="gymgoer", outfit="default", clip="weights")], children=[
                    # the curls' dumbbells, one in each fist, the grip across the palm
                    obj("gymgoer_dumbbell_%s" % side, comps=[C("PropModel", model="dumbbell", character="gymgoer_lifting",
@@ -1095,7 +1095,31 @@ def car():
               outfit="motherdress1")]),
         wheel("car_wfl", [-0.85, 0.35, 1.35]), wheel("car_wfr", [0.85, 0.35, 1.35]),
         wheel("car_wrl", [-0.85, 0.35, -1.35]), wheel("car_wrr", [0.85, 0.35, -1.35]),
-    ])
+    ] + car_riders())
+
+
+# Who can ride with her and what they wear, and the seats (car space; she drives on the right):
+# the one beside her, and the two behind. A level object names its riders in "riders", each
+# by name ("son") or by name and seat (["plumber", "behind_her"]), so that whoever gets in or
+# out does it on the kerb side. A rider is drawn while one of the objects that name him or
+# her is shown: the guide path of a drive they ride along, or a cutscene that films them in
+# the car. A cutscene whose own double of a rider gets in or out names him or her in
+# "riders_acted": the car's rider is not drawn meanwhile, so nobody is there twice.
+# (What they wear, their seat, how much lower than a child they sit: grown-ups' heads stay
+# under the roof.)
+RIDER_LOOKS = {"husband": ("home", "beside_her", 0.1), "plumber": ("overalls", "beside_her", 0.1),
+               "son": ("boycloth2", "behind_her", 0.0), "daughter": ("girlcloth2", "behind_beside", 0.0)}
+SEATS = {"beside_her": [0.41, 0.3, -0.3], "behind_her": [-0.4, 0.3, -1.05], "behind_beside": [0.4, 0.3, -1.05]}
+RIDERS = {}  # (rider, seat) -> the ids of the level objects that show him or her there
+RIDERS_ACTED = {}  # rider -> the cutscenes whose own double of him or her gets in or out ("riders_acted")
+
+
+def car_riders():
+    return [obj("car_rider_%s_%s" % (who, seat), pos=[SEATS[seat][0], round(SEATS[seat][1] - RIDER_LOOKS[who][2], 3),
+                                                        SEATS[seat][2]], comps=[
+        C("CharacterModel", model=who, outfit=RIDER_LOOKS[who][0], clip="sit", shown_with=RIDERS[(who, seat)],
+          hidden_with=RIDERS_ACTED.get(who, []), cast_shadows=False)])
+        for who, seat in sorted(RIDERS)]
 
 # ----------------------------------------------------------------------------------------
 # The levels: scenes/levels/levelN.json, merged as they are
@@ -1368,6 +1392,31 @@ def place_cameras(objs, where):
             sys.exit("gen_scenes: %s: camera: only a cutscene has a camera" % at)
         elif "at_the_wheel" in o:
             sys.exit("gen_scenes: %s: at_the_wheel: only a cutscene has a driver at the wheel" % at)
+        acted = o.pop("riders_acted", None)
+        if acted is not None:
+            if o.get("prefab") != "cutscene":
+                sys.exit("gen_scenes: %s: riders_acted: only a cutscene acts riders" % at)
+            if not isinstance(acted, list) or not acted or any(not isinstance(w, str) or w not in RIDER_LOOKS for w in acted):
+                sys.exit("gen_scenes: %s: riders_acted must be a list of riders: %s" % (at, ", ".join(sorted(RIDER_LOOKS))))
+            for who in acted:
+                RIDERS_ACTED.setdefault(who, []).append(o["id"])
+        riders = o.pop("riders", None)
+        if riders is None:
+            continue
+        if o.get("prefab") not in ("cutscene", "drive_path"):
+            sys.exit("gen_scenes: %s: riders: only a cutscene or a drive path has riders" % at)
+        if not isinstance(riders, list) or not riders:
+            sys.exit("gen_scenes: %s: riders must be a list of who rides: %s" % (at, ", ".join(sorted(RIDER_LOOKS))))
+        for rider in riders:
+            who, seat = (rider, None) if isinstance(rider, str) else (rider + [None, None])[:2] \
+                if isinstance(rider, list) and len(rider) == 2 else (None, None)
+            if who not in RIDER_LOOKS:
+                sys.exit("gen_scenes: %s: riders: %s is none of %s" % (at, json.dumps(rider), ", ".join(sorted(RIDER_LOOKS))))
+            seat = seat if seat is not None or not isinstance(rider, str) else RIDER_LOOKS[who][1]
+            if seat not in SEATS:
+                sys.exit("gen_scenes: %s: riders: %s: the seat is none of %s" % (at, json.dumps(rider), ", ".join(sorted(SEATS))))
+            if o["id"] not in RIDERS.setdefault((who, seat), []):
+                RIDERS[(who, seat)].append(o["id"])
 
 
 def bind_fields(ids, where):
@@ -1711,7 +1760,7 @@ def gameplay_scene():
     CH = CARPLAYERHANDLER_FIELDS
     CH.update(playercar="car", coins=0, cointext="cointext", coinsound="car", checkpoint=0,
               checkpointcount="checkpointcount",
-              schoolpos=marker("schoolpos", (R2_X + 2, 0, 50), 0),
+              schoolpos=marker("schoolpos", (R2_X, 0, 50), 0),  # mid-road, clear of both lanes' traffic
               homepos=marker("homepos", HOME_POS, 0), playerpos5=marker("playerpos5", HOME_WALK, 90),
               plumberpos=marker("plumberpos", (25, 0, R4_Z), 0))
     objects = [

@@ -21,11 +21,14 @@ Animator* CharacterModel::driver() const {
 }
 
 bool CharacterModel::drawn() const {
-  if (shown_with.empty()) return true;
-  return std::any_of(shown_with.begin(), shown_with.end(), [](const ObjRef& r) {
-    const Object* o = r.get();
-    return o && o->active_in_hierarchy() && !o->destroying();
-  });
+  auto any_shown = [](const std::vector<ObjRef>& list) {
+    return std::any_of(list.begin(), list.end(), [](const ObjRef& r) {
+      const Object* o = r.get();
+      return o && o->active_in_hierarchy() && !o->destroying();
+    });
+  };
+  if (any_shown(hidden_with)) return false;
+  return shown_with.empty() || any_shown(shown_with);
 }
 
 void CharacterModel::pose(const assets::Model& m, assets::Pose& out, assets::Pose& scratch) const {
@@ -194,6 +197,7 @@ void CharacterModel::reflect(ClassBuilder<CharacterModel>& c) {
       .field("clip", &CharacterModel::clip)
       .field("animator", &CharacterModel::animator, Optional)
       .field("shown_with", &CharacterModel::shown_with, Optional)
+      .field("hidden_with", &CharacterModel::hidden_with, Optional)
       .field("cast_shadows", &CharacterModel::cast_shadows);
 }
 

@@ -42,6 +42,9 @@ class CharacterModel : public Component {
   // Set: drawn only while one of these objects is shown too (the driver at the wheel while
   // the driving controls are, or a cutscene that films the car with her in it).
   std::vector<ObjRef> shown_with;
+  // Not drawn while one of these is shown (a passenger while a cutscene's double of him or
+  // her gets in or out); decides before shown_with.
+  std::vector<ObjRef> hidden_with;
   bool cast_shadows = true;
 
   static constexpr float kFadeSeconds = 0.2f;

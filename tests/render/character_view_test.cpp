@@ -126,6 +126,41 @@ TEST_F(CharacterViewTest, AModelShownWithOthersDrawsWhileAnyOfThemIsShown) {
   EXPECT_EQ(errors(), 0);
 }
 
+// A passenger: drawn along a drive, but not while a cutscene's own double of him or her acts,
+// and hiding wins whatever shows it; with nothing to show it, drawn unless hidden.
+TEST_F(CharacterViewTest, AModelHiddenWithAnotherIsNotDrawnWhileThatIsShown) {
+  e().frame();
+  Object& drive = e().create_object("waybactohomewithplumber");
+  Object& cutscene = e().create_object("cutscene19");
+  struct Case {
+    const char* name;
+    bool shown_only_with_drive, drive, cutscene, drawn;
+  };
+  const Case cases[] = {
+      {"on the drive", true, true, false, true},
+      {"the drive and the cutscene", true, true, true, false},
+      {"the cutscene only", true, false, true, false},
+      {"neither", true, false, false, false},
+      {"no shown_with, the cutscene", false, false, true, false},
+      {"no shown_with, no cutscene", false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    model->shown_with = c.shown_only_with_drive ? std::vector<ObjRef>{ObjRef(&drive)} : std::vector<ObjRef>{};
+    model->hidden_with = {ObjRef(&cutscene)};
+    drive.set_active(c.drive);
+    cutscene.set_active(c.cutscene);
+    EXPECT_EQ(build().skinned.size(), c.drawn ? 1u : 0u) << c.name;
+  }
+  // The cutscene gone for good hides nothing any more.
+  model->shown_with = {ObjRef(&drive)};
+  drive.set_active(true);
+  cutscene.set_active(true);
+  e().destroy(cutscene);
+  e().frame();
+  EXPECT_EQ(build().skinned.size(), 1u);
+  EXPECT_EQ(errors(), 0);
+}
+
 TEST_F(CharacterViewTest, MissingModelDrawsAStandIn) {
   anim->avatar = "nobody";
   e().frame();
