@@ -105,8 +105,9 @@ def run_on_the_right_foot(doc):
         ch['target']['node'] = swap.get(ch['target']['node'], ch['target']['node'])
 
 
-def lift_hips(doc, binary, clip, dy):
-    """Moves a clip's hips (and with them the whole body) up by dy, in place."""
+def lift_hips(doc, binary, clip, dy, every=1):
+    """Moves a clip's hips (and with them the whole body) up by dy, in place (at every key, or
+    at every second one and so on)."""
     hips = node_index(doc, 'hips')
     a = [a for a in doc['animations'] if a['name'] == clip][0]
     ch = [c for c in a['channels'] if c['target']['node'] == hips and c['target']['path'] == 'translation'][0]
@@ -114,7 +115,7 @@ def lift_hips(doc, binary, clip, dy):
     bv = doc['bufferViews'][acc['bufferView']]
     base = bv.get('byteOffset', 0) + acc.get('byteOffset', 0)
     stride = bv.get('byteStride', 12)
-    for i in range(acc['count']):
+    for i in range(0, acc['count'], every):
         y = struct.unpack_from('<f', binary, base + i * stride + 4)[0]
         struct.pack_into('<f', binary, base + i * stride + 4, y + dy)
 
@@ -283,6 +284,23 @@ class CheckerCatchesFaults(unittest.TestCase):
                 found = [p for p in self.problems(path) if 'through the floor' in p]
                 self.assertTrue(any(expect in p for p in found), found)
                 self.assertFalse(any('animation %s ' % clip not in p for p in found), found)
+
+    def test_a_bobbing_walk_is_named(self):
+        # The walk's hips dropped at every other key (a dip at each heel strike); the run may bob.
+        for clip, dy, expect in (('walk', -0.08, 'animation walk: the hips rise and fall'),
+                                 ('carry', -0.07, 'animation carry: the hips rise and fall'),
+                                 ('run', -0.08, None)):
+            with self.subTest(clip):
+                doc = copy.deepcopy(self.good.doc)
+                binary = bytearray(self.good.bin)
+                lift_hips(doc, binary, clip, dy, every=2)
+                path = os.path.join(self.tmp, 'bob_%s.glb' % clip)
+                glb.write(path, doc, bytes(binary))
+                found = [p for p in self.problems(path) if 'rise and fall' in p]
+                if expect:
+                    self.assertTrue(any(expect in p for p in found), found)
+                else:
+                    self.assertEqual(found, [])
 
     def test_prop_faults_are_named(self):
         chair = glb.Glb(os.path.join(ROOT, 'assets', 'props', 'chair.glb'))

@@ -129,6 +129,30 @@ def check_strides_in_step(g, anims, bad):
                 'start on the left heel' % (name, zr - zl))
 
 
+# a walk carries the hips level to within this much (m) over the stride; more and the body
+# (and anything held) bobs at every heel strike
+WALK_BOB = 0.06
+LEVEL_GAITS = ('walk', 'carry')
+
+
+def check_walk_bob(g, anims, bad):
+    """The walking clips keep the hips' rise and fall over a stride within a few centimetres."""
+    names = [n.get('name') for n in g.doc['nodes']]
+    if 'hips' not in names:
+        return
+    hips = names.index('hips')
+    for name in LEVEL_GAITS:
+        clip = anims.get(name)
+        if not clip:
+            continue
+        for ch in clip['channels']:
+            if ch['target'].get('node') == hips and ch['target']['path'] == 'translation':
+                ys = [v[1] for v in g.accessor(clip['samplers'][ch['sampler']]['output'])]
+                if ys and max(ys) - min(ys) > WALK_BOB:
+                    bad('animation %s: the hips rise and fall %.3f m over the stride (at most %.2f)' %
+                        (name, max(ys) - min(ys), WALK_BOB))
+
+
 def check_seated_outfits(g, anims, bad):
     """Sitting, no outfit goes through the seat: what the pelvis and thighs carry (a skirt,
     the seat of trousers) stays on it; what hangs from the shins may go below."""
@@ -494,6 +518,7 @@ def check_character(path, cid, problems):
     check_skin_under_clothes(g, anims, bad)
     check_on_the_floor(g, anims, bad)
     check_strides_in_step(g, anims, bad)
+    check_walk_bob(g, anims, bad)
     size = os.path.getsize(path)
     return size
 

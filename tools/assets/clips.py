@@ -57,7 +57,9 @@ class Gait:
         if run:
             self.S, self.T, self.duty, self.lift = 2.05 * L, 0.68 * g, 0.4, 0.2 * L
         else:
-            self.S, self.T, self.duty, self.lift = 1.55 * L, 0.78 * g, 0.6, 0.1 * L
+            # a slightly shorter step at a quicker cadence: the same pace, less reach between
+            # the feet at heel strike
+            self.S, self.T, self.duty, self.lift = 1.45 * L, 0.78 * g * 1.45 / 1.55, 0.6, 0.1 * L
         if carry:
             self.S *= 0.9
         self.v = self.S / self.T
@@ -66,6 +68,28 @@ class Gait:
         self.ha = b.J['foot.L'][1]
         self.heel_up = 35.0 if run else 28.0
         self.toe_up = 8.0 if run else 16.0
+        # a walk keeps its hips within a few centimetres of their lowest point in the cycle
+        # (knees soften through mid-stance instead of the pelvis dropping at heel strike)
+        self.hip_cap = None
+        if not run:
+            lowest = min(self._leg_limit(self.T * i / 64) for i in range(64))
+            self.hip_cap = lowest + 0.04 * b.H / 1.7
+
+    def _reach(self):
+        b = self.b
+        L1 = b.seg_len('upper_leg.L', 'lower_leg.L')
+        L2 = b.seg_len('lower_leg.L', 'foot.L')
+        return (L1 + L2) * (0.995 if not self.run else 0.96)
+
+    def _leg_limit(self, t):
+        """The highest the hip joints may be at a time with both ankles where the step puts them."""
+        ph = (t / self.T) % 1.0
+        reach = self._reach()
+        lim = float('inf')
+        for off in (0.0, 0.5):
+            z, y, _ = self.foot((ph + off) % 1.0)
+            lim = min(lim, y + math.sqrt(max(reach * reach - z * z, 0.01)))
+        return lim
 
     def foot(self, phase):
         """(z, y, pitch) of the ankle relative to the hips' rest spot, for a leg at a phase in
@@ -119,12 +143,12 @@ class Gait:
         p.turn('neck', y=-(3.0 if run else 2.5) * swing, x=-(6.0 if run else 2.0))
         p.turn('head', y=-2.0 * swing, x=-(5.0 if run else 2.0))
         # the hips: as high as the legs let them, with a bounce for the run
-        L1 = b.seg_len('upper_leg.L', 'lower_leg.L')
-        L2 = b.seg_len('lower_leg.L', 'foot.L')
-        reach = (L1 + L2) * (0.975 if not run else 0.96)
+        reach = self._reach()
         feet = {}
         top = b.J['upper_leg.L'][1]
         hy = top - (0.012 if not run else 0.035) * b.H / 1.7
+        if self.hip_cap is not None:
+            hy = min(hy, self.hip_cap)
         if run:
             hy += 0.035 * b.H / 1.7 * -math.cos(2 * math.pi * (2 * ph - self.duty))
         for side, off in (('L', 0.0), ('R', 0.5)):
