@@ -244,7 +244,7 @@ void SceneView::add_time_of_day(Engine& engine, const fd::Camera* cam, const std
   const TimeOfDay* tod = shown_time_of_day(engine);
   if (!tod) return;
   out.light = daylight(tod->time);
-  // By day the lamps of the room the camera or the one it follows is in are lit too: a room
+  // By day the lamps of the room the camera is in are lit too: a room
   // under a roof or a floor gets no sun, and a lit room reads as one.
   const std::vector<glm::vec3> inside = lamp_witnesses(cam);
   for (const LampMeshes& lm : lamps) {

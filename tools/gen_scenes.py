@@ -377,7 +377,7 @@ def railing(prefix, a, b, y):
 
 def ceiling_light(id, x, z, floor_y, room, range=6.5):
     """A round ceiling light over a room: its bulb under the shade, lit at night and, whatever the
-    time of day, while the camera or the one it follows is in the room (x0, x1, z0, z1, height over
+    time of day, while the camera is in the room (x0, x1, z0, z1, height over
     the floor). It hangs over the on-foot camera's cut-away height (2.8 m): drawn in the cutscenes,
     not over her head."""
     x0, x1, z0, z1, h = room

@@ -76,9 +76,10 @@ bool lamp_lit(const Lamp& lamp, bool night, std::span<const glm::vec3> inside) {
 std::vector<glm::vec3> lamp_witnesses(const Camera* cam) {
   std::vector<glm::vec3> out;
   if (!cam) return out;
+  // Only the camera's own place: a camera that follows someone from above cuts the roof and
+  // the floor over her away, so the sun reaches her room, and lighting its lamps too would
+  // wash it out and cost every on-foot frame the lamps' shading.
   out.push_back(cam->object().position());
-  if (const Object* f = cam->cutaway_follow.get(); f && f->active_in_hierarchy() && !f->destroying())
-    out.push_back(f->position());
   return out;
 }
 

@@ -95,7 +95,7 @@ class TimeOfDay : public Component {
 //
 // A lamp of a room (a ceiling light) names the room it lights: a box of `room` metres (world
 // axes, never turned), centred `room_offset` from its object. Whatever the time of day, it is
-// lit while someone is in that room: the drawing camera or the one the camera follows. A room
+// lit while the drawing camera is in that room (a cutscene filmed there). A room
 // of no size (a street lamp) has no one in it: such a lamp is lit at night only.
 class Lamp : public Component {
  public:
@@ -115,8 +115,8 @@ class Lamp : public Component {
 // holds one of `inside` (world points: the drawing camera, the one it follows).
 bool lamp_lit(const Lamp& lamp, bool night, std::span<const glm::vec3> inside);
 
-// The points whose rooms' lamps are lit by day while `cam` draws: its own place and, when it
-// follows someone shown (its cut-away's subject), theirs. Empty without a camera.
+// The points whose rooms' lamps are lit by day while `cam` draws: its own place (a cutscene's
+// camera in a room). Empty without a camera.
 std::vector<glm::vec3> lamp_witnesses(const Camera* cam);
 
 // The time of day of the first shown TimeOfDay, or nothing when none is shown.

@@ -144,8 +144,8 @@ TEST_F(TimeOfDayView, TheShownLevelsTimeOfDayLightsTheWorld) {
   EXPECT_TRUE(build().lamps.empty());
 }
 
-// A room's ceiling light is lit whatever the time of day while the drawing camera, or the one
-// it follows, is in the room; at night every lamp is. By day it gives part of its light only,
+// A room's ceiling light is lit whatever the time of day while the drawing camera is in the
+// room; at night every lamp is. By day it gives part of its light only,
 // adding to the daylight.
 TEST_F(TimeOfDayView, ARoomsLampIsLitWhileSomeoneIsInTheRoom) {
   // The lamp hangs at (4, 2.9, -2); its room reaches x 1..7, y -0.05..3.45, z -5..1.
@@ -166,8 +166,9 @@ TEST_F(TimeOfDayView, ARoomsLampIsLitWhileSomeoneIsInTheRoom) {
       {"in the morning", DayTime::morning, room, {3.0f, 1.0f, -1.0f}, false, {}, true, true},
       {"a camera out in the hall", DayTime::day, room, {0.5f, 1.6f, -2.0f}, false, {}, true, false},
       {"a camera over the ceiling", DayTime::day, room, {4.0f, 3.6f, -2.0f}, false, {}, true, false},
+      // The on-foot camera cuts the ceiling over her away: the sun lights her room.
       {"the on-foot camera over her in the room", DayTime::day, room, above_her, true, {4.0f, 0.0f, -2.0f}, true,
-       true},
+       false},
       {"the on-foot camera over her outside", DayTime::day, room, above_her, true, {4.0f, 0.0f, 2.0f}, true, false},
       {"her in the room but hidden (driving)", DayTime::day, room, above_her, true, {4.0f, 0.0f, -2.0f}, false,
        false},
