@@ -66,7 +66,7 @@ void GDPRInitilizationForm::OnShowForm(const std::optional<fd::ads::FormError>& 
     return;
   }
   on_not_shown = nullptr;  // it was on screen and answered
-  LoadConsentForm();  // shown again only while consent is still required
+  LoadConsentForm();       // shown again only while consent is still required
 }
 
 void GDPRInitilizationForm::reflect(fd::ClassBuilder<GDPRInitilizationForm>& c) {

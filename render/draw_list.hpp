@@ -85,7 +85,7 @@ struct SkinnedItem {
   glm::vec3 centre{0.0f};  // a sphere holding the model in any pose, for culling
   float radius = 1.0f;
   bool casts_shadow = true;
-  std::string clip;  // what it plays, for the stats; empty: none
+  std::string clip;   // what it plays, for the stats; empty: none
   bool prop = false;  // a thing (furniture, a building), not a person: counted apart in the stats
 };
 

@@ -108,13 +108,14 @@ void Occluders::join_meeting(std::vector<Span>& spans) {
     const std::size_t end = spans.size();
     std::vector<std::size_t> order(end);
     for (std::size_t i = 0; i < end; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spans[a].lo.x < spans[b].lo.x; });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return spans[a].lo.x < spans[b].lo.x; });
     for (std::size_t oi = 0; oi < end && spans.size() < limit; ++oi) {
       const std::size_t i = order[oi];
       for (std::size_t oj = oi + 1; oj < end && spans.size() < limit; ++oj) {
         const std::size_t j = order[oj];
         if (spans[j].lo.x > spans[i].hi.x + kTouch) break;  // sorted: none further meets i
-        if (i < fresh && j < fresh) continue;             // joined in an earlier round
+        if (i < fresh && j < fresh) continue;               // joined in an earlier round
         const Span a = spans[i], b = spans[j];
         bool meet = true;
         glm::vec3 share;
@@ -217,7 +218,8 @@ void Occluders::cover(const glm::mat4& view_proj, float near_clip) {
       hi_x = next_hi;
       if (!(l <= r)) continue;
       const int from = std::max(x0, static_cast<int>(std::ceil(std::max(l, -1.0f))));
-      const int to = std::min(x1, static_cast<int>(std::floor(std::min(r, static_cast<float>(kGridW + 1)))) - 1);
+      const int to =
+          std::min(x1, static_cast<int>(std::floor(std::min(r, static_cast<float>(kGridW + 1)))) - 1);
       for (int x = from; x <= to; ++x) {
         float& cell = grid_[static_cast<std::size_t>(y) * kGridW + x];
         cell = std::min(cell, far);
@@ -276,8 +278,7 @@ bool Occluders::hides_box(glm::vec3 lo, glm::vec3 hi) const {
     // between the two directions within the sum of the two spans (both under a right angle,
     // so the sum is under two, where the cosine falls as the angle grows).
     if (b.dist - b.radius > item_dist + reach) continue;
-    if (b.sin_span < 1.0f &&
-        glm::dot(item_dir, b.dir) < b.cos_span * cos_item - b.sin_span * sin_item)
+    if (b.sin_span < 1.0f && glm::dot(item_dir, b.dir) < b.cos_span * cos_item - b.sin_span * sin_item)
       continue;
     bool all = true;
     for (int k = 0; k < 8 && all; ++k) {
@@ -297,7 +298,8 @@ float Occluders::ground_under(glm::vec2 lo, glm::vec2 hi) const {
     // A line from the eye down to a point below its top crosses its top inside it: both ends'
     // footprints lie in its own, which is convex.
     if (!(s.hi.y < eye_.y) || !(s.hi.y <= cut_) || s.hi.y <= best) continue;
-    if (glm::all(glm::lessThanEqual(slo, glm::min(lo, eye))) && glm::all(glm::greaterThanEqual(shi, glm::max(hi, eye))))
+    if (glm::all(glm::lessThanEqual(slo, glm::min(lo, eye))) &&
+        glm::all(glm::greaterThanEqual(shi, glm::max(hi, eye))))
       best = s.hi.y;
   }
   return best;
@@ -321,7 +323,7 @@ bool Occluders::hides_shadow(glm::vec3 centre, float radius, glm::vec3 light_dir
     end = sweep_to(ground);
     lo = glm::min(centre, end) - r;
     hi = glm::max(centre, end) + r;
-    lo.y = std::max(lo.y, ground);  // below the ground's top nothing is seen
+    lo.y = std::max(lo.y, ground);    // below the ground's top nothing is seen
     if (!(lo.y < hi.y)) return true;  // wholly under the ground
   }
   return hides_box(lo, hi);

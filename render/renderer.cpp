@@ -668,8 +668,9 @@ struct Renderer::Impl {
       glBindVertexArray(0);  // the element buffer binding belongs to the bound vertex array
       glGenBuffers(1, &v.ibo);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, v.ibo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mv.indices.size() * sizeof(std::uint32_t)),
-                   mv.indices.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(mv.indices.size() * sizeof(std::uint32_t)), mv.indices.data(),
+                   GL_STATIC_DRAW);
     }
     ++versions_made;
     versions_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/anim/character_model.hpp"
 #include "engine/anim/prop_model.hpp"
@@ -201,7 +201,8 @@ void SceneView::find_lowered(Engine& engine, const fd::Camera* cam) {
     for (const auto& c : o->components()) {
       const auto* mr = dynamic_cast<const MeshRenderer*>(c.get());
       WallBox box;
-      if (mr && mr->mesh == fd::Primitive::Box && wall_box(mr->placement(), box)) lowered_boxes_.push_back({box, &w});
+      if (mr && mr->mesh == fd::Primitive::Box && wall_box(mr->placement(), box))
+        lowered_boxes_.push_back({box, &w});
     }
   }
 }

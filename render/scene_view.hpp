@@ -90,7 +90,8 @@ class SceneView {
   };
   // The light of the shown time of day, and the lit lamps (all at night, by day those of the
   // room `cam` is in), their bulbs and glowing shades.
-  void add_time_of_day(Engine& engine, const fd::Camera* cam, const std::vector<LampMeshes>& lamps, DrawList& out);
+  void add_time_of_day(Engine& engine, const fd::Camera* cam, const std::vector<LampMeshes>& lamps,
+                       DrawList& out);
 
   // The walls the drawing camera lowers (by their objects' slot), and a wall's boxes in their
   // place: the part beyond its plane whole, the near part lowered.

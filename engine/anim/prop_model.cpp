@@ -48,7 +48,8 @@ glm::mat4 PropModel::placement() {
   const glm::mat4 scale = glm::scale(glm::mat4(1.0f), o.local_scale());
   if (!turn_with_bone && on_floor) {
     const auto prop = resolved();
-    const glm::vec3 lo = prop ? prop->bounds_min : glm::vec3(0.0f), hi = prop ? prop->bounds_max : glm::vec3(0.0f);
+    const glm::vec3 lo = prop ? prop->bounds_min : glm::vec3(0.0f),
+                    hi = prop ? prop->bounds_max : glm::vec3(0.0f);
     return cm->object().world_matrix() * on_the_floor(glm::vec3(at[3]), lo, hi) * scale;
   }
   // Not turning with the bone: only its place is taken, the turn is the character's.

@@ -101,7 +101,8 @@ WallSpan span_along(const glm::vec3& lo, const glm::vec3& hi, glm::vec2 d, glm::
 }  // namespace
 
 bool hangs_on(const WallBox& w, const glm::vec3& lo, const glm::vec3& hi) {
-  if (!(w.length > 0.0f) || !(w.thickness > 0.0f) || !(hi.x >= lo.x && hi.y >= lo.y && hi.z >= lo.z)) return false;
+  if (!(w.length > 0.0f) || !(w.thickness > 0.0f) || !(hi.x >= lo.x && hi.y >= lo.y && hi.z >= lo.z))
+    return false;
   if (lo.y < w.bottom() + kHungClear || lo.y > w.top()) return false;
   const glm::vec2 at(w.centre.x, w.centre.z), across(-w.along.y, w.along.x);
   const WallSpan u = span_along(lo, hi, w.along, at);
@@ -115,7 +116,8 @@ bool hangs_on(const WallBox& w, const glm::vec3& lo, const glm::vec3& hi) {
   return front || back;
 }
 
-bool hung_hidden(const WallBox& w, glm::vec2 toward, const LoweredWall& lw, const glm::vec3& lo, const glm::vec3& hi) {
+bool hung_hidden(const WallBox& w, glm::vec2 toward, const LoweredWall& lw, const glm::vec3& lo,
+                 const glm::vec3& hi) {
   if (!(w.length > 0.0f)) return false;
   const WallSpan near = near_span(w, toward, lw.depth);
   if (near.empty()) return false;

@@ -68,6 +68,7 @@ bool hangs_on(const WallBox& w, const glm::vec3& lo, const glm::vec3& hi);
 // Whether a thing of bounds [lo, hi] hung on `w` is hidden while the wall is lowered by `lw` in
 // a view across `toward`: the wall is lowered where the thing's middle is, under its top. It
 // goes with its wall: shown again once the wall has risen behind it.
-bool hung_hidden(const WallBox& w, glm::vec2 toward, const LoweredWall& lw, const glm::vec3& lo, const glm::vec3& hi);
+bool hung_hidden(const WallBox& w, glm::vec2 toward, const LoweredWall& lw, const glm::vec3& lo,
+                 const glm::vec3& hi);
 
 }  // namespace fd

@@ -28,7 +28,9 @@ struct Rider {
   std::vector<const char*> doubled;  // acted by a double here: never drawn
 };
 const Rider kRiders[] = {
-    {"car_rider_son_behind_her", {"waytoschool", "waytohomewithchild"}, {"cutscene8", "cutscene14", "cutscene15"}},
+    {"car_rider_son_behind_her",
+     {"waytoschool", "waytohomewithchild"},
+     {"cutscene8", "cutscene14", "cutscene15"}},
     {"car_rider_daughter_behind_beside",
      {"waytoschool", "waytohomewithchild"},
      {"cutscene8", "cutscene14", "cutscene15"}},
@@ -39,9 +41,9 @@ const Rider kRiders[] = {
 
 // While one of these is shown the car stands still with her out of it or filmed at a stop.
 const char* const kStops[] = {
-    "cutscene8",           "cutscene12",     "cutscene14",     "cutscene19",      "cutscene21",
-    "waytofeeddog",        "cutscene9",      "waytoplayerstore", "cutscene22",    "waytoplayerstoreback",
-    "waytothreidmail",     "cutscene40",     "waytothreidmailback",
+    "cutscene8",       "cutscene12", "cutscene14",          "cutscene19", "cutscene21",
+    "waytofeeddog",    "cutscene9",  "waytoplayerstore",    "cutscene22", "waytoplayerstoreback",
+    "waytothreidmail", "cutscene40", "waytothreidmailback",
 };
 
 bool shown(Engine& e, const char* name) {
@@ -109,16 +111,16 @@ TEST(CarStopsDay, RidersSitInTheCarAndTrafficKeepsClearOfItsStops) {
   Autopilot pilot(*e, cfg);
   e->scenes().load(e->scenes().build().front());
 
-  std::map<std::string, int> rode;                    // rider: frames drawn
-  std::vector<std::string> faults;                    // the first of each kind
+  std::map<std::string, int> rode;  // rider: frames drawn
+  std::vector<std::string> faults;  // the first of each kind
   std::map<std::string, bool> told;
   auto fault = [&](const std::string& kind, const std::string& what) {
     if (!told[kind]) faults.push_back(what);
     told[kind] = true;
   };
-  std::map<std::string, int> stopped;                 // stop: frames checked
-  std::map<std::string, Footprint> parked;            // stop: her car, parked
-  std::vector<std::vector<glm::vec3>> roads;          // each traffic car's way round
+  std::map<std::string, int> stopped;         // stop: frames checked
+  std::map<std::string, Footprint> parked;    // stop: her car, parked
+  std::vector<std::vector<glm::vec3>> roads;  // each traffic car's way round
   for (int i = 0; i < 60 * 60 * 60 && !e->app().quit_requested() && !pilot.finished(); ++i) {
     e->frame();
     if (e->scenes().active_name() != "GamePlay") continue;
@@ -134,9 +136,11 @@ TEST(CarStopsDay, RidersSitInTheCarAndTrafficKeepsClearOfItsStops) {
       if (drawn) ++rode[r.model];
       if (drawn != riding)
         fault(std::string(r.model) + " ride",
-              std::string(r.model) + (drawn ? " is drawn with none of its drives shown" : " is missing on its drive"));
+              std::string(r.model) +
+                  (drawn ? " is drawn with none of its drives shown" : " is missing on its drive"));
       for (const char* d : r.doubled)
-        if (drawn && shown(*e, d)) fault(std::string(r.model) + d, std::string(r.model) + " is drawn during " + d);
+        if (drawn && shown(*e, d))
+          fault(std::string(r.model) + d, std::string(r.model) + " is drawn during " + d);
     }
     Object* car = e->find_any("car");
     ASSERT_TRUE(car);
@@ -146,13 +150,15 @@ TEST(CarStopsDay, RidersSitInTheCarAndTrafficKeepsClearOfItsStops) {
       parked[s] = footprint(*car);  // where it stands by the stop's last frame
       for (Object* o : e->all_objects()) {
         if (o->name() != "trafficcar" || !o->active_in_hierarchy()) continue;
-        if (auto* way = o->get_component<kits::PathFollower>(); way && roads.size() < 2 && !way->points.empty())
+        if (auto* way = o->get_component<kits::PathFollower>();
+            way && roads.size() < 2 && !way->points.empty())
           if (std::find(roads.begin(), roads.end(), way->points) == roads.end()) roads.push_back(way->points);
         if (overlap(footprint(*car), footprint(*o), kClear)) {
           const glm::vec3 p = car->position(), q = o->position();
           fault(std::string("traffic ") + s, std::string("a traffic car at (") + std::to_string(q.x) + ", " +
-                                                  std::to_string(q.z) + ") stands in her car at (" +
-                                                  std::to_string(p.x) + ", " + std::to_string(p.z) + ") during " + s);
+                                                 std::to_string(q.z) + ") stands in her car at (" +
+                                                 std::to_string(p.x) + ", " + std::to_string(p.z) +
+                                                 ") during " + s);
         }
       }
     }
@@ -168,15 +174,16 @@ TEST(CarStopsDay, RidersSitInTheCarAndTrafficKeepsClearOfItsStops) {
     for (const auto& road : roads) {
       bool told_stop = false;
       for (std::size_t k = 0; k < road.size() && !told_stop; ++k) {
-        const glm::vec2 a(road[k].x, road[k].z), b(road[(k + 1) % road.size()].x, road[(k + 1) % road.size()].z);
+        const glm::vec2 a(road[k].x, road[k].z),
+            b(road[(k + 1) % road.size()].x, road[(k + 1) % road.size()].z);
         const float length = glm::length(b - a);
         if (length <= 0.0f) continue;
         const glm::vec2 f = (b - a) / length, r(f.y, -f.x);
         for (float d = 0.0f; d <= length; d += 0.25f) {
           const Footprint passing{a + f * d, r, f};
           if (overlap(at, passing, kClear)) {
-            ADD_FAILURE() << "traffic along its road comes within " << kClear << " m of her car during " << stop
-                          << ", at (" << passing.c.x << ", " << passing.c.y << ")";
+            ADD_FAILURE() << "traffic along its road comes within " << kClear << " m of her car during "
+                          << stop << ", at (" << passing.c.x << ", " << passing.c.y << ")";
             told_stop = true;
             break;
           }

@@ -24,12 +24,9 @@ struct Worn {
 };
 const Worn kWorn[] = {
     {"cutscene10", "motherchr1", "motherdress2"},  // the day's own dress: no other clothes stay on
-    {"cutscene38", "motherchr1", "yoga"},
-    {"cutscene17", "motherchr1", "yoga"},
-    {"cutscene40", "motherchr1", "gym"},
-    {"cutscene27", "motherchr1", "nightdress"},
-    {"cutscene29", "boychar1", "pyjamas"},
-    {"cutscene31", "girlchr", "pyjamas"},
+    {"cutscene38", "motherchr1", "yoga"},         {"cutscene17", "motherchr1", "yoga"},
+    {"cutscene40", "motherchr1", "gym"},          {"cutscene27", "motherchr1", "nightdress"},
+    {"cutscene29", "boychar1", "pyjamas"},        {"cutscene31", "girlchr", "pyjamas"},
 };
 
 struct Wheel {
@@ -37,7 +34,8 @@ struct Wheel {
   bool driver;  // whoever drives stays at the wheel
 };
 const Wheel kWheel[] = {
-    {"cutscene8", true}, {"cutscene14", true}, {"cutscene19", true}, {"cutscene21", true}, {"cutscene12", false},
+    {"cutscene8", true},  {"cutscene14", true},  {"cutscene19", true},
+    {"cutscene21", true}, {"cutscene12", false},
 };
 
 struct Held {

@@ -174,7 +174,8 @@ TEST_F(GamePlayScene, TrafficCarsAreNotTheColourOfTheFamilysCar) {
       if (o->scene_id() == car) c = o;
     if (!c) return "";
     for (std::size_t i = 0; i < c->child_count(); ++i)
-      if (const fd::Object* b = c->child(i); b && (b->name() == part || b->name() == std::string(car) + "/" + part))
+      if (const fd::Object* b = c->child(i);
+          b && (b->name() == part || b->name() == std::string(car) + "/" + part))
         if (const auto* pm = b->get_component<fd::PropModel>()) return pm->model;
     return "";
   };

@@ -608,7 +608,8 @@ TEST(ShippedModels, TheDriversHeadShowsAboveTheSeatBacks) {
   ASSERT_GT(seat_top, 0.5f) << "no seat back found behind the driver";
   for (const char* id : {"mother", "husband", "plumber", "driver"}) {
     SCOPED_TRACE(id);
-    auto m = assets::load_model_file((root / "characters" / (std::string(id) + ".glb")).string(), {false}, &error);
+    auto m =
+        assets::load_model_file((root / "characters" / (std::string(id) + ".glb")).string(), {false}, &error);
     ASSERT_TRUE(m) << error;
     const assets::Clip* drive = m->find_clip("drive");
     ASSERT_NE(drive, nullptr);

@@ -76,7 +76,8 @@ TEST_P(PrivacyChoices, APressShowsTheFormOrSaysItCannotBeShownNow) {
 INSTANTIATE_TEST_SUITE_P(Menus, PrivacyChoices,
                          ::testing::Values(PrivacyCase{"network_fine", fd::ads::Profile::Fill, true},
                                            PrivacyCase{"network_offline", fd::ads::Profile::Offline, false},
-                                           PrivacyCase{"ads_sdk_would_not_start", fd::ads::Profile::InitFail, true},
+                                           PrivacyCase{"ads_sdk_would_not_start", fd::ads::Profile::InitFail,
+                                                       true},
                                            PrivacyCase{"no_sdk", std::nullopt, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 

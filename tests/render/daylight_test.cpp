@@ -156,26 +156,66 @@ TEST_F(TimeOfDayView, ARoomsLampIsLitWhileSomeoneIsInTheRoom) {
     DayTime time;
     glm::vec3 room;
     glm::vec3 camera;
-    bool follows;           // the camera's cut-away follows "her"
+    bool follows;  // the camera's cut-away follows "her"
     glm::vec3 her;
     bool her_shown;
     bool lit;
   } cases[] = {
-      {"a cutscene's camera in the room by day", DayTime::day, room, {2.0f, 1.6f, 0.5f}, false, {}, true, true},
+      {"a cutscene's camera in the room by day",
+       DayTime::day,
+       room,
+       {2.0f, 1.6f, 0.5f},
+       false,
+       {},
+       true,
+       true},
       {"in the evening", DayTime::evening, room, {6.5f, 1.6f, -4.5f}, false, {}, true, true},
       {"in the morning", DayTime::morning, room, {3.0f, 1.0f, -1.0f}, false, {}, true, true},
       {"a camera out in the hall", DayTime::day, room, {0.5f, 1.6f, -2.0f}, false, {}, true, false},
       {"a camera over the ceiling", DayTime::day, room, {4.0f, 3.6f, -2.0f}, false, {}, true, false},
       // The on-foot camera cuts the ceiling over her away: the sun lights her room.
-      {"the on-foot camera over her in the room", DayTime::day, room, above_her, true, {4.0f, 0.0f, -2.0f}, true,
+      {"the on-foot camera over her in the room",
+       DayTime::day,
+       room,
+       above_her,
+       true,
+       {4.0f, 0.0f, -2.0f},
+       true,
        false},
-      {"the on-foot camera over her outside", DayTime::day, room, above_her, true, {4.0f, 0.0f, 2.0f}, true, false},
-      {"her in the room but hidden (driving)", DayTime::day, room, above_her, true, {4.0f, 0.0f, -2.0f}, false,
+      {"the on-foot camera over her outside",
+       DayTime::day,
+       room,
+       above_her,
+       true,
+       {4.0f, 0.0f, 2.0f},
+       true,
+       false},
+      {"her in the room but hidden (driving)",
+       DayTime::day,
+       room,
+       above_her,
+       true,
+       {4.0f, 0.0f, -2.0f},
+       false,
        false},
       {"a lamp without a room by day", DayTime::day, {}, {4.0f, 1.6f, -2.0f}, false, {}, true, false},
-      {"a room with no height", DayTime::day, {6.0f, 0.0f, 6.0f}, {4.0f, -1.2f, -2.0f}, false, {}, true, false},
+      {"a room with no height",
+       DayTime::day,
+       {6.0f, 0.0f, 6.0f},
+       {4.0f, -1.2f, -2.0f},
+       false,
+       {},
+       true,
+       false},
       {"a lamp without a room at night", DayTime::night, {}, {40.0f, 1.6f, 40.0f}, false, {}, true, true},
-      {"a room's lamp at night, no one in it", DayTime::night, room, {40.0f, 1.6f, 40.0f}, false, {}, true, true},
+      {"a room's lamp at night, no one in it",
+       DayTime::night,
+       room,
+       {40.0f, 1.6f, 40.0f},
+       false,
+       {},
+       true,
+       true},
   };
   Object& g = group("Level5", DayTime::day);
   Object& cam = e().create_object("cam");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "engine/core/engine.hpp"
 #include "engine/scene/scene_manager.hpp"

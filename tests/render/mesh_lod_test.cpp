@@ -174,9 +174,9 @@ TEST(MeshLod, AModelsVersionKeepsItsPartsAndSections) {
     const char* what;
     float cell;
     bool outline;
-    bool keeps_triangle;          // the 1 m triangle is far bigger than any cell
-    bool sheet_whole;             // the sheet's every triangle kept
-    std::size_t sheet_sections;   // sections left in the sheet
+    bool keeps_triangle;         // the 1 m triangle is far bigger than any cell
+    bool sheet_whole;            // the sheet's every triangle kept
+    std::size_t sheet_sections;  // sections left in the sheet
   };
   const Case cases[] = {
       {"the model as it is", 0.0f, false, true, true, 2},

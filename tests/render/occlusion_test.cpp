@@ -148,7 +148,11 @@ TEST(Occlusion, BoxesThatMeetHideAsOne) {
       {"taller than the upper wall", {ground, slab, upper}, {0, 7.5f, 2}, 1.0f, false},
       {"behind walls end to end", {left, right}, {0, 1.2f, 0}, 1.0f, true},
       {"behind walls 2 cm apart", {left, right_apart}, {0, 1.2f, 0}, 1.0f, false},
-      {"behind a wall turned off the axes and one along them", {left, right_turned}, {0, 1.2f, 0}, 1.0f, false},
+      {"behind a wall turned off the axes and one along them",
+       {left, right_turned},
+       {0, 1.2f, 0},
+       1.0f,
+       false},
       {"past the walls' end", {left, right}, {13, 1.2f, 0}, 1.0f, false},
   };
   for (const Case& c : cases) {
@@ -156,7 +160,8 @@ TEST(Occlusion, BoxesThatMeetHideAsOne) {
     occ.build(c.boxes, eye);
     EXPECT_EQ(occ.hides(c.centre, c.radius), c.hidden) << c.what;
     // A box round the same sphere is hidden alike.
-    EXPECT_EQ(occ.hides_box(c.centre - glm::vec3(c.radius), c.centre + glm::vec3(c.radius)), c.hidden) << c.what;
+    EXPECT_EQ(occ.hides_box(c.centre - glm::vec3(c.radius), c.centre + glm::vec3(c.radius)), c.hidden)
+        << c.what;
   }
 }
 
@@ -169,10 +174,12 @@ TEST(Occlusion, ShadowsFallingOnlyWhereNothingIsSeenAreHidden) {
   // ground (its top at 0); its front faces +Z, where the eye stands on the lawn.
   const MeshItem ground = box({0, -0.5f, 0}, {200, 1, 200});
   const MeshItem back = box({0, 1.65f, -5}, {10.3f, 3.3f, 0.3f});
-  const MeshItem west = box({-5, 1.65f, 0}, {0.3f, 3.3f, 10.3f}), east = box({5, 1.65f, 0}, {0.3f, 3.3f, 10.3f});
+  const MeshItem west = box({-5, 1.65f, 0}, {0.3f, 3.3f, 10.3f}),
+                 east = box({5, 1.65f, 0}, {0.3f, 3.3f, 10.3f});
   const MeshItem front = box({0, 1.65f, 5}, {10.3f, 3.3f, 0.3f});
   // The front with a door 2 m wide in its middle.
-  const MeshItem front_w = box({-3.1f, 1.65f, 5}, {4.1f, 3.3f, 0.3f}), front_e = box({3.1f, 1.65f, 5}, {4.1f, 3.3f, 0.3f});
+  const MeshItem front_w = box({-3.1f, 1.65f, 5}, {4.1f, 3.3f, 0.3f}),
+                 front_e = box({3.1f, 1.65f, 5}, {4.1f, 3.3f, 0.3f});
   const MeshItem roof = box({0, 3.4f, 0}, {10.3f, 0.2f, 10.3f});
   const std::vector<MeshItem> closed = {ground, back, west, east, front, roof};
   const std::vector<MeshItem> open_door = {ground, back, west, east, front_w, front_e, roof};
@@ -194,12 +201,22 @@ TEST(Occlusion, ShadowsFallingOnlyWhereNothingIsSeenAreHidden) {
       {"inside the closed house", closed, lawn, none, {0, 1, 0}, high_sun, true},
       {"inside, by the back wall", closed, lawn, none, {-2, 1, -4}, high_sun, true},
       {"inside, the front door open", open_door, lawn, none, {0, 1, 0}, high_sun, false},
-      {"inside, the door open but far from it, in the back corner", open_door, lawn, none, {-4, 1, -4}, high_sun,
+      {"inside, the door open but far from it, in the back corner",
+       open_door,
+       lawn,
+       none,
+       {-4, 1, -4},
+       high_sun,
        true},
       {"on the lawn", closed, lawn, none, {0, 1, 8}, high_sun, false},
       {"inside, a low sun", closed, lawn, none, {0, 1, 0}, {-1, -0.03f, 0}, false},
-      {"inside, the sun towards the eye: the sweep leaves by the front", closed, lawn, none, {0, 1, 3.5f},
-       {0, -1, 1.5f}, false},
+      {"inside, the sun towards the eye: the sweep leaves by the front",
+       closed,
+       lawn,
+       none,
+       {0, 1, 3.5f},
+       {0, -1, 1.5f},
+       false},
       {"inside, no ground under the house", no_ground, lawn, none, {0, 1, 0}, high_sun, false},
       {"inside, seen from above, the roof on", closed, above, none, {0, 1, 0}, high_sun, true},
       {"inside, seen from above, no roof", no_roof, above, none, {0, 1, 0}, high_sun, false},

@@ -231,9 +231,7 @@ TEST_F(HeldPropTest, OnTheFloorItLeansToTheHandWithItsLowestCornerOnTheFloor) {
       EXPECT_GT(low, 0.3f);  // lifted, still in the hand
     }
     if (std::string(c.what) == "standing") lean_standing = up.y;
-    if (std::string(c.what) == "sitting") {
-      EXPECT_LT(up.y, lean_standing - 0.1f);
-    }
+    if (std::string(c.what) == "sitting") { EXPECT_LT(up.y, lean_standing - 0.1f); }
   }
   EXPECT_EQ(errors(), 0);
 }
@@ -336,7 +334,7 @@ TEST_F(PropViewTest, WhatHangsOnALoweredWallGoesDownWithIt) {
     p.set_euler_angles({0, yaw, 0});
     p.add_component<PropModel>().model = id;
   };
-  Object& west = wall("w_west", {-15.0f, 1.65f, 10.0f}, {0.3f, 3.3f, 8.0f});     // along the view
+  Object& west = wall("w_west", {-15.0f, 1.65f, 10.0f}, {0.3f, 3.3f, 8.0f});   // along the view
   Object& across = wall("gym_s", {-76.0f, 1.75f, 2.0f}, {16.0f, 3.5f, 0.3f});  // across it
   place("bath_sink", "basin", {-14.56f, 0, 10.5f}, 90);
   place("bath_mirror", "basin_mirror", {-14.85f, 0, 10.5f}, 90);
@@ -363,7 +361,9 @@ TEST_F(PropViewTest, WhatHangsOnALoweredWallGoesDownWithIt) {
       {"the west wall lowered short of the basin", {{west.id(), 9.0f, 0.35f}}, all},
       {"the west wall sinking, still over the mirror", {{west.id(), 20.0f, 2.5f}}, all},
       {"the gym's south wall lowered (the north mirror stays)", {{across.id(), 20.0f, 0.35f}}, all},
-      {"both lowered", {{west.id(), 20.0f, 0.35f}, {across.id(), 20.0f, 0.35f}}, {"basin.glb", "wall_mirror.glb"}},
+      {"both lowered",
+       {{west.id(), 20.0f, 0.35f}, {across.id(), 20.0f, 0.35f}},
+       {"basin.glb", "wall_mirror.glb"}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);

@@ -736,7 +736,8 @@ TEST_F(RenderSmokeTest, ShadowsInsideAClosedHouseAreNotDrawn) {
     list.camera.fov_deg = 50.0f;
     list.light.sun_direction = {0.3f, -1.0f, 0.2f};
     list.meshes = house(door_open);
-    if (inside == Inside::Mesh) list.meshes.push_back({Primitive::Sphere, at({0, 0.6f, -3}, glm::vec3(1.2f)), grey});
+    if (inside == Inside::Mesh)
+      list.meshes.push_back({Primitive::Sphere, at({0, 0.6f, -3}, glm::vec3(1.2f)), grey});
     if (inside == Inside::Model) {
       SkinnedItem it;
       it.model = model;
@@ -789,7 +790,8 @@ TEST_F(RenderSmokeTest, MeshesBehindWallsAreNotDrawn) {
     DrawList list;
     list.camera.position = {0.0f, 1.0f, 6.0f};
     list.camera.fov_deg = 50.0f;
-    list.meshes.push_back({Primitive::Box, at({0, 0.5f * c.wall_height, 1}, {4, c.wall_height, 0.2f}),
+    list.meshes.push_back({Primitive::Box,
+                           at({0, 0.5f * c.wall_height, 1}, {4, c.wall_height, 0.2f}),
                            {0.7f, 0.7f, 0.7f, 1.0f}});
     renderer_->draw(list, kW, kH);
     const int wall_only = renderer_->stats().meshes;

@@ -483,9 +483,7 @@ TEST_F(SceneViewTest, AFilmingCameraLeavesOutTheWayMarkingOnly) {
     shot.set_active(c.shot_shown);
     const DrawList list = build();
     EXPECT_EQ(list.meshes.size(), c.meshes) << c.name;
-    if (c.meshes == 1) {
-      EXPECT_EQ(list.meshes[0].kind, Primitive::Box) << c.name;
-    }
+    if (c.meshes == 1) { EXPECT_EQ(list.meshes[0].kind, Primitive::Box) << c.name; }
   }
   // Without any camera the marks are drawn (nothing films).
   play.set_active(false);

@@ -142,27 +142,36 @@ TEST_F(GuidePathScene, ArrowsNearTheDrawingCameraAreNotDrawn) {
   struct Case {
     const char* name;
     float near_hide;
-    glm::vec3 chase;    // the chase camera (depth 1)
-    bool chase_shown;   // else the overview camera (depth 0, far above the last arrow) draws
+    glm::vec3 chase;          // the chase camera (depth 1)
+    bool chase_shown;         // else the overview camera (depth 0, far above the last arrow) draws
     std::vector<bool> drawn;  // arrows at z = 0, 4, 8, 12, 16
   };
   const Case cases[] = {
       {"behind the first arrow", 6.0f, {0, 2.6f, -3}, true, {false, true, true, true, true}},
-      {"over the middle arrow, above it only counts over the ground", 6.0f, {0, 40, 8}, true,
+      {"over the middle arrow, above it only counts over the ground",
+       6.0f,
+       {0, 40, 8},
+       true,
        {true, false, false, false, true}},
       {"beside the path", 6.0f, {5, 2.6f, 12}, true, {true, true, true, false, true}},
-      {"the chase camera hidden: the overview draws", 6.0f, {0, 2.6f, -3}, false,
+      {"the chase camera hidden: the overview draws",
+       6.0f,
+       {0, 2.6f, -3},
+       false,
        {true, true, true, false, false}},
       {"near_hide 0 draws every arrow", 0.0f, {0, 2.6f, 0}, true, {true, true, true, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Load(std::string(R"({"id": "overview", "position": [0, 30, 17], "components": [{"type": "Camera", "depth": 0}]},
-             {"id": "chase", "active": )") + (c.chase_shown ? "true" : "false") +
+    Load(std::string(
+             R"({"id": "overview", "position": [0, 30, 17], "components": [{"type": "Camera", "depth": 0}]},
+             {"id": "chase", "active": )") +
+         (c.chase_shown ? "true" : "false") +
          R"(, "components": [{"type": "Camera", "depth": 1}]},
              {"id": "waytoschool", "components": [
                {"type": "GuidePath", "corners": [[0, 0, 0], [0, 0, 16]], "spacing": 4,
-                "color": [1, 0.5, 0, 1], "near_hide": )" + std::to_string(c.near_hide) + "}]}");
+                "color": [1, 0.5, 0, 1], "near_hide": )" +
+         std::to_string(c.near_hide) + "}]}");
     fd::Object* chase = e().find_any("chase");
     fd::Object* way = e().find_any("waytoschool");
     ASSERT_NE(chase, nullptr);
@@ -190,7 +199,9 @@ TEST_F(GuidePathScene, AnArrowComesBackOnceTheCameraHasMovedAway) {
   fd::Object* way = e().find_any("waytopark");
   ASSERT_NE(chase, nullptr);
   ASSERT_NE(way, nullptr);
-  auto drawn = [&](std::size_t i) { return way->child(i)->get_component<fd::MeshRenderer>()->color.a > 0.0f; };
+  auto drawn = [&](std::size_t i) {
+    return way->child(i)->get_component<fd::MeshRenderer>()->color.a > 0.0f;
+  };
   chase->set_position({0, 2.6f, -2});
   e().frame();
   EXPECT_FALSE(drawn(0));
