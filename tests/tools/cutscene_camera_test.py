@@ -54,7 +54,20 @@ BAD = [
     ("a bad second shot", {"camera": [{"position": [0, 2, -3]}, {"at": 2, "offset": [1, 2]}]},
      "camera/1: camera.offset must be three numbers"),
     ("a driver at the wheel that is not a yes or no", {"at_the_wheel": "yes"}, "at_the_wheel must be true or false"),
+    ("riders that are not a list", {"riders": "son"}, "riders must be a list of who rides"),
+    ("no riders at all", {"riders": []}, "riders must be a list of who rides"),
+    ("a rider nobody knows", {"riders": ["dog"]}, 'riders: "dog" is none of daughter, husband, plumber, son'),
+    ("a seat the car has not", {"riders": [["son", "roof"]]}, 'riders: ["son", "roof"]: the seat is none of'),
+    ("a rider given as three things", {"riders": [["son", "behind_her", 1]]},
+     'riders: ["son", "behind_her", 1] is none of'),
+    ("acted riders that are not a list", {"riders_acted": "plumber"}, "riders_acted must be a list of riders"),
+    ("an acted rider nobody knows", {"riders_acted": ["dog"]}, "riders_acted must be a list of riders"),
 ]
+
+
+def scene_riders(scene):
+    car = next(o for o in scene["objects"] if o["id"] == "car")
+    return [c["id"] for c in car.get("children", []) if c["id"].startswith("car_rider_")]
 
 
 def run_gen(levels, out=None):
@@ -152,6 +165,39 @@ class CutsceneCamera(unittest.TestCase):
         self.write(level)
         r = run_gen(self.levels)
         self.assertIn("objects/%d (%s): at_the_wheel: only a cutscene" % (i, spot["id"]), r.stderr + r.stdout)
+
+    def rider(self, scene, name):
+        car = self.find(scene["objects"], "car")
+        kid = next((c for c in car.get("children", []) if c["id"] == name), None)
+        return kid and next(c for c in kid["components"] if c["type"] == "CharacterModel")
+
+    def test_riders_sit_in_the_car_while_what_names_them_is_shown(self):
+        scene = self.generated({"riders": ["son", ["plumber", "behind_her"]], "riders_acted": ["husband"]})
+        cut = self.find(scene["objects"], CUT)
+        self.assertNotIn("riders", cut)
+        self.assertNotIn("riders_acted", cut)
+        # A rider's own seat by default, or the one named; each seat its own model.
+        self.assertIn(CUT, self.rider(scene, "car_rider_son_behind_her")["shown_with"])
+        self.assertIn(CUT, self.rider(scene, "car_rider_plumber_behind_her")["shown_with"])
+        self.assertNotIn(CUT, self.rider(scene, "car_rider_plumber_beside_her")["shown_with"])
+        # Acted by the cutscene's own double: hidden in every seat meanwhile.
+        husband = self.rider(scene, "car_rider_husband_beside_her")
+        self.assertIn(CUT, husband["hidden_with"])
+        self.assertNotIn(CUT, husband["shown_with"])
+        # Nobody rides unless something names him or her: an empty list would draw always.
+        for who in scene_riders(scene):
+            self.assertTrue(self.rider(scene, who)["shown_with"], who)
+
+    def test_only_a_cutscene_or_a_drive_has_riders(self):
+        for field, message in (("riders", "riders: only a cutscene or a drive path has riders"),
+                               ("riders_acted", "riders_acted: only a cutscene acts riders")):
+            with self.subTest(field=field):
+                level = copy.deepcopy(self.level)
+                i, spot = next((i, o) for i, o in enumerate(level["objects"]) if o.get("prefab") == "task_spot")
+                spot[field] = ["son"]
+                self.write(level)
+                r = run_gen(self.levels)
+                self.assertIn("objects/%d (%s): %s" % (i, spot["id"], message), r.stderr + r.stdout)
 
     def shot_of(self, camera):
         level = copy.deepcopy(self.level)
